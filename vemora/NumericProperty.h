@@ -1,0 +1,35 @@
+// vmr::NumericProperty: the interface of properties whose values read as
+// doubles, with the host's sorted views.
+#ifndef VEMORA_NUMERICPROPERTY_H
+#define VEMORA_NUMERICPROPERTY_H
+
+#include <vemora/PropertyInterface.h>
+
+namespace vmr {
+
+class NumericProperty : public PropertyInterface {
+public:
+  virtual double getNodeDoubleValue(const node n) const = 0;
+  virtual double getNodeDoubleDefaultValue() const = 0;
+  virtual double getNodeDoubleMin(const Graph* g = nullptr) = 0;
+  virtual double getNodeDoubleMax(const Graph* g = nullptr) = 0;
+  virtual double getEdgeDoubleValue(const edge e) const = 0;
+  virtual double getEdgeDoubleDefaultValue() const = 0;
+  virtual double getEdgeDoubleMin(const Graph* g = nullptr) = 0;
+  virtual double getEdgeDoubleMax(const Graph* g = nullptr) = 0;
+
+  // Elements of g (the property's graph when null) sorted by value, stable
+  // for equal values; NaN values come last in either direction.
+  virtual Iterator<node>* getSortedNodes(const Graph* g = nullptr, bool ascendingOrder = true);
+  virtual Iterator<edge>* getSortedEdges(const Graph* g = nullptr, bool ascendingOrder = true);
+  virtual Iterator<edge>* getSortedEdgesBySourceValue(const Graph* g = nullptr,
+                                                      bool ascendingOrder = true);
+  virtual Iterator<edge>* getSortedEdgesByTargetValue(const Graph* g = nullptr,
+                                                      bool ascendingOrder = true);
+  virtual Iterator<edge>* getSortedEdgesByExtremitiesValues(const Graph* g = nullptr,
+                                                            bool ascendingOrder = true);
+};
+
+} // namespace vmr
+
+#endif
