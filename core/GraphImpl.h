@@ -1,0 +1,116 @@
+// The host's graph: one class for root graphs and subgraphs.
+//
+// Layout: each graph keeps its own element vectors (in the order elements
+// entered it), id-indexed position tables for constant-time membership, and
+// for each of its nodes an adjacency vector of (opposite end, edge) entries,
+// so that a neighbour walk reads the neighbour ids contiguously without
+// touching edge records. Edge ends live once, in the root.
+//
+// Costs: additions are amortised O(1) per element and graph of the chain;
+// deleting a node costs O(number of nodes + number of edges) of each graph it
+// leaves (the order-keeping vectors are compacted), deleting an edge
+// O(number of edges + degree of its ends).
+#ifndef VEMORA_CORE_GRAPHIMPL_H
+#define VEMORA_CORE_GRAPHIMPL_H
+
+#include <vemora/Graph.h>
+
+#include <vector>
+
+namespace vmr {
+
+class GraphImpl : public Graph {
+public:
+  // An entry of a node's adjacency: the other end and the edge leading there.
+  struct AdjEntry {
+    node opposite;
+    edge e;
+  };
+
+  GraphImpl(); // a root graph
+  ~GraphImpl() override;
+
+  node addNode() override;
+  std::vector<node> addNodes(unsigned int nb) override;
+  void addNode(node n) override;
+  edge addEdge(node src, node tgt) override;
+  void addEdge(edge e) override;
+  void delNode(node n) override;
+  void delEdge(edge e) override;
+
+  unsigned int numberOfNodes() const override { return static_cast<unsigned int>(_nodes.size()); }
+  unsigned int numberOfEdges() const override { return static_cast<unsigned int>(_edges.size()); }
+  node source(edge e) const override { return ends(e).first; }
+  node target(edge e) const override { return ends(e).second; }
+  const std::pair<node, node>& ends(edge e) const override { return root->edgeEnds[e.id]; }
+  node opposite(edge e, node n) const override;
+  unsigned int deg(node n) const override;
+  unsigned int indeg(node n) const override;
+  unsigned int outdeg(node n) const override;
+  bool contains(node n) const override {
+    return n.id < nodePos.size() && nodePos[n.id] != UINT_MAX;
+  }
+  bool contains(edge e) const override {
+    return e.id < edgePos.size() && edgePos[e.id] != UINT_MAX;
+  }
+  unsigned int nodeIdBound() const override { return root->nextNodeId; }
+  unsigned int edgeIdBound() const override { return root->nextEdgeId; }
+
+  Iterator<node>* getNodes() const override;
+  Iterator<edge>* getEdges() const override;
+  Iterator<node>* getInNodes(node n) const override;
+  Iterator<node>* getOutNodes(node n) const override;
+  Iterator<node>* getInOutNodes(node n) const override;
+  Iterator<edge>* getInEdges(node n) const override;
+  Iterator<edge>* getOutEdges(node n) const override;
+  Iterator<edge>* getInOutEdges(node n) const override;
+
+  const std::vector<node>& nodes() const override { return _nodes; }
+  const std::vector<edge>& edges() const override { return _edges; }
+
+  Graph* addSubGraph() override;
+  void delSubGraph(Graph* sg) override;
+  const std::vector<Graph*>& getSubGraphs() const override { return subGraphs; }
+  Graph* getParentGraph() const override { return parent; }
+  Graph* getRoot() const override { return root; }
+  unsigned int getId() const override { return id; }
+  bool hasDescendantGraph(const Graph* sg) const override;
+  Graph* findDescendantGraph(unsigned int id) const override;
+
+private:
+  explicit GraphImpl(GraphImpl* parent); // a subgraph
+
+  const std::vector<AdjEntry>& adjacency(node n) const;
+  // Element creation in the root, before the element joins any graph.
+  node createNode();
+  edge createEdge(node src, node tgt);
+  // Joining and leaving this graph alone (no recursion), with the events.
+  void joinNode(node n);
+  void joinEdge(edge e);
+  void leaveEdges(const std::vector<edge>& leaving);
+  void leaveNode(node n);
+  // The chain from the root down to this graph.
+  std::vector<GraphImpl*> chainFromRoot();
+  void send(GraphEvent::GraphEventType type, node n);
+  void send(GraphEvent::GraphEventType type, edge e);
+
+  GraphImpl* root;
+  GraphImpl* parent;
+  unsigned int id;
+  std::vector<Graph*> subGraphs;
+
+  std::vector<node> _nodes;
+  std::vector<unsigned int> nodePos; // id -> position in _nodes, UINT_MAX if absent
+  std::vector<std::vector<AdjEntry>> adj; // by position in _nodes
+  std::vector<edge> _edges;
+  std::vector<unsigned int> edgePos; // id -> position in _edges, UINT_MAX if absent
+
+  // Root only.
+  std::vector<std::pair<node, node>> edgeEnds;
+  unsigned int nextNodeId = 0;
+  unsigned int nextEdgeId = 0;
+};
+
+} // namespace vmr
+
+#endif

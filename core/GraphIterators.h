@@ -1,0 +1,122 @@
+// Iterators handed out by GraphImpl. They walk the graph's vectors in place:
+// the graph must not change while one of them is in use.
+#ifndef VEMORA_CORE_GRAPHITERATORS_H
+#define VEMORA_CORE_GRAPHITERATORS_H
+
+#include "GraphImpl.h"
+
+#include <vector>
+
+namespace vmr {
+
+// All elements of a vector, in order.
+template <typename T> class ElementIterator : public Iterator<T> {
+public:
+  explicit ElementIterator(const std::vector<T>& elements) : elements(elements) {}
+  T next() override { return elements[pos++]; }
+  bool hasNext() override { return pos < elements.size(); }
+
+private:
+  const std::vector<T>& elements;
+  size_t pos = 0;
+};
+
+// The opposite end of every adjacency entry: the neighbour walk.
+class InOutNodesIterator : public Iterator<node> {
+public:
+  explicit InOutNodesIterator(const std::vector<GraphImpl::AdjEntry>& adj)
+      : cur(adj.data()), end(adj.data() + adj.size()) {}
+  node next() override { return (cur++)->opposite; }
+  bool hasNext() override { return cur != end; }
+
+private:
+  const GraphImpl::AdjEntry* cur;
+  const GraphImpl::AdjEntry* end;
+};
+
+// The edge of every adjacency entry.
+class InOutEdgesIterator : public Iterator<edge> {
+public:
+  explicit InOutEdgesIterator(const std::vector<GraphImpl::AdjEntry>& adj)
+      : cur(adj.data()), end(adj.data() + adj.size()) {}
+  edge next() override { return (cur++)->e; }
+  bool hasNext() override { return cur != end; }
+
+private:
+  const GraphImpl::AdjEntry* cur;
+  const GraphImpl::AdjEntry* end;
+};
+
+// The adjacency entries of n where n is the source (outgoing) or the target
+// (incoming) end. A self-loop appears as two consecutive entries: the first
+// is its outgoing entry, the second its incoming one.
+class DirectedAdjacency {
+public:
+  DirectedAdjacency(const Graph& g, node n, const std::vector<GraphImpl::AdjEntry>& adj,
+                    bool outgoing)
+      : g(g), n(n), adj(adj), outgoing(outgoing) {
+    skip();
+  }
+  bool atEnd() const { return pos == adj.size(); }
+  const GraphImpl::AdjEntry& current() const { return adj[pos]; }
+  void advance() {
+    ++pos;
+    skip();
+  }
+
+private:
+  bool selected(size_t i) const {
+    const edge e = adj[i].e;
+    const std::pair<node, node>& ends = g.ends(e);
+    if (ends.first != ends.second)
+      return (ends.first == n) == outgoing;
+    const bool second = i > 0 && adj[i - 1].e == e;
+    return second != outgoing;
+  }
+  void skip() {
+    while (pos < adj.size() && !selected(pos))
+      ++pos;
+  }
+
+  const Graph& g;
+  node n;
+  const std::vector<GraphImpl::AdjEntry>& adj;
+  bool outgoing;
+  size_t pos = 0;
+};
+
+class DirectedNodesIterator : public Iterator<node> {
+public:
+  DirectedNodesIterator(const Graph& g, node n, const std::vector<GraphImpl::AdjEntry>& adj,
+                        bool outgoing)
+      : walk(g, n, adj, outgoing) {}
+  node next() override {
+    node result = walk.current().opposite;
+    walk.advance();
+    return result;
+  }
+  bool hasNext() override { return !walk.atEnd(); }
+
+private:
+  DirectedAdjacency walk;
+};
+
+class DirectedEdgesIterator : public Iterator<edge> {
+public:
+  DirectedEdgesIterator(const Graph& g, node n, const std::vector<GraphImpl::AdjEntry>& adj,
+                        bool outgoing)
+      : walk(g, n, adj, outgoing) {}
+  edge next() override {
+    edge result = walk.current().e;
+    walk.advance();
+    return result;
+  }
+  bool hasNext() override { return !walk.atEnd(); }
+
+private:
+  DirectedAdjacency walk;
+};
+
+} // namespace vmr
+
+#endif
