@@ -1,0 +1,45 @@
+// vmr::DoubleProperty: the host's measure, one double per node and per edge
+// (default 0), with the numeric interface the host's algorithms and views
+// read.
+//
+// The minimum and maximum queries walk the graph's elements on every call:
+// NaN values are skipped, and a graph with no (non-NaN) value gives the
+// default value. A null graph means the property's own graph.
+#ifndef VEMORA_DOUBLEPROPERTY_H
+#define VEMORA_DOUBLEPROPERTY_H
+
+#include <vemora/AbstractProperty.h>
+#include <vemora/NumericProperty.h>
+#include <vemora/PropertyTypes.h>
+
+#include <string>
+
+namespace vmr {
+
+class DoubleProperty : public AbstractProperty<DoubleType, DoubleType, NumericProperty> {
+  typedef AbstractProperty<DoubleType, DoubleType, NumericProperty> Base;
+
+public:
+  explicit DoubleProperty(Graph* g, const std::string& n = "");
+
+  // "double"
+  const std::string& getTypename() const override;
+  // A new property on graph, named name, with this property's defaults and
+  // no explicit value; owned by the caller.
+  PropertyInterface* clonePrototype(Graph* graph, const std::string& name) const override;
+
+  double getNodeDoubleValue(const node n) const override { return getNodeValue(n); }
+  double getNodeDoubleDefaultValue() const override { return getNodeDefaultValue(); }
+  double getNodeDoubleMin(const Graph* g = nullptr) override;
+  double getNodeDoubleMax(const Graph* g = nullptr) override;
+  double getEdgeDoubleValue(const edge e) const override { return getEdgeValue(e); }
+  double getEdgeDoubleDefaultValue() const override { return getEdgeDefaultValue(); }
+  double getEdgeDoubleMin(const Graph* g = nullptr) override;
+  double getEdgeDoubleMax(const Graph* g = nullptr) override;
+
+  static const std::string propertyTypename;
+};
+
+} // namespace vmr
+
+#endif
