@@ -14,6 +14,11 @@ namespace vmr {
 class BooleanProperty : public AbstractProperty<BooleanType, BooleanType, PropertyInterface> {
 public:
   explicit BooleanProperty(Graph* g, const std::string& n = "");
+  // Whole-property assignment, through the virtual AbstractProperty one.
+  BooleanProperty& operator=(BooleanProperty& prop) {
+    static_cast<AbstractProperty&>(*this) = prop;
+    return *this;
+  }
 
   // "bool"
   const std::string& getTypename() const override;

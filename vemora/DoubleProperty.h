@@ -21,6 +21,11 @@ class DoubleProperty : public AbstractProperty<DoubleType, DoubleType, NumericPr
 
 public:
   explicit DoubleProperty(Graph* g, const std::string& n = "");
+  // Whole-property assignment, through the virtual AbstractProperty one.
+  DoubleProperty& operator=(DoubleProperty& prop) {
+    static_cast<Base&>(*this) = prop;
+    return *this;
+  }
 
   // "double"
   const std::string& getTypename() const override;
