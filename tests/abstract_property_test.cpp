@@ -48,12 +48,6 @@ protected:
 
 typedef ::testing::Types<DoubleNodes, DoubleEdges, BoolNodes, BoolEdges> Kinds;
 
-struct KindNames {
-  template <typename K> static std::string GetName(int) {
-    return std::string(K::isDouble ? "Double" : "Bool") + (K::isNode ? "Nodes" : "Edges");
-  }
-};
-
 TYPED_TEST_SUITE(PropertyKindTest, Kinds, KindNames);
 
 TYPED_TEST(PropertyKindTest, FreshPropertyReadsTheTypeDefaultEverywhere) {

@@ -188,6 +188,30 @@ template <typename PROP, typename ELT> struct Kind {
     else
       return p.setEdgeStringValue(e, t);
   }
+  static bool setDefaultText(PROP& p, const std::string& t) {
+    if constexpr (isNode)
+      return p.setNodeDefaultStringValue(t);
+    else
+      return p.setEdgeDefaultStringValue(t);
+  }
+  static bool setAllText(PROP& p, const std::string& t) {
+    if constexpr (isNode)
+      return p.setAllNodeStringValue(t);
+    else
+      return p.setAllEdgeStringValue(t);
+  }
+  static bool setAllTextOn(PROP& p, const std::string& t, const Graph* g) {
+    if constexpr (isNode)
+      return p.setAllNodeStringValue(t, g);
+    else
+      return p.setAllEdgeStringValue(t, g);
+  }
+  static bool setTextToGraph(PROP& p, const std::string& t, const Graph* g) {
+    if constexpr (isNode)
+      return p.setStringValueToGraphNodes(t, g);
+    else
+      return p.setStringValueToGraphEdges(t, g);
+  }
   static unsigned int valueSize(const PROP& p) {
     if constexpr (isNode)
       return p.nodeValueSize();
@@ -224,6 +248,13 @@ typedef Kind<vmr::DoubleProperty, node> DoubleNodes;
 typedef Kind<vmr::DoubleProperty, edge> DoubleEdges;
 typedef Kind<vmr::BooleanProperty, node> BoolNodes;
 typedef Kind<vmr::BooleanProperty, edge> BoolEdges;
+
+// Names of the typed suites' instances: DoubleNodes, BoolEdges, ...
+struct KindNames {
+  template <typename K> static std::string GetName(int) {
+    return std::string(K::isDouble ? "Double" : "Bool") + (K::isNode ? "Nodes" : "Edges");
+  }
+};
 
 // Records "BEFORE_SET_NODE_VALUE 3 =0" style lines: the notification, the
 // element, and what that element read at that moment (for the set-all pair,
