@@ -2,35 +2,18 @@
 #include <vemora/Graph.h>
 
 #include <cmath>
-#include <vector>
+#include <istream>
+#include <limits>
 
 namespace vmr {
 
-namespace {
-
-// The smallest (largest) non-NaN value that read gives over elements, or
-// fallback when there is none.
-template <typename ELT, typename READ>
-double extremum(const std::vector<ELT>& elements, READ read, bool wantMax, double fallback) {
-  bool found = false;
-  double best = fallback;
-  for (const ELT element : elements) {
-    const double v = read(element);
-    if (std::isnan(v))
-      continue;
-    if (!found || (wantMax ? v > best : v < best)) {
-      best = v;
-      found = true;
-    }
-  }
-  return best;
-}
-
-} // namespace
-
 const std::string DoubleProperty::propertyTypename = "double";
 
-DoubleProperty::DoubleProperty(Graph* g, const std::string& n) : Base(g, n) {}
+// Every double lies between -inf and +inf: the value range of the cache.
+DoubleProperty::DoubleProperty(Graph* g, const std::string& n)
+    : MinMax(g, n, -std::numeric_limits<double>::infinity(),
+             std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+             std::numeric_limits<double>::infinity()) {}
 
 const std::string& DoubleProperty::getTypename() const { return propertyTypename; }
 
@@ -41,40 +24,91 @@ PropertyInterface* DoubleProperty::clonePrototype(Graph* graph, const std::strin
   return p;
 }
 
-double DoubleProperty::getNodeDoubleMin(const Graph* g) {
-  if (g == nullptr)
-    g = getGraph();
-  if (g == nullptr)
-    return getNodeDefaultValue();
-  return extremum(g->nodes(), [this](node n) { return getNodeValue(n); }, false,
-                  getNodeDefaultValue());
+double DoubleProperty::getNodeDoubleMin(const Graph* g) { return getNodeMin(g); }
+double DoubleProperty::getNodeDoubleMax(const Graph* g) { return getNodeMax(g); }
+double DoubleProperty::getEdgeDoubleMin(const Graph* g) { return getEdgeMin(g); }
+double DoubleProperty::getEdgeDoubleMax(const Graph* g) { return getEdgeMax(g); }
+
+// The setters repeat the base's notify-write-notify rather than calling it:
+// the hook must run right before the store write, since a listener of the
+// "before" notification that queried a bound the hook had just dropped would
+// cache the old value again.
+void DoubleProperty::setNodeValue(const node n, double v) {
+  notifyBeforeSetNodeValue(n);
+  updateNodeValue(n, v);
+  nodeProperties.set(n.id, v);
+  notifyAfterSetNodeValue(n);
 }
 
-double DoubleProperty::getNodeDoubleMax(const Graph* g) {
-  if (g == nullptr)
-    g = getGraph();
-  if (g == nullptr)
-    return getNodeDefaultValue();
-  return extremum(g->nodes(), [this](node n) { return getNodeValue(n); }, true,
-                  getNodeDefaultValue());
+void DoubleProperty::setEdgeValue(const edge e, double v) {
+  notifyBeforeSetEdgeValue(e);
+  updateEdgeValue(e, v);
+  edgeProperties.set(e.id, v);
+  notifyAfterSetEdgeValue(e);
 }
 
-double DoubleProperty::getEdgeDoubleMin(const Graph* g) {
-  if (g == nullptr)
-    g = getGraph();
-  if (g == nullptr)
-    return getEdgeDefaultValue();
-  return extremum(g->edges(), [this](edge e) { return getEdgeValue(e); }, false,
-                  getEdgeDefaultValue());
+void DoubleProperty::setAllNodeValue(double v) {
+  notifyBeforeSetAllNodeValue();
+  updateAllNodesValues(v);
+  nodeDefaultValue = v;
+  nodeProperties.setAll(v);
+  notifyAfterSetAllNodeValue();
 }
 
-double DoubleProperty::getEdgeDoubleMax(const Graph* g) {
-  if (g == nullptr)
-    g = getGraph();
-  if (g == nullptr)
-    return getEdgeDefaultValue();
-  return extremum(g->edges(), [this](edge e) { return getEdgeValue(e); }, true,
-                  getEdgeDefaultValue());
+void DoubleProperty::setAllEdgeValue(double v) {
+  notifyBeforeSetAllEdgeValue();
+  updateAllEdgesValues(v);
+  edgeDefaultValue = v;
+  edgeProperties.setAll(v);
+  notifyAfterSetAllEdgeValue();
+}
+
+// A default change keeps every value, except that the elements reading a NaN
+// default are not re-filed (NaN equals nothing) and read the new default
+// afterwards.
+void DoubleProperty::setNodeDefaultValue(double v) {
+  const bool nanDefault = std::isnan(getNodeDefaultValue());
+  Base::setNodeDefaultValue(v);
+  if (nanDefault)
+    removeListenersAndClearNodeMap();
+}
+
+void DoubleProperty::setEdgeDefaultValue(double v) {
+  const bool nanDefault = std::isnan(getEdgeDefaultValue());
+  Base::setEdgeDefaultValue(v);
+  if (nanDefault)
+    removeListenersAndClearEdgeMap();
+}
+
+bool DoubleProperty::readNodeDefaultValue(std::istream& iss) {
+  if (!Base::readNodeDefaultValue(iss))
+    return false;
+  updateAllNodesValues(getNodeDefaultValue());
+  return true;
+}
+
+bool DoubleProperty::readEdgeDefaultValue(std::istream& iss) {
+  if (!Base::readEdgeDefaultValue(iss))
+    return false;
+  updateAllEdgesValues(getEdgeDefaultValue());
+  return true;
+}
+
+// The base reads and stores in one step, so the old value is gone before the
+// hook could see it: the bounds are dropped instead (reads load whole files,
+// usually before anything was cached).
+bool DoubleProperty::readNodeValue(std::istream& iss, node n) {
+  if (!Base::readNodeValue(iss, n))
+    return false;
+  removeListenersAndClearNodeMap();
+  return true;
+}
+
+bool DoubleProperty::readEdgeValue(std::istream& iss, edge e) {
+  if (!Base::readEdgeValue(iss, e))
+    return false;
+  removeListenersAndClearEdgeMap();
+  return true;
 }
 
 } // namespace vmr

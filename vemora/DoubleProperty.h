@@ -2,22 +2,26 @@
 // (default 0), with the numeric interface the host's algorithms and views
 // read.
 //
-// The minimum and maximum queries walk the graph's elements on every call:
-// NaN values are skipped, and a graph with no (non-NaN) value gives the
-// default value. A null graph means the property's own graph.
+// The minimum and maximum queries answer from the per-graph cache of
+// MinMaxProperty: NaN values are skipped, and a graph with no (non-NaN) value
+// gives the default value. A null graph means the property's own graph. Every
+// write of a value goes through a setter below that keeps the cache true.
 #ifndef VEMORA_DOUBLEPROPERTY_H
 #define VEMORA_DOUBLEPROPERTY_H
 
 #include <vemora/AbstractProperty.h>
+#include <vemora/minmaxproperty.h>
 #include <vemora/NumericProperty.h>
 #include <vemora/PropertyTypes.h>
 
+#include <iosfwd>
 #include <string>
 
 namespace vmr {
 
-class DoubleProperty : public AbstractProperty<DoubleType, DoubleType, NumericProperty> {
+class DoubleProperty : public MinMaxProperty<DoubleType, DoubleType, NumericProperty> {
   typedef AbstractProperty<DoubleType, DoubleType, NumericProperty> Base;
+  typedef MinMaxProperty<DoubleType, DoubleType, NumericProperty> MinMax;
 
 public:
   explicit DoubleProperty(Graph* g, const std::string& n = "");
@@ -41,6 +45,21 @@ public:
   double getEdgeDoubleDefaultValue() const override { return getEdgeDefaultValue(); }
   double getEdgeDoubleMin(const Graph* g = nullptr) override;
   double getEdgeDoubleMax(const Graph* g = nullptr) override;
+
+  // The writers of values, each telling the min/max cache of the change
+  // right before the store takes it, with no notification in between.
+  using Base::setAllNodeValue;
+  using Base::setAllEdgeValue;
+  void setNodeValue(const node n, double v) override;
+  void setEdgeValue(const edge e, double v) override;
+  void setAllNodeValue(double v) override;
+  void setAllEdgeValue(double v) override;
+  void setNodeDefaultValue(double v) override;
+  void setEdgeDefaultValue(double v) override;
+  bool readNodeDefaultValue(std::istream& iss) override;
+  bool readNodeValue(std::istream& iss, node n) override;
+  bool readEdgeDefaultValue(std::istream& iss) override;
+  bool readEdgeValue(std::istream& iss, edge e) override;
 
   static const std::string propertyTypename;
 };
