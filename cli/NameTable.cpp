@@ -1,0 +1,107 @@
+#include "NameTable.h"
+
+#include <cstring>
+
+namespace vmr::cli {
+
+namespace {
+
+constexpr std::size_t chunkSize = std::size_t(1) << 20;
+
+inline std::uint64_t mix(std::uint64_t x) {
+  x ^= x >> 32;
+  x *= 0xD6E8FEB86659FD93ull;
+  x ^= x >> 32;
+  x *= 0xD6E8FEB86659FD93ull;
+  x ^= x >> 32;
+  return x;
+}
+
+} // namespace
+
+std::uint64_t hashName(std::string_view name) {
+  const char* p = name.data();
+  std::size_t n = name.size();
+  std::uint64_t h = 0x9E3779B97F4A7C15ull ^ (n * 0xC2B2AE3D27D4EB4Full);
+  while (n >= 8) {
+    std::uint64_t w;
+    std::memcpy(&w, p, 8);
+    h = (h ^ mix(w)) * 0x9FB21C651E98DF25ull;
+    p += 8;
+    n -= 8;
+  }
+  if (n > 0) {
+    std::uint64_t w = 0;
+    std::memcpy(&w, p, n);
+    h = (h ^ mix(w)) * 0x9FB21C651E98DF25ull;
+  }
+  return mix(h);
+}
+
+NameTable::NameTable() : slots(64, 0) {}
+
+const char* NameTable::store(std::string_view name) {
+  if (name.size() > chunkSize / 4) {
+    // A large name gets a block of its own, so the space left in the current
+    // chunk is not wasted.
+    chunks.push_back(std::make_unique<char[]>(name.size()));
+    std::memcpy(chunks.back().get(), name.data(), name.size());
+    return chunks.back().get();
+  }
+  if (name.size() > chunkLeft) {
+    chunks.push_back(std::make_unique<char[]>(chunkSize));
+    chunkFree = chunks.back().get();
+    chunkLeft = chunkSize;
+  }
+  char* at = chunkFree;
+  if (!name.empty())
+    std::memcpy(at, name.data(), name.size());
+  chunkFree += name.size();
+  chunkLeft -= name.size();
+  return at;
+}
+
+void NameTable::grow() {
+  std::vector<std::uint32_t> bigger(slots.size() * 2, 0);
+  std::size_t mask = bigger.size() - 1;
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    std::size_t s = entries[i].hash & mask;
+    while (bigger[s] != 0)
+      s = (s + 1) & mask;
+    bigger[s] = static_cast<std::uint32_t>(i + 1);
+  }
+  slots.swap(bigger);
+}
+
+std::pair<unsigned int, bool> NameTable::insert(std::string_view name) {
+  std::uint32_t h = static_cast<std::uint32_t>(hashName(name));
+  std::size_t mask = slots.size() - 1;
+  std::size_t s = h & mask;
+  while (slots[s] != 0) {
+    const Entry& e = entries[slots[s] - 1];
+    if (e.hash == h && e.size == name.size() && std::memcmp(e.data, name.data(), e.size) == 0)
+      return {slots[s] - 1, false};
+    s = (s + 1) & mask;
+  }
+  unsigned int index = static_cast<unsigned int>(entries.size());
+  entries.push_back(Entry{store(name), static_cast<std::uint32_t>(name.size()), h});
+  slots[s] = index + 1;
+  if (entries.size() * 2 > slots.size())
+    grow();
+  return {index, true};
+}
+
+unsigned int NameTable::find(std::string_view name) const {
+  std::uint32_t h = static_cast<std::uint32_t>(hashName(name));
+  std::size_t mask = slots.size() - 1;
+  std::size_t s = h & mask;
+  while (slots[s] != 0) {
+    const Entry& e = entries[slots[s] - 1];
+    if (e.hash == h && e.size == name.size() && std::memcmp(e.data, name.data(), e.size) == 0)
+      return slots[s] - 1;
+    s = (s + 1) & mask;
+  }
+  return npos;
+}
+
+} // namespace vmr::cli
