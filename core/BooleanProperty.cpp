@@ -6,7 +6,9 @@ const std::string BooleanProperty::propertyTypename = "bool";
 
 BooleanProperty::BooleanProperty(Graph* g, const std::string& n) : AbstractProperty(g, n) {}
 
-const std::string& BooleanProperty::getTypename() const { return propertyTypename; }
+const std::string& BooleanProperty::getTypename() const {
+  return propertyTypename;
+}
 
 PropertyInterface* BooleanProperty::clonePrototype(Graph* graph, const std::string& name) const {
   BooleanProperty* p = new BooleanProperty(graph, name);

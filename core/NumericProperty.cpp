@@ -90,8 +90,7 @@ Iterator<edge>* NumericProperty::getSortedEdges(const Graph* g, bool ascendingOr
       ascendingOrder);
 }
 
-Iterator<edge>* NumericProperty::getSortedEdgesBySourceValue(const Graph* g,
-                                                             bool ascendingOrder) {
+Iterator<edge>* NumericProperty::getSortedEdgesBySourceValue(const Graph* g, bool ascendingOrder) {
   if (g == nullptr)
     g = getGraph();
   if (g == nullptr)
@@ -102,8 +101,7 @@ Iterator<edge>* NumericProperty::getSortedEdgesBySourceValue(const Graph* g,
       ascendingOrder);
 }
 
-Iterator<edge>* NumericProperty::getSortedEdgesByTargetValue(const Graph* g,
-                                                             bool ascendingOrder) {
+Iterator<edge>* NumericProperty::getSortedEdgesByTargetValue(const Graph* g, bool ascendingOrder) {
   if (g == nullptr)
     g = getGraph();
   if (g == nullptr)

@@ -269,19 +269,21 @@ public:
       seen.push_back("unexpected event");
       return;
     }
-    static const char* const names[] = {
-        "BEFORE_SET_NODE_VALUE",     "AFTER_SET_NODE_VALUE",     "BEFORE_SET_ALL_NODE_VALUE",
-        "AFTER_SET_ALL_NODE_VALUE",  "BEFORE_SET_EDGE_VALUE",    "AFTER_SET_EDGE_VALUE",
-        "BEFORE_SET_ALL_EDGE_VALUE", "AFTER_SET_ALL_EDGE_VALUE"};
+    static const char* const names[] = {"BEFORE_SET_NODE_VALUE",     "AFTER_SET_NODE_VALUE",
+                                        "BEFORE_SET_ALL_NODE_VALUE", "AFTER_SET_ALL_NODE_VALUE",
+                                        "BEFORE_SET_EDGE_VALUE",     "AFTER_SET_EDGE_VALUE",
+                                        "BEFORE_SET_ALL_EDGE_VALUE", "AFTER_SET_ALL_EDGE_VALUE"};
     std::string line = names[pev->getType()];
     switch (pev->getType()) {
     case vmr::PropertyEvent::VMR_BEFORE_SET_NODE_VALUE:
     case vmr::PropertyEvent::VMR_AFTER_SET_NODE_VALUE:
-      line += " " + std::to_string(pev->getNode().id) + " =" + prop.getNodeStringValue(pev->getNode());
+      line +=
+          " " + std::to_string(pev->getNode().id) + " =" + prop.getNodeStringValue(pev->getNode());
       break;
     case vmr::PropertyEvent::VMR_BEFORE_SET_EDGE_VALUE:
     case vmr::PropertyEvent::VMR_AFTER_SET_EDGE_VALUE:
-      line += " " + std::to_string(pev->getEdge().id) + " =" + prop.getEdgeStringValue(pev->getEdge());
+      line +=
+          " " + std::to_string(pev->getEdge().id) + " =" + prop.getEdgeStringValue(pev->getEdge());
       break;
     case vmr::PropertyEvent::VMR_BEFORE_SET_ALL_NODE_VALUE:
     case vmr::PropertyEvent::VMR_AFTER_SET_ALL_NODE_VALUE:
@@ -423,9 +425,7 @@ public:
   Graph* getParentGraph() const override { return real->getParentGraph(); }
   Graph* getRoot() const override { return real->getRoot(); }
   unsigned int getId() const override { return real->getId(); }
-  bool hasDescendantGraph(const Graph* sg) const override {
-    return real->hasDescendantGraph(sg);
-  }
+  bool hasDescendantGraph(const Graph* sg) const override { return real->hasDescendantGraph(sg); }
   Graph* findDescendantGraph(unsigned int id) const override {
     return real->findDescendantGraph(id);
   }

@@ -126,7 +126,8 @@ TYPED_TEST(TextStreamKindTest, SetAllTextOnAGraphIsTheGraphSetter) {
   const std::string one = K::isDouble ? "2.5" : "true";
 
   EXPECT_TRUE(K::setAllTextOn(p, one, sub));
-  const std::string forwarded = K::isNode ? "setStringValueToGraphNodes" : "setStringValueToGraphEdges";
+  const std::string forwarded =
+      K::isNode ? "setStringValueToGraphNodes" : "setStringValueToGraphEdges";
   ASSERT_FALSE(p.calls.empty());
   EXPECT_EQ(p.calls.front(), forwarded);
   EXPECT_EQ(K::getDefault(p), K::zero());
@@ -231,8 +232,7 @@ TEST_P(DoubleTextTest, TextFormIsTheSameUnderADecimalCommaLocale) {
 INSTANTIATE_TEST_SUITE_P(Values, DoubleTextTest,
                          ::testing::Values(DoubleText{0.5, "0.5"}, DoubleText{3, "3"},
                                            DoubleText{1234567, "1.23457e+06"},
-                                           DoubleText{-0.25, "-0.25"},
-                                           DoubleText{1e-7, "1e-07"}));
+                                           DoubleText{-0.25, "-0.25"}, DoubleText{1e-7, "1e-07"}));
 
 TEST(DoubleTextParse, ParsesTheDotFormUnderADecimalCommaLocale) {
   std::unique_ptr<Graph> graph(newGraph());
@@ -278,7 +278,8 @@ TEST(BinaryForm, DoubleIsEightLittleEndianBytes) {
   std::ostringstream os;
   p.writeNodeValue(os, n);
   p.writeEdgeDefaultValue(os);
-  EXPECT_EQ(hex(os.str()), "0000000000000440" "000000000000f0bf");
+  EXPECT_EQ(hex(os.str()), "0000000000000440"
+                           "000000000000f0bf");
 }
 
 TEST(BinaryForm, DoubleSpecialValuesKeepTheirBits) {
@@ -287,11 +288,9 @@ TEST(BinaryForm, DoubleSpecialValuesKeepTheirBits) {
   DoubleProperty p(graph.get());
   // A default -0.0 would equal, and so the store would drop it.
   p.setAllNodeValue(1.0);
-  const double specials[] = {-0.0,
-                             std::numeric_limits<double>::quiet_NaN(),
-                             -std::numeric_limits<double>::infinity(),
-                             std::numeric_limits<double>::denorm_min(),
-                             std::numeric_limits<double>::max()};
+  const double specials[] = {
+      -0.0, std::numeric_limits<double>::quiet_NaN(), -std::numeric_limits<double>::infinity(),
+      std::numeric_limits<double>::denorm_min(), std::numeric_limits<double>::max()};
   for (double v : specials) {
     p.setNodeValue(n[0], v);
     std::stringstream bytes;

@@ -136,12 +136,15 @@ template <typename T> int compareValues(const T& v1, const T& v2) {
 } // namespace abstract_property_detail
 
 template <class Tnode, class Tedge, class Tprop>
-void AbstractProperty<Tnode, Tedge, Tprop>::MetaValueCalculator::computeMetaValue(
-    AbstractProperty*, node, Graph*, Graph*) {}
+void AbstractProperty<Tnode, Tedge, Tprop>::MetaValueCalculator::computeMetaValue(AbstractProperty*,
+                                                                                  node, Graph*,
+                                                                                  Graph*) {}
 
 template <class Tnode, class Tedge, class Tprop>
-void AbstractProperty<Tnode, Tedge, Tprop>::MetaValueCalculator::computeMetaValue(
-    AbstractProperty*, edge, Iterator<edge>*, Graph*) {}
+void AbstractProperty<Tnode, Tedge, Tprop>::MetaValueCalculator::computeMetaValue(AbstractProperty*,
+                                                                                  edge,
+                                                                                  Iterator<edge>*,
+                                                                                  Graph*) {}
 
 template <class Tnode, class Tedge, class Tprop>
 AbstractProperty<Tnode, Tedge, Tprop>::AbstractProperty(Graph* sg, const std::string& n)
@@ -181,8 +184,7 @@ void AbstractProperty<Tnode, Tedge, Tprop>::erase(const edge e) {
 
 template <class Tnode, class Tedge, class Tprop>
 bool AbstractProperty<Tnode, Tedge, Tprop>::copy(const node destination, const node source,
-                                                 PropertyInterface* property,
-                                                 bool ifNotDefault) {
+                                                 PropertyInterface* property, bool ifNotDefault) {
   AbstractProperty* tp = dynamic_cast<AbstractProperty*>(property);
   if (tp == nullptr)
     return false;
@@ -196,8 +198,7 @@ bool AbstractProperty<Tnode, Tedge, Tprop>::copy(const node destination, const n
 
 template <class Tnode, class Tedge, class Tprop>
 bool AbstractProperty<Tnode, Tedge, Tprop>::copy(const edge destination, const edge source,
-                                                 PropertyInterface* property,
-                                                 bool ifNotDefault) {
+                                                 PropertyInterface* property, bool ifNotDefault) {
   AbstractProperty* tp = dynamic_cast<AbstractProperty*>(property);
   if (tp == nullptr)
     return false;
@@ -211,14 +212,12 @@ bool AbstractProperty<Tnode, Tedge, Tprop>::copy(const edge destination, const e
 
 template <class Tnode, class Tedge, class Tprop>
 int AbstractProperty<Tnode, Tedge, Tprop>::compare(const node n1, const node n2) const {
-  return abstract_property_detail::compareValues<NodeRealType>(getNodeValue(n1),
-                                                               getNodeValue(n2));
+  return abstract_property_detail::compareValues<NodeRealType>(getNodeValue(n1), getNodeValue(n2));
 }
 
 template <class Tnode, class Tedge, class Tprop>
 int AbstractProperty<Tnode, Tedge, Tprop>::compare(const edge e1, const edge e2) const {
-  return abstract_property_detail::compareValues<EdgeRealType>(getEdgeValue(e1),
-                                                               getEdgeValue(e2));
+  return abstract_property_detail::compareValues<EdgeRealType>(getEdgeValue(e1), getEdgeValue(e2));
 }
 
 // ---- all elements and defaults -------------------------------------------
@@ -477,7 +476,7 @@ void AbstractProperty<Tnode, Tedge, Tprop>::setAllEdgeDataMemValue(const DataMem
 
 template <class Tnode, class Tedge, class Tprop>
 Iterator<node>* AbstractProperty<Tnode, Tedge, Tprop>::getNodesEqualTo(NodeValue val,
-                                                                      const Graph* sg) const {
+                                                                       const Graph* sg) const {
   if (sg == nullptr)
     sg = this->graph;
   if (sg == this->graph) {
@@ -490,7 +489,7 @@ Iterator<node>* AbstractProperty<Tnode, Tedge, Tprop>::getNodesEqualTo(NodeValue
 
 template <class Tnode, class Tedge, class Tprop>
 Iterator<edge>* AbstractProperty<Tnode, Tedge, Tprop>::getEdgesEqualTo(EdgeValue val,
-                                                                      const Graph* sg) const {
+                                                                       const Graph* sg) const {
   if (sg == nullptr)
     sg = this->graph;
   if (sg == this->graph) {
@@ -552,8 +551,7 @@ AbstractProperty<Tnode, Tedge, Tprop>::numberOfNonDefaultValuatedEdges(const Gra
 // shrinks the graph during a notification cannot make the walk read past
 // the vector.
 template <class Tnode, class Tedge, class Tprop>
-void AbstractProperty<Tnode, Tedge, Tprop>::setValueToGraphNodes(NodeValue v,
-                                                                 const Graph* graph) {
+void AbstractProperty<Tnode, Tedge, Tprop>::setValueToGraphNodes(NodeValue v, const Graph* graph) {
   if (graph == nullptr || this->graph == nullptr ||
       (graph != this->graph && !this->graph->hasDescendantGraph(graph)))
     return;
@@ -564,8 +562,7 @@ void AbstractProperty<Tnode, Tedge, Tprop>::setValueToGraphNodes(NodeValue v,
 }
 
 template <class Tnode, class Tedge, class Tprop>
-void AbstractProperty<Tnode, Tedge, Tprop>::setValueToGraphEdges(EdgeValue v,
-                                                                 const Graph* graph) {
+void AbstractProperty<Tnode, Tedge, Tprop>::setValueToGraphEdges(EdgeValue v, const Graph* graph) {
   if (graph == nullptr || this->graph == nullptr ||
       (graph != this->graph && !this->graph->hasDescendantGraph(graph)))
     return;
@@ -704,8 +701,7 @@ bool AbstractProperty<Tnode, Tedge, Tprop>::readEdgeValue(std::istream& iss, edg
 template <class Tnode, class Tedge, class Tprop>
 void AbstractProperty<Tnode, Tedge, Tprop>::computeMetaValue(node n, Graph* sg, Graph* mg) {
   if (this->metaValueCalculator != nullptr)
-    static_cast<MetaValueCalculator*>(this->metaValueCalculator)
-        ->computeMetaValue(this, n, sg, mg);
+    static_cast<MetaValueCalculator*>(this->metaValueCalculator)->computeMetaValue(this, n, sg, mg);
 }
 
 template <class Tnode, class Tedge, class Tprop>
