@@ -92,7 +92,7 @@ LoadedGraph GraphmlParser::parse() {
   pugi::xml_parse_result parsed =
       doc.load_buffer(content.data(), content.size(), pugi::parse_default, pugi::encoding_auto);
   if (!parsed)
-    throw InputError(file, lineAt(parsed.offset),
+    throw InputError(file, parsed.status == pugi::status_no_document_element ? 0 : lineAt(parsed.offset),
                      std::string("not well-formed XML: ") + parsed.description());
   pugi::xml_node root = doc.document_element();
   if (!root)

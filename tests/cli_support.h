@@ -1,0 +1,134 @@
+// Helpers of the command-line host's tests: temporary directories, files,
+// running the built vemora program, and reading graphs from text.
+#ifndef VEMORA_TESTS_CLI_SUPPORT_H
+#define VEMORA_TESTS_CLI_SUPPORT_H
+
+#include "EdgeListReader.h"
+#include "LoadedGraph.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <utility>
+#include <vector>
+
+namespace clitest {
+
+namespace fs = std::filesystem;
+
+// A fresh directory, removed with everything in it at the end of the test.
+class TempDir {
+public:
+  TempDir() {
+    std::string pattern = (fs::temp_directory_path() / "vemora-cli-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr)
+      std::abort();
+    dir = pattern;
+  }
+  ~TempDir() {
+    std::error_code ignored;
+    fs::remove_all(dir, ignored);
+  }
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  std::string path(const std::string& name) const { return (dir / name).string(); }
+  const fs::path& root() const { return dir; }
+  // The names of the entries of the directory, sorted.
+  std::vector<std::string> entries() const {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir))
+      names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+private:
+  fs::path dir;
+};
+
+inline void writeFile(const std::string& path, const std::string& content) {
+  std::ofstream out(path, std::ios::binary);
+  out << content;
+}
+
+inline std::string readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream all;
+  all << in.rdbuf();
+  return all.str();
+}
+
+// Quotes an argument for /bin/sh.
+inline std::string shellQuote(const std::string& arg) {
+  std::string out = "'";
+  for (char c : arg) {
+    if (c == '\'')
+      out += "'\\''";
+    else
+      out.push_back(c);
+  }
+  return out + "'";
+}
+
+struct Run {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+inline std::string vemoraPath() { return VEMORA_BINARY_DIR "/cli/vemora"; }
+
+// Runs the built program with args (each quoted) in dir; stdinFile, when not
+// empty, is its standard input, else /dev/null.
+inline Run vemora(const TempDir& dir, const std::vector<std::string>& args,
+                  const std::string& stdinFile = "") {
+  std::string command = "cd " + shellQuote(dir.root().string()) + " && " + shellQuote(vemoraPath());
+  for (const std::string& a : args)
+    command += " " + shellQuote(a);
+  std::string outPath = dir.root().string() + "/../" + dir.root().filename().string() + ".out";
+  std::string errPath = dir.root().string() + "/../" + dir.root().filename().string() + ".err";
+  command += " <" + shellQuote(stdinFile.empty() ? "/dev/null" : stdinFile);
+  command += " >" + shellQuote(outPath) + " 2>" + shellQuote(errPath);
+  int raw = std::system(command.c_str());
+  Run run;
+  run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  run.out = readFile(outPath);
+  run.err = readFile(errPath);
+  fs::remove(outPath);
+  fs::remove(errPath);
+  return run;
+}
+
+// Reads an edge list given as text.
+inline vmr::cli::LoadedGraph edgeList(const std::string& text, std::vector<std::string>* notes = nullptr) {
+  vmr::cli::EdgeListParser parser("g.edges", [notes](const std::string& n) {
+    if (notes != nullptr)
+      notes->push_back(n);
+  });
+  parser.feed(text.data(), text.size());
+  return parser.finish();
+}
+
+// The graph as "name-name" pairs in edge order, and the names in node order.
+inline std::vector<std::string> edgeNames(const vmr::cli::LoadedGraph& g) {
+  std::vector<std::string> out;
+  for (vmr::edge e : g.graph->edges())
+    out.push_back(std::string(g.name(g.indexOf(g.graph->source(e)))) + "-" +
+                  std::string(g.name(g.indexOf(g.graph->target(e)))));
+  return out;
+}
+
+inline std::vector<std::string> nodeNames(const vmr::cli::LoadedGraph& g) {
+  std::vector<std::string> out;
+  for (unsigned int i = 0; i < g.nodeCount(); ++i)
+    out.emplace_back(g.name(i));
+  return out;
+}
+
+} // namespace clitest
+
+#endif
