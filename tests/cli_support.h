@@ -74,7 +74,7 @@ inline std::string shellQuote(const std::string& arg) {
   return out + "'";
 }
 
-struct Run {
+struct Outcome {
   int status = -1;
   std::string out;
   std::string err;
@@ -84,7 +84,7 @@ inline std::string vemoraPath() { return VEMORA_BINARY_DIR "/cli/vemora"; }
 
 // Runs the built program with args (each quoted) in dir; stdinFile, when not
 // empty, is its standard input, else /dev/null.
-inline Run vemora(const TempDir& dir, const std::vector<std::string>& args,
+inline Outcome vemora(const TempDir& dir, const std::vector<std::string>& args,
                   const std::string& stdinFile = "") {
   std::string command = "cd " + shellQuote(dir.root().string()) + " && " + shellQuote(vemoraPath());
   for (const std::string& a : args)
@@ -94,7 +94,7 @@ inline Run vemora(const TempDir& dir, const std::vector<std::string>& args,
   command += " <" + shellQuote(stdinFile.empty() ? "/dev/null" : stdinFile);
   command += " >" + shellQuote(outPath) + " 2>" + shellQuote(errPath);
   int raw = std::system(command.c_str());
-  Run run;
+  Outcome run;
   run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
   run.out = readFile(outPath);
   run.err = readFile(errPath);
