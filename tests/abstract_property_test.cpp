@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -129,6 +130,40 @@ TYPED_TEST(PropertyKindTest, DefaultChangeKeepsEveryValueAndRefilesSilently) {
   EXPECT_EQ(this->values(p), before);
   EXPECT_EQ(ids(drain(K::nonDefault(p, nullptr))), (std::vector<unsigned int>{1}));
   EXPECT_TRUE(rec.seen.empty());
+}
+
+// With element ids spread over a wide range the store keeps only the
+// explicit values (sparse form), so an explicit value left behind by a
+// default change would show as an explicit default.
+TYPED_TEST(PropertyKindTest, DefaultChangeRefilesASparseStore) {
+  typedef TypeParam K;
+  std::unique_ptr<Graph> spread(newGraph());
+  const std::vector<unsigned int> kept = {0, 30, 60, 90, 99};
+  if constexpr (K::isNode) {
+    spread->addNodes(100);
+    for (unsigned int id = 0; id < 100; ++id)
+      if (std::find(kept.begin(), kept.end(), id) == kept.end())
+        spread->delNode(node(id));
+  } else {
+    std::vector<node> ends = spread->addNodes(2);
+    for (unsigned int id = 0; id < 100; ++id)
+      spread->addEdge(ends[0], ends[1]);
+    for (unsigned int id = 0; id < 100; ++id)
+      if (std::find(kept.begin(), kept.end(), id) == kept.end())
+        spread->delEdge(edge(id));
+  }
+  typename K::Property p(spread.get(), "p");
+  K::set(p, typename K::Elt(30), K::one());
+  K::set(p, typename K::Elt(99), K::one()); // sparse from here on
+  K::setDefault(p, K::one());
+  for (unsigned int id : {30u, 99u}) {
+    EXPECT_EQ(std::unique_ptr<DataMem>(p.getNonDefaultDataMemValue(typename K::Elt(id))), nullptr)
+        << id;
+    EXPECT_EQ(K::get(p, typename K::Elt(id)), K::one()) << id;
+  }
+  EXPECT_EQ(K::count(p, nullptr), 3u);
+  for (unsigned int id : {0u, 60u, 90u})
+    EXPECT_EQ(K::get(p, typename K::Elt(id)), K::zero()) << id;
 }
 
 TYPED_TEST(PropertyKindTest, DefaultChangeRefilesOnlyTheGraphsElements) {
