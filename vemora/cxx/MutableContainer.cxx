@@ -19,12 +19,12 @@ template <> inline const char* mutableContainerTypeName<bool>() { return "bool";
 template <> inline const char* mutableContainerTypeName<double>() { return "double"; }
 
 // Writes "<signature>unexpected state value (serious bug)" and a line end.
-// The signature carries two markers: '#' for the element type and '@' for the
-// returned form of it.
+// Each '#' of the signature stands for the element type name (the returned
+// forms of bool and double are the types themselves).
 template <typename TYPE> void MutableContainer<TYPE>::reportBadState(const char* signature) {
   std::string text;
   for (const char* c = signature; *c; ++c) {
-    if (*c == '#' || *c == '@')
+    if (*c == '#')
       text += mutableContainerTypeName<TYPE>();
     else
       text += *c;
@@ -54,9 +54,22 @@ template <typename TYPE> MutableContainer<TYPE>::~MutableContainer() {
   }
 }
 
+// Only the default changes: stored values, bounds and form stay. The dense
+// count is re-taken, though: the dense paths of set count a slot exactly when
+// it differs from the default, and slots that held the old default (or hold
+// the new one) change sides. A stale count would under-count the values the
+// caller re-files next and later wrap below zero on resets, after which the
+// store would never turn sparse again. The sparse count is the number of map
+// keys, which set maintains whatever the default.
 template <typename TYPE>
 void MutableContainer<TYPE>::setDefault(typename StoredType<TYPE>::ReturnedConstValue value) {
   defaultValue = StoredType<TYPE>::clone(value);
+  if (state == VECT) {
+    elementInserted = 0;
+    for (const typename StoredType<TYPE>::Value& slot : *vData)
+      if (!StoredType<TYPE>::equal(slot, defaultValue))
+        ++elementInserted;
+  }
 }
 
 template <typename TYPE>
@@ -73,7 +86,15 @@ void MutableContainer<TYPE>::setAll(typename StoredType<TYPE>::ReturnedConstValu
   default:
     reportBadState("void vmr::MutableContainer<TYPE>::setAll(typename "
                    "vmr::StoredType<TYPE>::ReturnedConstValue) [with TYPE = #; typename "
-                   "vmr::StoredType<TYPE>::ReturnedConstValue = @]");
+                   "vmr::StoredType<TYPE>::ReturnedConstValue = #]");
+    // The store leaves as an empty dense one, so it must own exactly an
+    // empty array whatever storage the bad state left behind.
+    delete hData;
+    hData = nullptr;
+    if (vData == nullptr)
+      vData = new std::deque<typename StoredType<TYPE>::Value>();
+    else
+      vData->clear();
     break;
   }
   defaultValue = StoredType<TYPE>::clone(value);
@@ -165,7 +186,7 @@ void MutableContainer<TYPE>::set(unsigned int i,
   }
   reportBadState("void vmr::MutableContainer<TYPE>::set(unsigned int, typename "
                  "vmr::StoredType<TYPE>::ReturnedConstValue) [with TYPE = #; typename "
-                 "vmr::StoredType<TYPE>::ReturnedConstValue = @]");
+                 "vmr::StoredType<TYPE>::ReturnedConstValue = #]");
 }
 
 template <typename TYPE>
@@ -178,7 +199,7 @@ typename StoredType<TYPE>::ReturnedConstValue MutableContainer<TYPE>::getOther(u
   }
   reportBadState("typename vmr::StoredType<TYPE>::ReturnedConstValue "
                  "vmr::MutableContainer<TYPE>::get(unsigned int) const [with TYPE = #; typename "
-                 "vmr::StoredType<TYPE>::ReturnedConstValue = @]");
+                 "vmr::StoredType<TYPE>::ReturnedConstValue = #]");
   return StoredType<TYPE>::get(defaultValue);
 }
 
@@ -211,7 +232,7 @@ typename StoredType<TYPE>::ReturnedValue MutableContainer<TYPE>::get(unsigned in
   default:
     reportBadState("typename vmr::StoredType<TYPE>::ReturnedValue "
                    "vmr::MutableContainer<TYPE>::get(unsigned int, bool&) const [with TYPE = #; "
-                   "typename vmr::StoredType<TYPE>::ReturnedValue = @]");
+                   "typename vmr::StoredType<TYPE>::ReturnedValue = #]");
     notDefault = false;
     return StoredType<TYPE>::get(defaultValue);
   }
@@ -289,7 +310,7 @@ MutableContainer<TYPE>::findAllValues(typename StoredType<TYPE>::ReturnedConstVa
   default:
     reportBadState("vmr::IteratorValue* vmr::MutableContainer<TYPE>::findAllValues(typename "
                    "vmr::StoredType<TYPE>::ReturnedConstValue, bool) const [with TYPE = #; "
-                   "typename vmr::StoredType<TYPE>::ReturnedConstValue = @]");
+                   "typename vmr::StoredType<TYPE>::ReturnedConstValue = #]");
     return nullptr;
   }
 }
