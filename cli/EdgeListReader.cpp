@@ -25,11 +25,14 @@ inline unsigned char classOf(char c) { return byteClass[static_cast<unsigned cha
 
 const char bom[3] = {'\xEF', '\xBB', '\xBF'};
 
+constexpr std::size_t batchSize = 256;
+
 } // namespace
 
 EdgeListParser::EdgeListParser(std::string displayName, NoteSink notes)
     : file(std::move(displayName)), notes(std::move(notes)) {
   result.directed = false;
+  batch.reserve(batchSize);
 }
 
 void EdgeListParser::fail(const std::string& reason) const { throw InputError(file, line, reason); }
@@ -64,6 +67,7 @@ void EdgeListParser::process(const char* data, std::size_t size) {
       return;
     ++line;
     parseLine(carry.data(), carry.data() + carry.size());
+    flush();
     carry.clear();
     p = nl + 1;
   }
@@ -74,6 +78,7 @@ void EdgeListParser::process(const char* data, std::size_t size) {
         ++line;
         fail("line is longer than " + std::to_string(limits::maxLineBytes) + " bytes");
       }
+      flush();
       carry.assign(p, end);
       return;
     }
@@ -81,6 +86,7 @@ void EdgeListParser::process(const char* data, std::size_t size) {
     parseLine(p, nl);
     p = nl + 1;
   }
+  flush();
 }
 
 LoadedGraph EdgeListParser::finish() {
@@ -91,22 +97,49 @@ LoadedGraph EdgeListParser::finish() {
   if (!carry.empty()) {
     ++line;
     parseLine(carry.data(), carry.data() + carry.size());
+    flush();
     carry.clear();
   }
   return std::move(result);
 }
 
-unsigned int EdgeListParser::nodeFor(const char* begin, const char* end) {
-  std::size_t length = static_cast<std::size_t>(end - begin);
-  if (length > limits::maxNameBytes)
-    fail("node name is longer than " + std::to_string(limits::maxNameBytes) + " bytes");
-  auto [index, inserted] = result.names.insert(std::string_view(begin, length));
+unsigned int EdgeListParser::nodeFor(std::string_view name, std::uint64_t hash) {
+  auto [index, inserted] = result.names.insertHashed(name, hash);
   if (inserted) {
     if (index >= limits::maxNodes)
       fail("more than " + std::to_string(limits::maxNodes) + " nodes");
     result.createNode();
   }
   return index;
+}
+
+void EdgeListParser::flush() {
+  constexpr std::size_t ahead = 8;
+  for (Pending& e : batch) {
+    e.sourceHash = hashName(e.source);
+    e.targetHash = hashName(e.target);
+  }
+  for (std::size_t i = 0; i < batch.size() && i < ahead; ++i) {
+    result.names.prefetch(batch[i].sourceHash);
+    result.names.prefetch(batch[i].targetHash);
+  }
+  std::size_t lastLine = line;
+  for (std::size_t i = 0; i < batch.size(); ++i) {
+    if (i + ahead < batch.size()) {
+      result.names.prefetch(batch[i + ahead].sourceHash);
+      result.names.prefetch(batch[i + ahead].targetHash);
+    }
+    const Pending& e = batch[i];
+    line = e.line; // for the messages of nodeFor
+    unsigned int source = nodeFor(e.source, e.sourceHash);
+    unsigned int target = nodeFor(e.target, e.targetHash);
+    if (edges >= limits::maxEdges)
+      fail("more than " + std::to_string(limits::maxEdges) + " edges");
+    result.graph->addEdge(result.nodeAt(source), result.nodeAt(target));
+    ++edges;
+  }
+  line = lastLine;
+  batch.clear();
 }
 
 void EdgeListParser::parseLine(const char* p, const char* end) {
@@ -139,12 +172,14 @@ void EdgeListParser::parseLine(const char* p, const char* end) {
     if (notes)
       notes(location(file, line) + "note: columns after the second are ignored (here and on later lines)");
   }
-  unsigned int source = nodeFor(sourceBegin, sourceEnd);
-  unsigned int target = nodeFor(targetBegin, targetEnd);
-  if (edges >= limits::maxEdges)
-    fail("more than " + std::to_string(limits::maxEdges) + " edges");
-  result.graph->addEdge(result.nodeAt(source), result.nodeAt(target));
-  ++edges;
+  for (auto [begin, end] : {std::make_pair(sourceBegin, sourceEnd), std::make_pair(targetBegin, targetEnd)})
+    if (static_cast<std::size_t>(end - begin) > limits::maxNameBytes)
+      fail("node name is longer than " + std::to_string(limits::maxNameBytes) + " bytes");
+  batch.push_back(Pending{std::string_view(sourceBegin, static_cast<std::size_t>(sourceEnd - sourceBegin)),
+                          std::string_view(targetBegin, static_cast<std::size_t>(targetEnd - targetBegin)),
+                          line, 0, 0});
+  if (batch.size() == batchSize)
+    flush();
 }
 
 LoadedGraph readEdgeList(InputSource& input, NoteSink notes) {

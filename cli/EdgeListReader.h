@@ -16,7 +16,8 @@
 // edges; a NUL byte in a name is refused (the input is likely binary).
 //
 // Cost: one pass, no allocation per line; each name is hashed once per
-// occurrence; memory is the graph plus the names.
+// occurrence, and lines are taken in batches so that the name table's slots
+// are fetched ahead of use; memory is the graph plus the names.
 #ifndef VEMORA_CLI_EDGELISTREADER_H
 #define VEMORA_CLI_EDGELISTREADER_H
 
@@ -24,7 +25,10 @@
 #include "Notes.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace vmr::cli {
 
@@ -40,9 +44,20 @@ public:
   LoadedGraph finish();
 
 private:
+  // An edge parsed but not yet created; its names point into the bytes
+  // being parsed, so the batch is emptied before those are given up.
+  struct Pending {
+    std::string_view source, target;
+    std::size_t line;
+    std::uint64_t sourceHash, targetHash;
+  };
+
   void process(const char* data, std::size_t size);
   void parseLine(const char* begin, const char* end);
-  unsigned int nodeFor(const char* begin, const char* end);
+  // Creates the pending edges, hashing their names first so that the table
+  // slots can be fetched from memory ahead of use.
+  void flush();
+  unsigned int nodeFor(std::string_view name, std::uint64_t hash);
   [[noreturn]] void fail(const std::string& reason) const;
 
   std::string file;
@@ -50,6 +65,7 @@ private:
   LoadedGraph result;
   std::string head;  // the first bytes, until the byte-order mark is decided
   std::string carry; // an incomplete line held between feeds
+  std::vector<Pending> batch;
   bool atStart = true;
   bool notedExtraColumns = false;
   std::size_t line = 0;

@@ -28,11 +28,15 @@ public:
     if (n.id >= indexById.size())
       indexById.resize(static_cast<std::size_t>(n.id) + 1, NameTable::npos);
     indexById[n.id] = static_cast<unsigned int>(nodes.size());
+    identity = identity && n.id == nodes.size();
     nodes.push_back(n);
   }
 
   unsigned int nodeCount() const { return static_cast<unsigned int>(nodes.size()); }
-  vmr::node nodeAt(unsigned int index) const { return nodes[index]; }
+  // While the graph hands out ids 0, 1, 2, ... (as a fresh graph does), the
+  // node of an index is known without the memory access a reader would pay
+  // for on every edge end.
+  vmr::node nodeAt(unsigned int index) const { return identity ? vmr::node(index) : nodes[index]; }
   unsigned int indexOf(vmr::node n) const { return indexById[n.id]; }
   std::string_view name(unsigned int index) const { return names.name(index); }
 
@@ -43,6 +47,7 @@ public:
 private:
   std::vector<vmr::node> nodes;
   std::vector<unsigned int> indexById;
+  bool identity = true;
 };
 
 // Bounds every reader enforces, so that no input can make the program

@@ -38,7 +38,16 @@ std::uint64_t hashName(std::string_view name) {
   return mix(h);
 }
 
-NameTable::NameTable() : slots(64, 0) {}
+NameTable::NameTable() : slots(64, Slot{0, 0, 0}) {}
+
+std::uint64_t NameTable::shortKey(std::string_view name) {
+  if (name.size() > 7)
+    return 0;
+  std::uint64_t key = std::uint64_t(0x80 | name.size()) << 56;
+  for (std::size_t i = 0; i < name.size(); ++i)
+    key |= std::uint64_t(static_cast<unsigned char>(name[i])) << (8 * i);
+  return key;
+}
 
 const char* NameTable::store(std::string_view name) {
   if (name.size() > chunkSize / 4) {
@@ -62,46 +71,53 @@ const char* NameTable::store(std::string_view name) {
 }
 
 void NameTable::grow() {
-  std::vector<std::uint32_t> bigger(slots.size() * 2, 0);
+  std::vector<Slot> bigger(slots.size() * 2, Slot{0, 0, 0});
   std::size_t mask = bigger.size() - 1;
-  for (std::size_t i = 0; i < entries.size(); ++i) {
-    std::size_t s = entries[i].hash & mask;
-    while (bigger[s] != 0)
+  for (const Slot& old : slots) {
+    if (old.index == 0)
+      continue;
+    std::size_t s = old.hash & mask;
+    while (bigger[s].index != 0)
       s = (s + 1) & mask;
-    bigger[s] = static_cast<std::uint32_t>(i + 1);
+    bigger[s] = old;
   }
   slots.swap(bigger);
 }
 
-std::pair<unsigned int, bool> NameTable::insert(std::string_view name) {
-  std::uint32_t h = static_cast<std::uint32_t>(hashName(name));
+std::size_t NameTable::locate(std::string_view name, std::uint64_t hash, std::uint64_t key) const {
+  std::uint32_t h = static_cast<std::uint32_t>(hash);
   std::size_t mask = slots.size() - 1;
   std::size_t s = h & mask;
-  while (slots[s] != 0) {
-    const Entry& e = entries[slots[s] - 1];
-    if (e.hash == h && e.size == name.size() && std::memcmp(e.data, name.data(), e.size) == 0)
-      return {slots[s] - 1, false};
-    s = (s + 1) & mask;
+  for (;; s = (s + 1) & mask) {
+    const Slot& slot = slots[s];
+    if (slot.index == 0)
+      return s;
+    if (slot.hash != h || slot.key != key)
+      continue;
+    if (key != 0)
+      return s; // a short name is its key
+    const Entry& e = entries[slot.index - 1];
+    if (e.size == name.size() && std::memcmp(e.data, name.data(), e.size) == 0)
+      return s;
   }
+}
+
+std::pair<unsigned int, bool> NameTable::insertHashed(std::string_view name, std::uint64_t hash) {
+  std::uint64_t key = shortKey(name);
+  std::size_t s = locate(name, hash, key);
+  if (slots[s].index != 0)
+    return {slots[s].index - 1, false};
   unsigned int index = static_cast<unsigned int>(entries.size());
-  entries.push_back(Entry{store(name), static_cast<std::uint32_t>(name.size()), h});
-  slots[s] = index + 1;
+  entries.push_back(Entry{store(name), name.size()});
+  slots[s] = Slot{static_cast<std::uint32_t>(hash), index + 1, key};
   if (entries.size() * 2 > slots.size())
     grow();
   return {index, true};
 }
 
 unsigned int NameTable::find(std::string_view name) const {
-  std::uint32_t h = static_cast<std::uint32_t>(hashName(name));
-  std::size_t mask = slots.size() - 1;
-  std::size_t s = h & mask;
-  while (slots[s] != 0) {
-    const Entry& e = entries[slots[s] - 1];
-    if (e.hash == h && e.size == name.size() && std::memcmp(e.data, name.data(), e.size) == 0)
-      return slots[s] - 1;
-    s = (s + 1) & mask;
-  }
-  return npos;
+  std::size_t s = locate(name, hashName(name), shortKey(name));
+  return slots[s].index == 0 ? npos : slots[s].index - 1;
 }
 
 } // namespace vmr::cli

@@ -6,9 +6,14 @@
 // copied into a private arena, so the caller's buffer may be reused at once,
 // and every string_view handed out stays valid as long as the table.
 //
-// Cost: insert and find are expected constant time (open addressing with
-// linear probing, load factor at most one half); memory is the names' bytes
-// plus 24 bytes per name.
+// Layout, chosen for tables far larger than the caches: open addressing with
+// linear probing (load at most one half) over 16-byte slots that hold the
+// hash, the index and, for names of at most 7 bytes (most node ids), the name
+// itself, so that looking such a name up touches one cache line. prefetch()
+// lets a reader start loading a slot a few names ahead of its insert().
+//
+// Cost: insert and find are expected constant time; memory is the names'
+// bytes plus 16 bytes per name and 32 to 64 bytes of slots per name.
 #ifndef VEMORA_CLI_NAMETABLE_H
 #define VEMORA_CLI_NAMETABLE_H
 
@@ -21,6 +26,9 @@
 
 namespace vmr::cli {
 
+// A well-mixed 64-bit hash of a byte string.
+std::uint64_t hashName(std::string_view name);
+
 class NameTable {
 public:
   static constexpr unsigned int npos = 0xFFFFFFFFu;
@@ -30,7 +38,15 @@ public:
   NameTable& operator=(NameTable&&) noexcept = default;
 
   // The index of name, and whether it was new.
-  std::pair<unsigned int, bool> insert(std::string_view name);
+  std::pair<unsigned int, bool> insert(std::string_view name) {
+    return insertHashed(name, hashName(name));
+  }
+  // The same with hash == hashName(name) computed by the caller.
+  std::pair<unsigned int, bool> insertHashed(std::string_view name, std::uint64_t hash);
+  // Asks the processor to load the slot where a name of this hash starts.
+  void prefetch(std::uint64_t hash) const {
+    __builtin_prefetch(&slots[static_cast<std::uint32_t>(hash) & (slots.size() - 1)]);
+  }
   // The index of name, or npos.
   unsigned int find(std::string_view name) const;
   std::string_view name(unsigned int index) const {
@@ -42,22 +58,28 @@ public:
 private:
   struct Entry {
     const char* data;
-    std::uint32_t size;
+    std::size_t size;
+  };
+  struct Slot {
     std::uint32_t hash;
+    std::uint32_t index; // entry index + 1; 0 marks a free slot
+    std::uint64_t key;   // a short name's bytes and length, else 0
   };
 
+  // The key of a name of at most 7 bytes: its bytes, then 0x80 | length in
+  // the top byte, so that no short key is 0 and keys of different lengths
+  // differ.
+  static std::uint64_t shortKey(std::string_view name);
+  std::size_t locate(std::string_view name, std::uint64_t hash, std::uint64_t key) const;
   const char* store(std::string_view name);
   void grow();
 
   std::vector<Entry> entries;
-  std::vector<std::uint32_t> slots; // entry index + 1; 0 marks a free slot
+  std::vector<Slot> slots;
   std::vector<std::unique_ptr<char[]>> chunks;
   char* chunkFree = nullptr;
   std::size_t chunkLeft = 0;
 };
-
-// A well-mixed 64-bit hash of a byte string.
-std::uint64_t hashName(std::string_view name);
 
 } // namespace vmr::cli
 

@@ -190,8 +190,9 @@ TEST_P(ProgramWrites, EachFormatByExtensionOrByName) {
   ASSERT_EQ(r.status, 0) << r.err;
   std::string text = c.file.empty() ? r.out : readFile(dir.path(c.file));
   EXPECT_NE(text.find(c.mustContain), std::string::npos) << text.substr(0, 400);
-  if (!c.file.empty())
+  if (!c.file.empty()) {
     EXPECT_EQ(r.out, "");
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -263,7 +264,10 @@ TEST(Program, AGraphWithoutEdgesHasNoModularity) {
   writeFile(dir.path("g.graphml"), "<graphml><graph><node id=\"a\"/><node id=\"b\"/></graph></graphml>");
   Outcome r = vemora(dir, {"communities", "g.graphml", "--summary-json", "s.json"});
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.out, "node\tcommunity\na\t0\nb\t1\n");
+  // Two singletons, numbered in an order the random sequence decides.
+  EXPECT_TRUE(r.out == "node\tcommunity\na\t0\nb\t1\n" || r.out == "node\tcommunity\na\t1\nb\t0\n")
+      << r.out;
+  EXPECT_EQ(summaryValue(r.err, "singletons"), "2");
   EXPECT_EQ(summaryValue(r.err, "modularity"), "n/a");
   EXPECT_TRUE(nlohmann::json::parse(readFile(dir.path("s.json")))["modularity"].is_null());
 }
@@ -452,8 +456,9 @@ TEST_P(ProgramUsage, ExitsWithCli11Codes) {
   TempDir dir;
   Outcome r = vemora(dir, GetParam().args);
   EXPECT_EQ(r.status, GetParam().status) << r.err;
-  if (GetParam().status != 0)
+  if (GetParam().status != 0) {
     EXPECT_NE(r.err, "");
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
