@@ -1,0 +1,146 @@
+// Reading edge lists: the edge-list reader against what bounds it.
+//
+// On one generated SNAP-style text (random integer names, tab-separated,
+// sources in random order or sorted as SNAP files are) it times
+// - LineScan: finding the line ends and separators alone, the floor for any
+//   reader of the format;
+// - NameTable: the line scan plus each name inserted into the name table,
+//   one after the other (the reader batches them and prefetches);
+// - GraphOnly: adding the same edges to a fresh vmr::Graph with no text at all,
+//   the host graph's share;
+// - Reader: the whole reader, text to LoadedGraph.
+// Arguments: edges, nodes, sorted (0/1). Bytes/s counts the text's bytes.
+#include "EdgeListReader.h"
+#include "NameTable.h"
+
+#include <vemora/Graph.h>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Input {
+  std::string text;
+  std::vector<std::pair<unsigned int, unsigned int>> edges; // by order of first appearance
+  unsigned int nodes = 0;
+};
+
+const Input& input(unsigned int nbEdges, unsigned int nbNodes, bool sorted) {
+  static std::string key;
+  static Input cached;
+  std::string wanted = std::to_string(nbEdges) + "/" + std::to_string(nbNodes) + "/" + (sorted ? "s" : "r");
+  if (key == wanted)
+    return cached;
+  key = wanted;
+  std::mt19937_64 rng(42);
+  std::uniform_int_distribution<unsigned int> pick(0, nbNodes - 1);
+  std::vector<std::pair<unsigned int, unsigned int>> raw(nbEdges);
+  for (auto& e : raw)
+    e = {pick(rng), pick(rng)};
+  if (sorted)
+    std::sort(raw.begin(), raw.end());
+  cached = Input();
+  cached.text = "# generated\n# FromNodeId\tToNodeId\n";
+  std::vector<unsigned int> index(nbNodes, ~0u);
+  for (const auto& [s, t] : raw) {
+    cached.text += std::to_string(s) + '\t' + std::to_string(t) + '\n';
+    for (unsigned int v : {s, t})
+      if (index[v] == ~0u)
+        index[v] = cached.nodes++;
+    cached.edges.emplace_back(index[s], index[t]);
+  }
+  return cached;
+}
+
+void setCounters(benchmark::State& state, const Input& in) {
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(in.text.size()));
+  state.counters["MB"] = static_cast<double>(in.text.size()) / 1e6;
+}
+
+// Calls f(source, target) for each edge line.
+template <typename F> void scan(const std::string& text, F f) {
+  const char* p = text.data();
+  const char* end = p + text.size();
+  while (p < end) {
+    const char* nl = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+    if (nl == nullptr)
+      nl = end;
+    if (*p != '#') {
+      const char* tab = static_cast<const char*>(std::memchr(p, '\t', static_cast<std::size_t>(nl - p)));
+      f(std::string_view(p, static_cast<std::size_t>(tab - p)),
+        std::string_view(tab + 1, static_cast<std::size_t>(nl - tab - 1)));
+    }
+    p = nl + 1;
+  }
+}
+
+void LineScan(benchmark::State& state) {
+  const Input& in = input(state.range(0), state.range(1), state.range(2) != 0);
+  for (auto _ : state) {
+    std::size_t total = 0;
+    scan(in.text, [&](std::string_view s, std::string_view t) { total += s.size() + t.size(); });
+    benchmark::DoNotOptimize(total);
+  }
+  setCounters(state, in);
+}
+
+void NameTable(benchmark::State& state) {
+  const Input& in = input(state.range(0), state.range(1), state.range(2) != 0);
+  for (auto _ : state) {
+    vmr::cli::NameTable names;
+    scan(in.text, [&](std::string_view s, std::string_view t) {
+      names.insert(s);
+      names.insert(t);
+    });
+    benchmark::DoNotOptimize(names.size());
+  }
+  setCounters(state, in);
+}
+
+void GraphOnly(benchmark::State& state) {
+  const Input& in = input(state.range(0), state.range(1), state.range(2) != 0);
+  for (auto _ : state) {
+    std::unique_ptr<vmr::Graph> g(vmr::newGraph());
+    std::vector<vmr::node> nodes = g->addNodes(in.nodes);
+    for (const auto& [s, t] : in.edges)
+      g->addEdge(nodes[s], nodes[t]);
+    benchmark::DoNotOptimize(g->numberOfEdges());
+  }
+  setCounters(state, in);
+}
+
+void Reader(benchmark::State& state) {
+  const Input& in = input(state.range(0), state.range(1), state.range(2) != 0);
+  for (auto _ : state) {
+    vmr::cli::EdgeListParser parser("bench.edges", nullptr);
+    // The reader is fed in the blocks readEdgeList reads.
+    constexpr std::size_t block = std::size_t(1) << 20;
+    for (std::size_t at = 0; at < in.text.size(); at += block)
+      parser.feed(in.text.data() + at, std::min(block, in.text.size() - at));
+    vmr::cli::LoadedGraph g = parser.finish();
+    benchmark::DoNotOptimize(g.nodeCount());
+  }
+  setCounters(state, in);
+}
+
+void sizes(benchmark::internal::Benchmark* b) {
+  b->Unit(benchmark::kMillisecond)->UseRealTime();
+  for (int sorted : {1, 0}) {
+    b->Args({1000000, 250000, sorted});
+    b->Args({8000000, 2000000, sorted}); // about 120 MB of text
+  }
+}
+
+} // namespace
+
+BENCHMARK(LineScan)->Apply(sizes);
+BENCHMARK(NameTable)->Apply(sizes);
+BENCHMARK(GraphOnly)->Apply(sizes);
+BENCHMARK(Reader)->Apply(sizes);
