@@ -30,6 +30,7 @@
 #include <random>
 #include <set>
 #include <string>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -324,7 +325,12 @@ template <> lpa::SparseLabelCounts makeCounts() { return lpa::SparseLabelCounts(
 
 template <class Counts> class LabelChoiceTest : public ::testing::Test {};
 typedef ::testing::Types<lpa::DenseLabelCounts, lpa::SparseLabelCounts> CountKinds;
-TYPED_TEST_SUITE(LabelChoiceTest, CountKinds);
+struct CountKindNames {
+  template <typename T> static std::string GetName(int) {
+    return std::is_same<T, lpa::DenseLabelCounts>::value ? "Dense" : "Sparse";
+  }
+};
+TYPED_TEST_SUITE(LabelChoiceTest, CountKinds, CountKindNames);
 
 } // namespace
 
@@ -502,8 +508,9 @@ TEST_F(LabelPropagationTest, ASelfLoopHoldsItsNodesLabel) {
   for (unsigned int seed = 1; seed <= 20; ++seed) {
     plugin.run(seed);
     for (node n : graph->nodes()) {
-      if (n != alone)
+      if (n != alone) {
         ASSERT_EQ(result.getNodeValue(n), result.getNodeValue(hub));
+      }
     }
     EXPECT_NE(result.getNodeValue(alone), result.getNodeValue(hub));
   }
