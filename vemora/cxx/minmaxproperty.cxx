@@ -10,15 +10,14 @@ namespace minmax_detail {
 // A NaN is the only value that differs from itself.
 template <typename VALUE> inline bool isNaN(VALUE v) { return v != v; }
 
-// Narrows start, the inverted pair (range max, range min), by every value
-// but NaN; an untouched start means there was nothing to measure.
+// Narrows start, the inverted pair (range max, range min), by every value;
+// a NaN compares false and so moves neither bound. An untouched start means
+// there was nothing to measure.
 template <typename ELT, typename STORE, typename VALUE>
 std::pair<VALUE, VALUE> bounds(const std::vector<ELT>& elements, const STORE& store,
                                std::pair<VALUE, VALUE> start) {
   for (const ELT element : elements) {
     const VALUE v = store.get(element.id);
-    if (isNaN(v))
-      continue;
     if (v < start.first)
       start.first = v;
     if (start.second < v)
