@@ -10,9 +10,9 @@
 #define VEMORA_DOUBLEPROPERTY_H
 
 #include <vemora/AbstractProperty.h>
-#include <vemora/minmaxproperty.h>
 #include <vemora/NumericProperty.h>
 #include <vemora/PropertyTypes.h>
+#include <vemora/minmaxproperty.h>
 
 #include <iosfwd>
 #include <string>

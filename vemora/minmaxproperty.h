@@ -17,8 +17,8 @@
 //   values) answers the property's current default value for both bounds,
 //   the value its elements read when they carry none of their own.
 // - The constructor's four numbers are the ends of the value range:
-//   NodeMin < NodeMax, and every value but NaN lies between them (DoubleProperty
-//   gives -inf and +inf). A computation starts from the inverted pair
+//   NodeMin < NodeMax, and every value but NaN lies between them
+//   (DoubleProperty gives -inf and +inf). A computation starts from the inverted pair
 //   (NodeMax, NodeMin) and narrows it with each value; a graph without any
 //   value keeps that pair, which no set of values can give, so the cache
 //   records "nothing to measure" without tying itself to the default, and a
@@ -39,7 +39,13 @@
 // An entry the change cannot affect stays as it is; a new value beyond the
 // bounds of a graph holding the element widens that graph's entry; an entry
 // whose bound the element carried is dropped and recomputed by the next
-// query. With no entry a hook costs one test.
+// query. A set-all rewrites every entry in place: (v, v), or nothing to
+// measure for a graph without elements or a NaN v. With no entry a hook
+// costs one test.
+//
+// Cost: a cached answer is one hash look-up; a miss walks the graph's
+// elements once (and, for a subgraph, searches the hierarchy for it). A
+// change that may affect an entry looks that entry's graph up by id.
 //
 // Registrations: while a graph has an entry in either map the property
 // listens to it; when its last entry goes, so does the registration, except
