@@ -120,7 +120,7 @@ int runCommand(const RunOptions& options, bool communities) {
     summary.input = options.input;
 
     auto started = std::chrono::steady_clock::now();
-    Progress progress(!options.quiet && stderrIsTerminal(), 0);
+    Progress progress(!options.quiet && stderrIsTerminal());
     LoadedGraph graph = readGraphFile(
         options.input, inputFormat(options.inputFormat, options.input), note, &progress);
     progress.endReading();

@@ -32,6 +32,8 @@ InputSource::InputSource(const std::string& path, Progress* progress) : progress
     if (S_ISREG(st.st_mode))
       size = static_cast<std::uint64_t>(st.st_size);
   }
+  if (progress != nullptr)
+    progress->setTotal(size);
 }
 
 InputSource::~InputSource() {

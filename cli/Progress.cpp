@@ -7,8 +7,7 @@ namespace vmr::cli {
 
 bool stderrIsTerminal() { return ::isatty(STDERR_FILENO) == 1; }
 
-Progress::Progress(bool enabled, std::uint64_t totalBytes)
-    : enabled(enabled), total(totalBytes), start(Clock::now()), lastDraw(start) {}
+Progress::Progress(bool enabled) : enabled(enabled), start(Clock::now()), lastDraw(start) {}
 
 Progress::~Progress() { endRunning(); }
 

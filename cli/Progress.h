@@ -23,11 +23,13 @@ public:
   static constexpr std::uint64_t largeInput = std::uint64_t(64) << 20;
 
   // enabled: whether a display is wanted at all (a terminal, not --quiet).
-  Progress(bool enabled, std::uint64_t totalBytes);
+  explicit Progress(bool enabled);
   ~Progress();
   Progress(const Progress&) = delete;
   Progress& operator=(const Progress&) = delete;
 
+  // The input's size, when known in advance (0 when not).
+  void setTotal(std::uint64_t bytes) { total = bytes; }
   void bytesRead(std::uint64_t done);
   void endReading();
   // Starts the elapsed-time line for a large input; endRunning() erases it.
@@ -44,7 +46,7 @@ private:
 
   bool enabled;
   bool shown = false;
-  std::uint64_t total;
+  std::uint64_t total = 0;
   Clock::time_point start;
   Clock::time_point lastDraw;
   std::thread ticker;
