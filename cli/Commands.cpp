@@ -77,10 +77,22 @@ std::vector<double> runAlgorithm(const std::string& name, const LoadedGraph& loa
   if (algorithm == nullptr)
     throw AlgorithmFailure{"'" + name + "' is not an algorithm"};
   std::string why;
-  if (!algorithm->check(why))
+  bool accepted = false, completed = false;
+  try {
+    accepted = algorithm->check(why);
+    if (accepted)
+      completed = algorithm->run() && progress.state() != vmr::VMR_CANCEL;
+  } catch (const std::bad_alloc&) {
+    throw;
+  } catch (const std::exception& e) {
+    why = e.what();
+  } catch (...) {
+    why = "an exception that is not a std::exception";
+  }
+  if (!accepted)
     throw AlgorithmFailure{"'" + name + "' refused the graph" + (why.empty() ? "" : ": " + why)};
-  if (!algorithm->run() || progress.state() == vmr::VMR_CANCEL) {
-    std::string error = progress.getError();
+  if (!completed) {
+    std::string error = why.empty() ? progress.getError() : why;
     throw AlgorithmFailure{"'" + name + "' failed" + (error.empty() ? "" : ": " + error)};
   }
   std::vector<double> values(loaded.nodeCount());
