@@ -69,20 +69,25 @@ private:
   }
 
   static void* takeFrom(std::vector<void*>& freeList) {
-    if (freeList.empty()) {
-      // Room for the slots first, so that no push can fail once the block
-      // is taken.
-      freeList.reserve(BUFFOBJ - 1);
-      char* block = static_cast<char*>(std::malloc(BUFFOBJ * sizeof(TYPE)));
-      if (block == nullptr)
-        throw std::bad_alloc();
-      for (size_t i = 0; i < BUFFOBJ - 1; ++i)
-        freeList.push_back(block + i * sizeof(TYPE));
-      return block + (BUFFOBJ - 1) * sizeof(TYPE);
-    }
+    if (freeList.empty())
+      return refill(freeList);
     void* slot = freeList.back();
     freeList.pop_back();
     return slot;
+  }
+
+  // The cold path, kept out of line; its frame also names the never-freed
+  // blocks for the leak checker (scripts/lsan.supp suppresses them by it).
+  [[gnu::noinline]] static void* refill(std::vector<void*>& freeList) {
+    // Room for the slots first, so that no push can fail once the block is
+    // taken.
+    freeList.reserve(BUFFOBJ - 1);
+    char* block = static_cast<char*>(std::malloc(BUFFOBJ * sizeof(TYPE)));
+    if (block == nullptr)
+      throw std::bad_alloc();
+    for (size_t i = 0; i < BUFFOBJ - 1; ++i)
+      freeList.push_back(block + i * sizeof(TYPE));
+    return block + (BUFFOBJ - 1) * sizeof(TYPE);
   }
 
   static std::vector<void*> _freeObject[MAXNBTHREADS];
