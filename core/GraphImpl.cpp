@@ -31,15 +31,16 @@ GraphImpl::~GraphImpl() {
     delete sg;
 }
 
-std::vector<GraphImpl*> GraphImpl::chainFromRoot() {
-  std::vector<GraphImpl*> chain;
-  for (GraphImpl* g = this;; g = g->parent) {
-    chain.push_back(g);
-    if (g == root)
-      break;
-  }
-  std::reverse(chain.begin(), chain.end());
-  return chain;
+void GraphImpl::joinNodeFromRoot(node n) {
+  if (parent != this)
+    parent->joinNodeFromRoot(n);
+  joinNode(n);
+}
+
+void GraphImpl::joinEdgeFromRoot(edge e) {
+  if (parent != this)
+    parent->joinEdgeFromRoot(e);
+  joinEdge(e);
 }
 
 void GraphImpl::send(GraphEvent::GraphEventType type, node n) {
@@ -85,8 +86,7 @@ void GraphImpl::joinEdge(edge e) {
 
 node GraphImpl::addNode() {
   const node n = root->createNode();
-  for (GraphImpl* g : chainFromRoot())
-    g->joinNode(n);
+  joinNodeFromRoot(n);
   return n;
 }
 
@@ -111,8 +111,7 @@ edge GraphImpl::addEdge(node src, node tgt) {
   if (!contains(src) || !contains(tgt))
     throw std::invalid_argument("vmr::Graph::addEdge: an end is not an element of the graph");
   const edge e = root->createEdge(src, tgt);
-  for (GraphImpl* g : chainFromRoot())
-    g->joinEdge(e);
+  joinEdgeFromRoot(e);
   return e;
 }
 

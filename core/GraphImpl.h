@@ -89,8 +89,9 @@ private:
   void joinEdge(edge e);
   void leaveEdges(const std::vector<edge>& leaving);
   void leaveNode(node n);
-  // The chain from the root down to this graph.
-  std::vector<GraphImpl*> chainFromRoot();
+  // Joins the root first, then each graph down to this one.
+  void joinNodeFromRoot(node n);
+  void joinEdgeFromRoot(edge e);
   void send(GraphEvent::GraphEventType type, node n);
   void send(GraphEvent::GraphEventType type, edge e);
 

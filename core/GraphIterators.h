@@ -5,6 +5,8 @@
 
 #include "GraphImpl.h"
 
+#include <vemora/memorypool.h>
+
 #include <vector>
 
 namespace vmr {
@@ -21,8 +23,10 @@ private:
   size_t pos = 0;
 };
 
-// The opposite end of every adjacency entry: the neighbour walk.
-class InOutNodesIterator : public Iterator<node> {
+// The opposite end of every adjacency entry: the neighbour walk. Algorithms
+// take one per node update, so it comes from the per-thread pool rather than
+// the general heap.
+class InOutNodesIterator : public Iterator<node>, public MemoryPool<InOutNodesIterator> {
 public:
   explicit InOutNodesIterator(const std::vector<GraphImpl::AdjEntry>& adj)
       : cur(adj.data()), end(adj.data() + adj.size()) {}
