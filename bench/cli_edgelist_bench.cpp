@@ -32,24 +32,25 @@ struct Input {
   unsigned int nodes = 0;
 };
 
-const Input& input(unsigned int nbEdges, unsigned int nbNodes, bool sorted) {
+const Input &input(unsigned int nbEdges, unsigned int nbNodes, bool sorted) {
   static std::string key;
   static Input cached;
-  std::string wanted = std::to_string(nbEdges) + "/" + std::to_string(nbNodes) + "/" + (sorted ? "s" : "r");
+  std::string wanted =
+      std::to_string(nbEdges) + "/" + std::to_string(nbNodes) + "/" + (sorted ? "s" : "r");
   if (key == wanted)
     return cached;
   key = wanted;
   std::mt19937_64 rng(42);
   std::uniform_int_distribution<unsigned int> pick(0, nbNodes - 1);
   std::vector<std::pair<unsigned int, unsigned int>> raw(nbEdges);
-  for (auto& e : raw)
+  for (auto &e : raw)
     e = {pick(rng), pick(rng)};
   if (sorted)
     std::sort(raw.begin(), raw.end());
   cached = Input();
   cached.text = "# generated\n# FromNodeId\tToNodeId\n";
   std::vector<unsigned int> index(nbNodes, ~0u);
-  for (const auto& [s, t] : raw) {
+  for (const auto &[s, t] : raw) {
     cached.text += std::to_string(s) + '\t' + std::to_string(t) + '\n';
     for (unsigned int v : {s, t})
       if (index[v] == ~0u)
@@ -59,21 +60,24 @@ const Input& input(unsigned int nbEdges, unsigned int nbNodes, bool sorted) {
   return cached;
 }
 
-void setCounters(benchmark::State& state, const Input& in) {
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(in.text.size()));
+void setCounters(benchmark::State &state, const Input &in) {
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                          static_cast<int64_t>(in.text.size()));
   state.counters["MB"] = static_cast<double>(in.text.size()) / 1e6;
 }
 
 // Calls f(source, target) for each edge line.
-template <typename F> void scan(const std::string& text, F f) {
-  const char* p = text.data();
-  const char* end = p + text.size();
+template <typename F> void scan(const std::string &text, F f) {
+  const char *p = text.data();
+  const char *end = p + text.size();
   while (p < end) {
-    const char* nl = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+    const char *nl =
+        static_cast<const char *>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
     if (nl == nullptr)
       nl = end;
     if (*p != '#') {
-      const char* tab = static_cast<const char*>(std::memchr(p, '\t', static_cast<std::size_t>(nl - p)));
+      const char *tab =
+          static_cast<const char *>(std::memchr(p, '\t', static_cast<std::size_t>(nl - p)));
       f(std::string_view(p, static_cast<std::size_t>(tab - p)),
         std::string_view(tab + 1, static_cast<std::size_t>(nl - tab - 1)));
     }
@@ -81,8 +85,8 @@ template <typename F> void scan(const std::string& text, F f) {
   }
 }
 
-void LineScan(benchmark::State& state) {
-  const Input& in = input(state.range(0), state.range(1), state.range(2) != 0);
+void LineScan(benchmark::State &state) {
+  const Input &in = input(state.range(0), state.range(1), state.range(2) != 0);
   for (auto _ : state) {
     std::size_t total = 0;
     scan(in.text, [&](std::string_view s, std::string_view t) { total += s.size() + t.size(); });
@@ -91,8 +95,8 @@ void LineScan(benchmark::State& state) {
   setCounters(state, in);
 }
 
-void NameTable(benchmark::State& state) {
-  const Input& in = input(state.range(0), state.range(1), state.range(2) != 0);
+void NameTable(benchmark::State &state) {
+  const Input &in = input(state.range(0), state.range(1), state.range(2) != 0);
   for (auto _ : state) {
     vmr::cli::NameTable names;
     scan(in.text, [&](std::string_view s, std::string_view t) {
@@ -104,20 +108,20 @@ void NameTable(benchmark::State& state) {
   setCounters(state, in);
 }
 
-void GraphOnly(benchmark::State& state) {
-  const Input& in = input(state.range(0), state.range(1), state.range(2) != 0);
+void GraphOnly(benchmark::State &state) {
+  const Input &in = input(state.range(0), state.range(1), state.range(2) != 0);
   for (auto _ : state) {
     std::unique_ptr<vmr::Graph> g(vmr::newGraph());
     std::vector<vmr::node> nodes = g->addNodes(in.nodes);
-    for (const auto& [s, t] : in.edges)
+    for (const auto &[s, t] : in.edges)
       g->addEdge(nodes[s], nodes[t]);
     benchmark::DoNotOptimize(g->numberOfEdges());
   }
   setCounters(state, in);
 }
 
-void Reader(benchmark::State& state) {
-  const Input& in = input(state.range(0), state.range(1), state.range(2) != 0);
+void Reader(benchmark::State &state) {
+  const Input &in = input(state.range(0), state.range(1), state.range(2) != 0);
   for (auto _ : state) {
     vmr::cli::EdgeListParser parser("bench.edges", nullptr);
     // The reader is fed in the blocks readEdgeList reads.
@@ -130,7 +134,7 @@ void Reader(benchmark::State& state) {
   setCounters(state, in);
 }
 
-void sizes(benchmark::internal::Benchmark* b) {
+void sizes(benchmark::internal::Benchmark *b) {
   b->Unit(benchmark::kMillisecond)->UseRealTime();
   for (int sorted : {1, 0}) {
     b->Args({1000000, 250000, sorted});

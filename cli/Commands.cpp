@@ -28,11 +28,17 @@ namespace vmr::cli {
 
 namespace {
 
-void say(const std::string& text) { std::cerr << "vemora: " << text << '\n'; }
+void say(const std::string &text) {
+  std::cerr << "vemora: " << text << '\n';
+}
 
-void warn(const std::string& text) { std::cerr << "vemora: warning: " << text << '\n'; }
+void warn(const std::string &text) {
+  std::cerr << "vemora: warning: " << text << '\n';
+}
 
-void note(const std::string& text) { std::cerr << "vemora: " << text << '\n'; }
+void note(const std::string &text) {
+  std::cerr << "vemora: " << text << '\n';
+}
 
 double secondsSince(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -43,37 +49,37 @@ struct AlgorithmFailure {
   std::string message;
 };
 
-void loadRequestedPlugins(const std::vector<std::string>& paths) {
+void loadRequestedPlugins(const std::vector<std::string> &paths) {
   loadPlugins(paths.empty() ? defaultPluginDirectories() : paths, warn);
 }
 
-void requireMeasure(const std::string& name) {
-  const vmr::Plugin* info = vmr::PluginLister::pluginInformation(name);
+void requireMeasure(const std::string &name) {
+  const vmr::Plugin *info = vmr::PluginLister::pluginInformation(name);
   if (info == nullptr)
     throw AlgorithmFailure{"no plug-in named '" + name +
                            "' is loaded ('vemora plugins' lists those that are)"};
-  if (dynamic_cast<const vmr::DoubleAlgorithm*>(info) == nullptr)
+  if (dynamic_cast<const vmr::DoubleAlgorithm *>(info) == nullptr)
     throw AlgorithmFailure{"'" + name + "' is a plug-in of the category '" + info->category() +
                            "', not a measure"};
 }
 
 // Runs the measure on the graph; the values, in node order.
-std::vector<double> runAlgorithm(const std::string& name, const LoadedGraph& loaded) {
-  vmr::Graph* graph = loaded.graph.get();
+std::vector<double> runAlgorithm(const std::string &name, const LoadedGraph &loaded) {
+  vmr::Graph *graph = loaded.graph.get();
   vmr::DoubleProperty result(graph);
   vmr::DataSet dataSet;
-  dataSet.set<vmr::DoubleProperty*>("result", &result);
+  dataSet.set<vmr::DoubleProperty *>("result", &result);
   vmr::SimplePluginProgress progress;
   vmr::AlgorithmContext context(graph, &dataSet, &progress);
   std::unique_ptr<vmr::Plugin> plugin;
   try {
     plugin.reset(vmr::PluginLister::getPluginObject(name, &context));
-  } catch (const std::bad_alloc&) {
+  } catch (const std::bad_alloc &) {
     throw;
-  } catch (const std::exception& e) {
+  } catch (const std::exception &e) {
     throw AlgorithmFailure{"'" + name + "' cannot be created: " + e.what()};
   }
-  auto algorithm = dynamic_cast<vmr::Algorithm*>(plugin.get());
+  auto algorithm = dynamic_cast<vmr::Algorithm *>(plugin.get());
   if (algorithm == nullptr)
     throw AlgorithmFailure{"'" + name + "' is not an algorithm"};
   std::string why;
@@ -82,9 +88,9 @@ std::vector<double> runAlgorithm(const std::string& name, const LoadedGraph& loa
     accepted = algorithm->check(why);
     if (accepted)
       completed = algorithm->run() && progress.state() != vmr::VMR_CANCEL;
-  } catch (const std::bad_alloc&) {
+  } catch (const std::bad_alloc &) {
     throw;
-  } catch (const std::exception& e) {
+  } catch (const std::exception &e) {
     why = e.what();
   } catch (...) {
     why = "an exception that is not a std::exception";
@@ -104,7 +110,7 @@ std::vector<double> runAlgorithm(const std::string& name, const LoadedGraph& loa
 // The seed of this run. Without --seed one is drawn now and then fixed, so
 // the algorithm's own set-up of the random sequence uses it too and the
 // summary names the seed that repeats the run.
-unsigned int chooseSeed(const std::optional<unsigned int>& requested) {
+unsigned int chooseSeed(const std::optional<unsigned int> &requested) {
   if (requested) {
     vmr::setSeedOfRandomSequence(*requested);
   } else {
@@ -115,7 +121,7 @@ unsigned int chooseSeed(const std::optional<unsigned int>& requested) {
   return vmr::getSeedOfRandomSequence();
 }
 
-int runCommand(const RunOptions& options, bool communities) {
+int runCommand(const RunOptions &options, bool communities) {
   try {
     loadRequestedPlugins(options.pluginPaths);
     requireMeasure(options.algorithm);
@@ -176,16 +182,16 @@ int runCommand(const RunOptions& options, bool communities) {
       summaryFile->commit();
     }
     return STATUS_OK;
-  } catch (const InputError& e) {
+  } catch (const InputError &e) {
     say(e.describe());
     return STATUS_BAD_INPUT;
-  } catch (const OutputError& e) {
+  } catch (const OutputError &e) {
     say(e.what());
     return STATUS_OUTPUT_FAILED;
-  } catch (const AlgorithmFailure& e) {
+  } catch (const AlgorithmFailure &e) {
     say(e.message);
     return STATUS_ALGORITHM_FAILED;
-  } catch (const std::bad_alloc&) {
+  } catch (const std::bad_alloc &) {
     say("out of memory");
     return STATUS_OUTPUT_FAILED;
   }
@@ -193,18 +199,22 @@ int runCommand(const RunOptions& options, bool communities) {
 
 } // namespace
 
-int runCommunities(const RunOptions& options) { return runCommand(options, true); }
+int runCommunities(const RunOptions &options) {
+  return runCommand(options, true);
+}
 
-int runMeasure(const RunOptions& options) { return runCommand(options, false); }
+int runMeasure(const RunOptions &options) {
+  return runCommand(options, false);
+}
 
-int listPlugins(const std::vector<std::string>& pluginPaths, bool json) {
+int listPlugins(const std::vector<std::string> &pluginPaths, bool json) {
   try {
     loadRequestedPlugins(pluginPaths);
     OutputFile output("-");
     writePluginList(output, describePlugins(), json);
     output.commit();
     return STATUS_OK;
-  } catch (const OutputError& e) {
+  } catch (const OutputError &e) {
     say(e.what());
     return STATUS_OUTPUT_FAILED;
   }

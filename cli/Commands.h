@@ -22,16 +22,16 @@ struct RunOptions {
   std::string inputFormat; // "" guesses from input
   std::optional<unsigned int> seed;
   bool quiet = false;
-  std::string summaryJson; // "" for none
+  std::string summaryJson;              // "" for none
   std::vector<std::string> pluginPaths; // empty for the defaults
 };
 
 // `vemora communities`: values are community numbers, written as integers.
-int runCommunities(const RunOptions& options);
+int runCommunities(const RunOptions &options);
 // `vemora run`: any measure, values written as doubles.
-int runMeasure(const RunOptions& options);
+int runMeasure(const RunOptions &options);
 // `vemora plugins`.
-int listPlugins(const std::vector<std::string>& pluginPaths, bool json);
+int listPlugins(const std::vector<std::string> &pluginPaths, bool json);
 
 } // namespace vmr::cli
 

@@ -21,7 +21,9 @@ constexpr std::array<unsigned char, 256> makeClasses() {
 }
 constexpr std::array<unsigned char, 256> byteClass = makeClasses();
 
-inline unsigned char classOf(char c) { return byteClass[static_cast<unsigned char>(c)]; }
+inline unsigned char classOf(char c) {
+  return byteClass[static_cast<unsigned char>(c)];
+}
 
 const char bom[3] = {'\xEF', '\xBB', '\xBF'};
 
@@ -35,9 +37,11 @@ EdgeListParser::EdgeListParser(std::string displayName, NoteSink notes)
   batch.reserve(batchSize);
 }
 
-void EdgeListParser::fail(const std::string& reason) const { throw InputError(file, line, reason); }
+void EdgeListParser::fail(const std::string &reason) const {
+  throw InputError(file, line, reason);
+}
 
-void EdgeListParser::feed(const char* data, std::size_t size) {
+void EdgeListParser::feed(const char *data, std::size_t size) {
   if (atStart) {
     while (size > 0 && head.size() < 3) {
       head.push_back(*data++);
@@ -52,12 +56,12 @@ void EdgeListParser::feed(const char* data, std::size_t size) {
   process(data, size);
 }
 
-void EdgeListParser::process(const char* data, std::size_t size) {
-  const char* p = data;
-  const char* end = data + size;
+void EdgeListParser::process(const char *data, std::size_t size) {
+  const char *p = data;
+  const char *end = data + size;
   if (!carry.empty()) {
-    const char* nl = static_cast<const char*>(std::memchr(p, '\n', size));
-    const char* upTo = nl != nullptr ? nl : end;
+    const char *nl = static_cast<const char *>(std::memchr(p, '\n', size));
+    const char *upTo = nl != nullptr ? nl : end;
     if (carry.size() + static_cast<std::size_t>(upTo - p) > limits::maxLineBytes) {
       ++line;
       fail("line is longer than " + std::to_string(limits::maxLineBytes) + " bytes");
@@ -72,7 +76,8 @@ void EdgeListParser::process(const char* data, std::size_t size) {
     p = nl + 1;
   }
   while (p < end) {
-    const char* nl = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+    const char *nl =
+        static_cast<const char *>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
     if (nl == nullptr) {
       if (static_cast<std::size_t>(end - p) > limits::maxLineBytes) {
         ++line;
@@ -115,7 +120,7 @@ unsigned int EdgeListParser::nodeFor(std::string_view name, std::uint64_t hash) 
 
 void EdgeListParser::flush() {
   constexpr std::size_t ahead = 8;
-  for (Pending& e : batch) {
+  for (Pending &e : batch) {
     e.sourceHash = hashName(e.source);
     e.targetHash = hashName(e.target);
   }
@@ -129,7 +134,7 @@ void EdgeListParser::flush() {
       result.names.prefetch(batch[i + ahead].sourceHash);
       result.names.prefetch(batch[i + ahead].targetHash);
     }
-    const Pending& e = batch[i];
+    const Pending &e = batch[i];
     line = e.line; // for the messages of nodeFor
     unsigned int source = nodeFor(e.source, e.sourceHash);
     unsigned int target = nodeFor(e.target, e.targetHash);
@@ -142,47 +147,50 @@ void EdgeListParser::flush() {
   batch.clear();
 }
 
-void EdgeListParser::parseLine(const char* p, const char* end) {
+void EdgeListParser::parseLine(const char *p, const char *end) {
   if (static_cast<std::size_t>(end - p) > limits::maxLineBytes)
     fail("line is longer than " + std::to_string(limits::maxLineBytes) + " bytes");
   while (p < end && classOf(*p) == SEPARATOR)
     ++p;
   if (p == end || *p == '#' || *p == '%')
     return;
-  const char* sourceBegin = p;
+  const char *sourceBegin = p;
   while (p < end && classOf(*p) == NAME)
     ++p;
   if (p < end && classOf(*p) == NUL)
     fail("NUL byte in a node name (is this a binary file?)");
-  const char* sourceEnd = p;
+  const char *sourceEnd = p;
   while (p < end && classOf(*p) == SEPARATOR)
     ++p;
   if (p == end)
     fail("only one node name on the line; an edge needs a source and a target");
-  const char* targetBegin = p;
+  const char *targetBegin = p;
   while (p < end && classOf(*p) == NAME)
     ++p;
   if (p < end && classOf(*p) == NUL)
     fail("NUL byte in a node name (is this a binary file?)");
-  const char* targetEnd = p;
+  const char *targetEnd = p;
   while (p < end && classOf(*p) == SEPARATOR)
     ++p;
   if (p < end && !notedExtraColumns) {
     notedExtraColumns = true;
     if (notes)
-      notes(location(file, line) + "note: columns after the second are ignored (here and on later lines)");
+      notes(location(file, line) +
+            "note: columns after the second are ignored (here and on later lines)");
   }
-  for (auto [begin, end] : {std::make_pair(sourceBegin, sourceEnd), std::make_pair(targetBegin, targetEnd)})
-    if (static_cast<std::size_t>(end - begin) > limits::maxNameBytes)
+  for (auto [first, last] :
+       {std::make_pair(sourceBegin, sourceEnd), std::make_pair(targetBegin, targetEnd)})
+    if (static_cast<std::size_t>(last - first) > limits::maxNameBytes)
       fail("node name is longer than " + std::to_string(limits::maxNameBytes) + " bytes");
-  batch.push_back(Pending{std::string_view(sourceBegin, static_cast<std::size_t>(sourceEnd - sourceBegin)),
-                          std::string_view(targetBegin, static_cast<std::size_t>(targetEnd - targetBegin)),
-                          line, 0, 0});
+  batch.push_back(
+      Pending{std::string_view(sourceBegin, static_cast<std::size_t>(sourceEnd - sourceBegin)),
+              std::string_view(targetBegin, static_cast<std::size_t>(targetEnd - targetBegin)),
+              line, 0, 0});
   if (batch.size() == batchSize)
     flush();
 }
 
-LoadedGraph readEdgeList(InputSource& input, NoteSink notes) {
+LoadedGraph readEdgeList(InputSource &input, NoteSink notes) {
   constexpr std::size_t block = std::size_t(1) << 20;
   std::unique_ptr<char[]> buffer(new char[block]);
   EdgeListParser parser(input.displayName(), std::move(notes));

@@ -39,7 +39,7 @@ class EdgeListParser {
 public:
   EdgeListParser(std::string displayName, NoteSink notes);
   // Parses every line completed by data; throws InputError.
-  void feed(const char* data, std::size_t size);
+  void feed(const char *data, std::size_t size);
   // Parses the last line (which needs no line end) and hands the graph over.
   LoadedGraph finish();
 
@@ -52,13 +52,13 @@ private:
     std::uint64_t sourceHash, targetHash;
   };
 
-  void process(const char* data, std::size_t size);
-  void parseLine(const char* begin, const char* end);
+  void process(const char *data, std::size_t size);
+  void parseLine(const char *begin, const char *end);
   // Creates the pending edges, hashing their names first so that the table
   // slots can be fetched from memory ahead of use.
   void flush();
   unsigned int nodeFor(std::string_view name, std::uint64_t hash);
-  [[noreturn]] void fail(const std::string& reason) const;
+  [[noreturn]] void fail(const std::string &reason) const;
 
   std::string file;
   NoteSink notes;
@@ -72,7 +72,7 @@ private:
   unsigned int edges = 0;
 };
 
-LoadedGraph readEdgeList(InputSource& input, NoteSink notes);
+LoadedGraph readEdgeList(InputSource &input, NoteSink notes);
 
 } // namespace vmr::cli
 

@@ -4,13 +4,15 @@
 
 namespace vmr::cli {
 
-std::string location(const std::string& file, std::size_t line) {
+std::string location(const std::string &file, std::size_t line) {
   if (line == 0)
     return file + ": ";
   return file + ":" + std::to_string(line) + ": ";
 }
 
-std::string InputError::describe() const { return location(file_, line_) + what(); }
+std::string InputError::describe() const {
+  return location(file_, line_) + what();
+}
 
 std::string describeByte(unsigned char c) {
   if (c > 0x20 && c < 0x7f)

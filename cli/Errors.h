@@ -15,9 +15,9 @@ namespace vmr::cli {
 
 class InputError : public std::runtime_error {
 public:
-  InputError(std::string file, std::size_t line, const std::string& reason)
+  InputError(std::string file, std::size_t line, const std::string &reason)
       : std::runtime_error(reason), file_(std::move(file)), line_(line) {}
-  const std::string& file() const { return file_; }
+  const std::string &file() const { return file_; }
   std::size_t line() const { return line_; }
   // "FILE:LINE: reason" or "FILE: reason".
   std::string describe() const;
@@ -33,7 +33,7 @@ public:
 };
 
 // "FILE:LINE: " (or "FILE: " for line 0), the prefix of every located message.
-std::string location(const std::string& file, std::size_t line);
+std::string location(const std::string &file, std::size_t line);
 
 // Renders a byte for a message: the character itself when printable ASCII,
 // otherwise its code, as in "0x00".

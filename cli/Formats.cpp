@@ -6,20 +6,20 @@ namespace vmr::cli {
 
 namespace {
 
-std::string extensionOf(const std::string& path) {
+std::string extensionOf(const std::string &path) {
   std::size_t slash = path.rfind('/');
   std::size_t dot = path.rfind('.');
   if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
     return {};
   std::string ext = path.substr(dot + 1);
-  for (char& c : ext)
+  for (char &c : ext)
     c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return ext;
 }
 
 } // namespace
 
-InputFormat inputFormat(const std::string& name, const std::string& path) {
+InputFormat inputFormat(const std::string &name, const std::string &path) {
   std::string key = name.empty() ? extensionOf(path) : name;
   if (key == "gml")
     return InputFormat::Gml;
@@ -28,7 +28,7 @@ InputFormat inputFormat(const std::string& name, const std::string& path) {
   return InputFormat::EdgeList;
 }
 
-OutputFormat outputFormat(const std::string& name, const std::string& path) {
+OutputFormat outputFormat(const std::string &name, const std::string &path) {
   std::string key = name.empty() ? extensionOf(path) : name;
   if (key == "csv")
     return OutputFormat::Csv;

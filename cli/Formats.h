@@ -16,9 +16,9 @@ enum class InputFormat { EdgeList, Gml, Graphml };
 enum class OutputFormat { Tsv, Csv, Json, Graphml, Gml };
 
 // name is "" (guess from path), "edgelist", "gml" or "graphml".
-InputFormat inputFormat(const std::string& name, const std::string& path);
+InputFormat inputFormat(const std::string &name, const std::string &path);
 // name is "" (guess from path), "tsv", "csv", "json", "graphml" or "gml".
-OutputFormat outputFormat(const std::string& name, const std::string& path);
+OutputFormat outputFormat(const std::string &name, const std::string &path);
 
 } // namespace vmr::cli
 

@@ -18,21 +18,25 @@ struct Token {
   std::size_t line;
 };
 
-inline bool isAlpha(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
-inline bool isDigit(char c) { return c >= '0' && c <= '9'; }
+inline bool isAlpha(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+}
+inline bool isDigit(char c) {
+  return c >= '0' && c <= '9';
+}
 inline bool isSpace(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
 }
 
 class Lexer {
 public:
-  Lexer(std::string_view content, const std::string& file)
+  Lexer(std::string_view content, const std::string &file)
       : p(content.data()), end(content.data() + content.size()), file(file) {
     if (content.size() >= 3 && std::memcmp(p, "\xEF\xBB\xBF", 3) == 0)
       p += 3;
   }
 
-  [[noreturn]] void fail(std::size_t at, const std::string& reason) const {
+  [[noreturn]] void fail(std::size_t at, const std::string &reason) const {
     throw InputError(file, at, reason);
   }
 
@@ -44,15 +48,15 @@ public:
         ++p;
       }
       if (p < end && *p == '#') {
-        const void* nl = std::memchr(p, '\n', static_cast<std::size_t>(end - p));
-        p = nl != nullptr ? static_cast<const char*>(nl) : end;
+        const void *nl = std::memchr(p, '\n', static_cast<std::size_t>(end - p));
+        p = nl != nullptr ? static_cast<const char *>(nl) : end;
         continue;
       }
       break;
     }
     if (p == end)
       return {Kind::End, {}, line};
-    const char* start = p;
+    const char *start = p;
     char c = *p;
     if (c == '[' || c == ']') {
       ++p;
@@ -60,7 +64,7 @@ public:
     }
     if (c == '"') {
       std::size_t startLine = line;
-      const char* q = ++p;
+      const char *q = ++p;
       while (q < end && *q != '"') {
         if (*q == '\n')
           ++line;
@@ -80,13 +84,13 @@ public:
   }
 
 private:
-  Token word(const char* start) {
+  Token word(const char *start) {
     while (p < end && (isAlpha(*p) || isDigit(*p)))
       ++p;
     return {Kind::Key, std::string_view(start, static_cast<std::size_t>(p - start)), line};
   }
 
-  Token number(const char* start) {
+  Token number(const char *start) {
     if ((*p == '+' || *p == '-') && p + 1 < end && isAlpha(p[1])) {
       // +INF, -INF: words that stand for values
       ++p;
@@ -108,7 +112,7 @@ private:
       }
     }
     if (digits && p < end && (*p == 'e' || *p == 'E')) {
-      const char* q = p + 1;
+      const char *q = p + 1;
       if (q < end && (*q == '+' || *q == '-'))
         ++q;
       if (q < end && isDigit(*q)) {
@@ -124,13 +128,13 @@ private:
             std::string_view(start, static_cast<std::size_t>(p - start)), line};
   }
 
-  const char* p;
-  const char* end;
-  const std::string& file;
+  const char *p;
+  const char *end;
+  const std::string &file;
   std::size_t line = 1;
 };
 
-std::string describe(const Token& t) {
+std::string describe(const Token &t) {
   switch (t.kind) {
   case Kind::End:
     return "the end of the file";
@@ -161,44 +165,44 @@ std::string canonicalInteger(std::string_view text) {
 
 class GmlParser {
 public:
-  GmlParser(std::string_view content, const std::string& file, NoteSink notes)
+  GmlParser(std::string_view content, const std::string &file, NoteSink notes)
       : lexer(content, file), file(file), notes(std::move(notes)) {}
 
   LoadedGraph parse();
 
 private:
   struct Declared {
-    unsigned int id;      // index in ids
-    std::size_t labelAt;  // label bytes in labels
+    unsigned int id;     // index in ids
+    std::size_t labelAt; // label bytes in labels
     std::size_t labelSize;
     std::size_t line;
   };
 
-  void parseGraph(const Token& open);
-  void parseNode(const Token& open);
-  void parseEdge(const Token& open);
+  void parseGraph(const Token &open);
+  void parseNode(const Token &open);
+  void parseEdge(const Token &open);
   // Skips the value after a key; depth is that of the list holding the key.
-  void skipValue(const Token& key, unsigned int depth);
-  void skipList(const Token& open, unsigned int depth);
+  void skipValue(const Token &key, unsigned int depth);
+  void skipList(const Token &open, unsigned int depth);
   // The id a node or edge gives, as an index in ids; a reference counts as
   // the first use when the id is new.
-  unsigned int idOf(const Token& value, const char* what);
-  void checkDepth(const Token& open, unsigned int depth) const {
+  unsigned int idOf(const Token &value, const char *what);
+  void checkDepth(const Token &open, unsigned int depth) const {
     if (depth > limits::maxGmlDepth)
-      lexer.fail(open.line, "lists nested more than " + std::to_string(limits::maxGmlDepth) +
-                                " deep");
+      lexer.fail(open.line,
+                 "lists nested more than " + std::to_string(limits::maxGmlDepth) + " deep");
   }
-  [[noreturn]] void unclosed(const Token& open, const char* what) const {
+  [[noreturn]] void unclosed(const Token &open, const char *what) const {
     lexer.fail(open.line, std::string(what) + " list opened here is never closed");
   }
 
   Lexer lexer;
-  const std::string& file;
+  const std::string &file;
   NoteSink notes;
   bool directed = false;
   NameTable ids;
-  std::vector<std::size_t> firstUse;   // per id: the line it first appears on
-  std::vector<unsigned int> position;  // per id: its declaration index, or npos
+  std::vector<std::size_t> firstUse;  // per id: the line it first appears on
+  std::vector<unsigned int> position; // per id: its declaration index, or npos
   std::vector<Declared> declared;
   std::string labels;
   std::vector<std::pair<unsigned int, unsigned int>> edges;
@@ -238,32 +242,32 @@ LoadedGraph GmlParser::parse() {
       badLine = firstUse[i];
     }
   if (bad != NameTable::npos)
-    lexer.fail(badLine, "edge names node id '" + std::string(ids.name(bad)) +
-                            "', which no node declares");
+    lexer.fail(badLine,
+               "edge names node id '" + std::string(ids.name(bad)) + "', which no node declares");
 
   LoadedGraph result;
   result.directed = directed;
-  for (const Declared& d : declared) {
-    std::string_view name = d.labelSize > 0 ? std::string_view(labels).substr(d.labelAt, d.labelSize)
-                                            : ids.name(d.id);
+  for (const Declared &d : declared) {
+    std::string_view name =
+        d.labelSize > 0 ? std::string_view(labels).substr(d.labelAt, d.labelSize) : ids.name(d.id);
     if (!result.names.insert(name).second) {
       if (notes)
-        notes(location(file, d.line) + "note: another node already has the name '" + std::string(name) +
-              "'; every node is named by its id");
+        notes(location(file, d.line) + "note: another node already has the name '" +
+              std::string(name) + "'; every node is named by its id");
       result.names = NameTable();
-      for (const Declared& e : declared)
+      for (const Declared &e : declared)
         result.names.insert(ids.name(e.id));
       break;
     }
   }
   for (std::size_t i = 0; i < declared.size(); ++i)
     result.createNode();
-  for (const auto& [source, target] : edges)
+  for (const auto &[source, target] : edges)
     result.graph->addEdge(result.nodeAt(position[source]), result.nodeAt(position[target]));
   return result;
 }
 
-void GmlParser::parseGraph(const Token& open) {
+void GmlParser::parseGraph(const Token &open) {
   for (;;) {
     Token t = lexer.next();
     if (t.kind == Kind::Close)
@@ -292,7 +296,7 @@ void GmlParser::parseGraph(const Token& open) {
   }
 }
 
-unsigned int GmlParser::idOf(const Token& v, const char* what) {
+unsigned int GmlParser::idOf(const Token &v, const char *what) {
   if (v.kind == Kind::Integer) {
     scratch = canonicalInteger(v.text);
   } else if (v.kind == Kind::String) {
@@ -314,7 +318,7 @@ unsigned int GmlParser::idOf(const Token& v, const char* what) {
   return index;
 }
 
-void GmlParser::parseNode(const Token& open) {
+void GmlParser::parseNode(const Token &open) {
   bool hasId = false;
   Token idToken{};
   std::size_t labelAt = labels.size(), labelSize = 0;
@@ -332,7 +336,8 @@ void GmlParser::parseNode(const Token& open) {
         lexer.fail(t.line, "node has a second id");
       idToken = lexer.next();
       if (idToken.kind != Kind::Integer && idToken.kind != Kind::String)
-        lexer.fail(idToken.line, "node id must be an integer or a string, found " + describe(idToken));
+        lexer.fail(idToken.line,
+                   "node id must be an integer or a string, found " + describe(idToken));
       hasId = true;
     } else if (t.text == "label") {
       Token v = lexer.next();
@@ -347,8 +352,8 @@ void GmlParser::parseNode(const Token& open) {
       labelSize = labels.size() - labelAt;
       hasLabel = true;
       if (labelSize > limits::maxNameBytes)
-        lexer.fail(v.line, "node label is longer than " + std::to_string(limits::maxNameBytes) +
-                               " bytes");
+        lexer.fail(v.line,
+                   "node label is longer than " + std::to_string(limits::maxNameBytes) + " bytes");
     } else {
       skipValue(t, 2);
     }
@@ -364,7 +369,7 @@ void GmlParser::parseNode(const Token& open) {
   declared.push_back(Declared{id, labelAt, labelSize, idToken.line});
 }
 
-void GmlParser::parseEdge(const Token& open) {
+void GmlParser::parseEdge(const Token &open) {
   unsigned int ends[2] = {NameTable::npos, NameTable::npos};
   for (;;) {
     Token t = lexer.next();
@@ -392,7 +397,7 @@ void GmlParser::parseEdge(const Token& open) {
   edges.emplace_back(ends[0], ends[1]);
 }
 
-void GmlParser::skipValue(const Token& key, unsigned int depth) {
+void GmlParser::skipValue(const Token &key, unsigned int depth) {
   Token v = lexer.next();
   switch (v.kind) {
   case Kind::Open:
@@ -406,7 +411,7 @@ void GmlParser::skipValue(const Token& key, unsigned int depth) {
   }
 }
 
-void GmlParser::skipList(const Token& open, unsigned int depth) {
+void GmlParser::skipList(const Token &open, unsigned int depth) {
   checkDepth(open, depth);
   // The lines where the lists still open began, innermost last.
   std::vector<std::size_t> openLines{open.line};
@@ -425,7 +430,7 @@ void GmlParser::skipList(const Token& open, unsigned int depth) {
 
 } // namespace
 
-LoadedGraph readGml(std::string_view content, const std::string& file, NoteSink notes) {
+LoadedGraph readGml(std::string_view content, const std::string &file, NoteSink notes) {
   return GmlParser(content, file, std::move(notes)).parse();
 }
 

@@ -32,7 +32,7 @@
 
 namespace vmr::cli {
 
-LoadedGraph readGml(std::string_view content, const std::string& file, NoteSink notes);
+LoadedGraph readGml(std::string_view content, const std::string &file, NoteSink notes);
 
 } // namespace vmr::cli
 

@@ -9,8 +9,8 @@
 
 namespace vmr::cli {
 
-bool hasParallelEdges(const LoadedGraph& graph) {
-  const vmr::Graph& g = *graph.graph;
+bool hasParallelEdges(const LoadedGraph &graph) {
+  const vmr::Graph &g = *graph.graph;
   std::vector<std::uint64_t> pairs;
   pairs.reserve(g.numberOfEdges());
   for (vmr::edge e : g.edges()) {
@@ -23,9 +23,9 @@ bool hasParallelEdges(const LoadedGraph& graph) {
   return std::adjacent_find(pairs.begin(), pairs.end()) != pairs.end();
 }
 
-void writeGml(Sink& out, const LoadedGraph& graph, const NodeResult& result) {
-  const vmr::Graph& g = *graph.graph;
-  std::string& text = out.buffer();
+void writeGml(Sink &out, const LoadedGraph &graph, const NodeResult &result) {
+  const vmr::Graph &g = *graph.graph;
+  std::string &text = out.buffer();
   text += "Creator \"vemora\"\ngraph [\n  directed ";
   text += graph.directed ? "1\n" : "0\n";
   if (hasParallelEdges(graph))

@@ -20,10 +20,10 @@
 
 namespace vmr::cli {
 
-void writeGml(Sink& out, const LoadedGraph& graph, const NodeResult& result);
+void writeGml(Sink &out, const LoadedGraph &graph, const NodeResult &result);
 
 // Whether two edges join the same ends (in either order unless directed).
-bool hasParallelEdges(const LoadedGraph& graph);
+bool hasParallelEdges(const LoadedGraph &graph);
 
 } // namespace vmr::cli
 

@@ -10,8 +10,8 @@
 
 namespace vmr::cli {
 
-LoadedGraph readGraphFile(const std::string& path, InputFormat format, const NoteSink& notes,
-                          Progress* progress) {
+LoadedGraph readGraphFile(const std::string &path, InputFormat format, const NoteSink &notes,
+                          Progress *progress) {
   InputSource input(path, progress);
   if (format == InputFormat::EdgeList)
     return readEdgeList(input, notes);
@@ -22,7 +22,8 @@ LoadedGraph readGraphFile(const std::string& path, InputFormat format, const Not
   return readGraphml(content, input.displayName(), notes);
 }
 
-void writeResult(Sink& out, OutputFormat format, const LoadedGraph& graph, const NodeResult& result) {
+void writeResult(Sink &out, OutputFormat format, const LoadedGraph &graph,
+                 const NodeResult &result) {
   switch (format) {
   case OutputFormat::Tsv:
     writeTable(out, TableFormat::Tsv, graph, result);

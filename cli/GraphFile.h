@@ -16,11 +16,12 @@ namespace vmr::cli {
 class Progress;
 
 // path "-" is standard input. Throws InputError.
-LoadedGraph readGraphFile(const std::string& path, InputFormat format, const NoteSink& notes,
-                          Progress* progress);
+LoadedGraph readGraphFile(const std::string &path, InputFormat format, const NoteSink &notes,
+                          Progress *progress);
 
 // Throws OutputError.
-void writeResult(Sink& out, OutputFormat format, const LoadedGraph& graph, const NodeResult& result);
+void writeResult(Sink &out, OutputFormat format, const LoadedGraph &graph,
+                 const NodeResult &result);
 
 } // namespace vmr::cli
 

@@ -13,7 +13,7 @@ namespace vmr::cli {
 namespace {
 
 // The local part of an element name: "y:ShapeNode" gives "ShapeNode".
-std::string_view localName(const pugi::xml_node& n) {
+std::string_view localName(const pugi::xml_node &n) {
   std::string_view name = n.name();
   std::size_t colon = name.rfind(':');
   return colon == std::string_view::npos ? name : name.substr(colon + 1);
@@ -21,7 +21,7 @@ std::string_view localName(const pugi::xml_node& n) {
 
 class GraphmlParser {
 public:
-  GraphmlParser(std::string_view content, const std::string& file, NoteSink notes)
+  GraphmlParser(std::string_view content, const std::string &file, NoteSink notes)
       : content(content), file(file), notes(std::move(notes)) {}
 
   LoadedGraph parse();
@@ -33,23 +33,23 @@ private:
     std::size_t end = std::min(static_cast<std::size_t>(offset), content.size());
     return 1 + static_cast<std::size_t>(std::count(content.begin(), content.begin() + end, '\n'));
   }
-  std::size_t lineOf(const pugi::xml_node& n) const { return lineAt(n.offset_debug()); }
-  [[noreturn]] void fail(const pugi::xml_node& n, const std::string& reason) const {
+  std::size_t lineOf(const pugi::xml_node &n) const { return lineAt(n.offset_debug()); }
+  [[noreturn]] void fail(const pugi::xml_node &n, const std::string &reason) const {
     throw InputError(file, lineOf(n), reason);
   }
-  void note(const pugi::xml_node& n, const std::string& text) const {
+  void note(const pugi::xml_node &n, const std::string &text) const {
     if (notes)
       notes(location(file, lineOf(n)) + "note: " + text);
   }
-  void checkDepth(const pugi::xml_node& root) const;
-  std::string_view attribute(const pugi::xml_node& n, const char* name, const char* what) const;
+  void checkDepth(const pugi::xml_node &root) const;
+  std::string_view attribute(const pugi::xml_node &n, const char *name, const char *what) const;
 
   std::string_view content;
-  const std::string& file;
+  const std::string &file;
   NoteSink notes;
 };
 
-void GraphmlParser::checkDepth(const pugi::xml_node& root) const {
+void GraphmlParser::checkDepth(const pugi::xml_node &root) const {
   // Walks the tree without recursion: down to the first child, else to the
   // next sibling of the nearest ancestor that has one.
   unsigned int depth = 1;
@@ -72,8 +72,8 @@ void GraphmlParser::checkDepth(const pugi::xml_node& root) const {
   }
 }
 
-std::string_view GraphmlParser::attribute(const pugi::xml_node& n, const char* name,
-                                          const char* what) const {
+std::string_view GraphmlParser::attribute(const pugi::xml_node &n, const char *name,
+                                          const char *what) const {
   pugi::xml_attribute a = n.attribute(name);
   if (!a)
     fail(n, std::string(what) + " without a " + name + " attribute");
@@ -92,14 +92,15 @@ LoadedGraph GraphmlParser::parse() {
   pugi::xml_parse_result parsed =
       doc.load_buffer(content.data(), content.size(), pugi::parse_default, pugi::encoding_auto);
   if (!parsed)
-    throw InputError(file, parsed.status == pugi::status_no_document_element ? 0 : lineAt(parsed.offset),
+    throw InputError(file,
+                     parsed.status == pugi::status_no_document_element ? 0 : lineAt(parsed.offset),
                      std::string("not well-formed XML: ") + parsed.description());
   pugi::xml_node root = doc.document_element();
   if (!root)
     throw InputError(file, 0, "no XML element in the file");
   if (localName(root) != "graphml")
-    fail(root, "not GraphML: the root element is <" + std::string(root.name()) +
-                   ">, not <graphml>");
+    fail(root,
+         "not GraphML: the root element is <" + std::string(root.name()) + ">, not <graphml>");
   checkDepth(root);
 
   pugi::xml_node graph;
@@ -137,7 +138,8 @@ LoadedGraph GraphmlParser::parse() {
       fail(n, "more than " + std::to_string(limits::maxNodes) + " nodes");
     declaredAt.push_back(n.offset_debug());
     result.createNode();
-    for (pugi::xml_node inner = n.first_child(); inner && !notedNested; inner = inner.next_sibling())
+    for (pugi::xml_node inner = n.first_child(); inner && !notedNested;
+         inner = inner.next_sibling())
       if (inner.type() == pugi::node_element && localName(inner) == "graph") {
         notedNested = true;
         note(inner, "nested graphs are not read");
@@ -148,7 +150,7 @@ LoadedGraph GraphmlParser::parse() {
     if (e.type() != pugi::node_element || localName(e) != "edge")
       continue;
     unsigned int ends[2];
-    const char* which[2] = {"source", "target"};
+    const char *which[2] = {"source", "target"};
     for (int k = 0; k < 2; ++k) {
       std::string_view id = attribute(e, which[k], "edge");
       ends[k] = result.names.find(id);
@@ -166,7 +168,7 @@ LoadedGraph GraphmlParser::parse() {
 
 } // namespace
 
-LoadedGraph readGraphml(std::string_view content, const std::string& file, NoteSink notes) {
+LoadedGraph readGraphml(std::string_view content, const std::string &file, NoteSink notes) {
   return GraphmlParser(content, file, std::move(notes)).parse();
 }
 

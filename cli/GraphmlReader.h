@@ -25,7 +25,7 @@
 
 namespace vmr::cli {
 
-LoadedGraph readGraphml(std::string_view content, const std::string& file, NoteSink notes);
+LoadedGraph readGraphml(std::string_view content, const std::string &file, NoteSink notes);
 
 } // namespace vmr::cli
 

@@ -8,7 +8,7 @@
 
 namespace vmr::cli {
 
-void writeGraphml(Sink& out, const LoadedGraph& graph, const NodeResult& result) {
+void writeGraphml(Sink &out, const LoadedGraph &graph, const NodeResult &result) {
   // Each name is escaped once, checked before anything is written, and reused
   // for the edges.
   std::vector<std::string> ids(graph.nodeCount());
@@ -18,7 +18,7 @@ void writeGraphml(Sink& out, const LoadedGraph& graph, const NodeResult& result)
                         "' cannot be written to GraphML: it is not UTF-8 or holds a control "
                         "character");
 
-  std::string& text = out.buffer();
+  std::string &text = out.buffer();
   text += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
           "<graphml xmlns=\"http://graphml.graphdrawing.org/xmlns\" "
           "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
@@ -40,7 +40,7 @@ void writeGraphml(Sink& out, const LoadedGraph& graph, const NodeResult& result)
     text += "</data></node>\n";
     out.written();
   }
-  const vmr::Graph& g = *graph.graph;
+  const vmr::Graph &g = *graph.graph;
   for (vmr::edge e : g.edges()) {
     text += "    <edge source=\"";
     text += ids[graph.indexOf(g.source(e))];

@@ -20,7 +20,7 @@
 
 namespace vmr::cli {
 
-void writeGraphml(Sink& out, const LoadedGraph& graph, const NodeResult& result);
+void writeGraphml(Sink &out, const LoadedGraph &graph, const NodeResult &result);
 
 } // namespace vmr::cli
 

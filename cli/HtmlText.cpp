@@ -19,10 +19,10 @@ std::string tagName(std::string_view tag) {
   return name;
 }
 
-bool endsParagraph(const std::string& name) {
+bool endsParagraph(const std::string &name) {
   return name == "p" || name == "div" || name == "li" || name == "ul" || name == "ol" ||
-         name == "table" || name == "tr" || (name.size() == 2 && name[0] == 'h' &&
-                                              name[1] >= '1' && name[1] <= '6');
+         name == "table" || name == "tr" ||
+         (name.size() == 2 && name[0] == 'h' && name[1] >= '1' && name[1] <= '6');
 }
 
 } // namespace

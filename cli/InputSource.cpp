@@ -11,7 +11,7 @@
 
 namespace vmr::cli {
 
-InputSource::InputSource(const std::string& path, Progress* progress) : progress(progress) {
+InputSource::InputSource(const std::string &path, Progress *progress) : progress(progress) {
   if (path == "-") {
     name = "<stdin>";
     fd = 0;
@@ -41,7 +41,7 @@ InputSource::~InputSource() {
     ::close(fd);
 }
 
-std::size_t InputSource::read(char* buffer, std::size_t capacity) {
+std::size_t InputSource::read(char *buffer, std::size_t capacity) {
   for (;;) {
     ssize_t n = ::read(fd, buffer, capacity);
     if (n >= 0) {
@@ -55,7 +55,7 @@ std::size_t InputSource::read(char* buffer, std::size_t capacity) {
   }
 }
 
-void InputSource::readAll(std::string& out) {
+void InputSource::readAll(std::string &out) {
   constexpr std::size_t block = std::size_t(1) << 20;
   if (size > done)
     out.reserve(out.size() + static_cast<std::size_t>(size - done));

@@ -17,20 +17,20 @@ class Progress;
 class InputSource {
 public:
   // Opens path, or takes standard input for "-"; throws InputError.
-  explicit InputSource(const std::string& path, Progress* progress = nullptr);
+  explicit InputSource(const std::string &path, Progress *progress = nullptr);
   ~InputSource();
-  InputSource(const InputSource&) = delete;
-  InputSource& operator=(const InputSource&) = delete;
+  InputSource(const InputSource &) = delete;
+  InputSource &operator=(const InputSource &) = delete;
 
   // The name messages use: the path, or "<stdin>".
-  const std::string& displayName() const { return name; }
+  const std::string &displayName() const { return name; }
   // The size of a regular file, or 0 when it is not known in advance.
   std::uint64_t knownSize() const { return size; }
 
   // Reads up to capacity bytes; 0 only at the end. Throws InputError.
-  std::size_t read(char* buffer, std::size_t capacity);
+  std::size_t read(char *buffer, std::size_t capacity);
   // Everything that is left, appended to out.
-  void readAll(std::string& out);
+  void readAll(std::string &out);
 
 private:
   std::string name;
@@ -38,7 +38,7 @@ private:
   bool ownsFd = false;
   std::uint64_t size = 0;
   std::uint64_t done = 0;
-  Progress* progress;
+  Progress *progress;
 };
 
 } // namespace vmr::cli

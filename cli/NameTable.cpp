@@ -20,7 +20,7 @@ inline std::uint64_t mix(std::uint64_t x) {
 } // namespace
 
 std::uint64_t hashName(std::string_view name) {
-  const char* p = name.data();
+  const char *p = name.data();
   std::size_t n = name.size();
   std::uint64_t h = 0x9E3779B97F4A7C15ull ^ (n * 0xC2B2AE3D27D4EB4Full);
   while (n >= 8) {
@@ -49,7 +49,7 @@ std::uint64_t NameTable::shortKey(std::string_view name) {
   return key;
 }
 
-const char* NameTable::store(std::string_view name) {
+const char *NameTable::store(std::string_view name) {
   if (name.size() > chunkSize / 4) {
     // A large name gets a block of its own, so the space left in the current
     // chunk is not wasted.
@@ -62,7 +62,7 @@ const char* NameTable::store(std::string_view name) {
     chunkFree = chunks.back().get();
     chunkLeft = chunkSize;
   }
-  char* at = chunkFree;
+  char *at = chunkFree;
   if (!name.empty())
     std::memcpy(at, name.data(), name.size());
   chunkFree += name.size();
@@ -73,7 +73,7 @@ const char* NameTable::store(std::string_view name) {
 void NameTable::grow() {
   std::vector<Slot> bigger(slots.size() * 2, Slot{0, 0, 0});
   std::size_t mask = bigger.size() - 1;
-  for (const Slot& old : slots) {
+  for (const Slot &old : slots) {
     if (old.index == 0)
       continue;
     std::size_t s = old.hash & mask;
@@ -89,14 +89,14 @@ std::size_t NameTable::locate(std::string_view name, std::uint64_t hash, std::ui
   std::size_t mask = slots.size() - 1;
   std::size_t s = h & mask;
   for (;; s = (s + 1) & mask) {
-    const Slot& slot = slots[s];
+    const Slot &slot = slots[s];
     if (slot.index == 0)
       return s;
     if (slot.hash != h || slot.key != key)
       continue;
     if (key != 0)
       return s; // a short name is its key
-    const Entry& e = entries[slot.index - 1];
+    const Entry &e = entries[slot.index - 1];
     if (e.size == name.size() && std::memcmp(e.data, name.data(), e.size) == 0)
       return s;
   }

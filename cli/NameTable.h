@@ -34,8 +34,8 @@ public:
   static constexpr unsigned int npos = 0xFFFFFFFFu;
 
   NameTable();
-  NameTable(NameTable&&) noexcept = default;
-  NameTable& operator=(NameTable&&) noexcept = default;
+  NameTable(NameTable &&) noexcept = default;
+  NameTable &operator=(NameTable &&) noexcept = default;
 
   // The index of name, and whether it was new.
   std::pair<unsigned int, bool> insert(std::string_view name) {
@@ -50,14 +50,14 @@ public:
   // The index of name, or npos.
   unsigned int find(std::string_view name) const;
   std::string_view name(unsigned int index) const {
-    const Entry& e = entries[index];
+    const Entry &e = entries[index];
     return {e.data, e.size};
   }
   unsigned int size() const { return static_cast<unsigned int>(entries.size()); }
 
 private:
   struct Entry {
-    const char* data;
+    const char *data;
     std::size_t size;
   };
   struct Slot {
@@ -71,13 +71,13 @@ private:
   // differ.
   static std::uint64_t shortKey(std::string_view name);
   std::size_t locate(std::string_view name, std::uint64_t hash, std::uint64_t key) const;
-  const char* store(std::string_view name);
+  const char *store(std::string_view name);
   void grow();
 
   std::vector<Entry> entries;
   std::vector<Slot> slots;
   std::vector<std::unique_ptr<char[]>> chunks;
-  char* chunkFree = nullptr;
+  char *chunkFree = nullptr;
   std::size_t chunkLeft = 0;
 };
 

@@ -10,7 +10,7 @@
 
 namespace vmr::cli {
 
-using NoteSink = std::function<void(const std::string&)>;
+using NoteSink = std::function<void(const std::string &)>;
 
 } // namespace vmr::cli
 

@@ -5,21 +5,21 @@
 
 namespace vmr::cli {
 
-void appendDouble(std::string& out, double value) {
+void appendDouble(std::string &out, double value) {
   char text[32];
   auto [end, ec] = std::to_chars(text, text + sizeof text, value);
   (void)ec; // 32 characters hold every double
   out.append(text, end);
 }
 
-void appendInteger(std::string& out, long long value) {
+void appendInteger(std::string &out, long long value) {
   char text[24];
   auto [end, ec] = std::to_chars(text, text + sizeof text, value);
   (void)ec;
   out.append(text, end);
 }
 
-void appendGmlReal(std::string& out, double value) {
+void appendGmlReal(std::string &out, double value) {
   if (std::isnan(value)) {
     out += "NAN";
     return;
@@ -40,7 +40,7 @@ void appendGmlReal(std::string& out, double value) {
     out.insert(start + exponent, ".0");
 }
 
-void appendXsdDouble(std::string& out, double value) {
+void appendXsdDouble(std::string &out, double value) {
   if (std::isnan(value))
     out += "NaN";
   else if (std::isinf(value))

@@ -10,13 +10,13 @@
 
 namespace vmr::cli {
 
-void appendDouble(std::string& out, double value);
-void appendInteger(std::string& out, long long value);
+void appendDouble(std::string &out, double value);
+void appendInteger(std::string &out, long long value);
 // A GML real: always with a decimal point ("3.0", "1.0e+20"), NaN and the
 // infinities as NAN, +INF and -INF, the way networkx reads them.
-void appendGmlReal(std::string& out, double value);
+void appendGmlReal(std::string &out, double value);
 // An XML Schema double: as appendDouble, with NaN, INF and -INF.
-void appendXsdDouble(std::string& out, double value);
+void appendXsdDouble(std::string &out, double value);
 
 // Whether value is a whole number that a long long holds exactly.
 bool isWholeNumber(double value);

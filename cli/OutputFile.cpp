@@ -28,7 +28,7 @@ extern "C" void removeTemporaryAndDie(int signal) {
   std::raise(signal);
 }
 
-void watchTemporary(const std::string& path) {
+void watchTemporary(const std::string &path) {
   if (path.size() > PATH_MAX)
     return;
   std::memcpy(pendingTemporary, path.c_str(), path.size() + 1);
@@ -37,9 +37,11 @@ void watchTemporary(const std::string& path) {
     std::signal(s, removeTemporaryAndDie);
 }
 
-void forgetTemporary() { hasPendingTemporary = 0; }
+void forgetTemporary() {
+  hasPendingTemporary = 0;
+}
 
-std::string directoryOf(const std::string& path) {
+std::string directoryOf(const std::string &path) {
   std::size_t slash = path.rfind('/');
   if (slash == std::string::npos)
     return ".";
@@ -48,19 +50,19 @@ std::string directoryOf(const std::string& path) {
   return path.substr(0, slash);
 }
 
-std::string baseOf(const std::string& path) {
+std::string baseOf(const std::string &path) {
   std::size_t slash = path.rfind('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 } // namespace
 
-void OutputFile::fail(const std::string& what, int error) {
+void OutputFile::fail(const std::string &what, int error) {
   discard();
   throw OutputError(name + ": " + what + ": " + std::strerror(error));
 }
 
-OutputFile::OutputFile(const std::string& path) : name(path), target(path) {
+OutputFile::OutputFile(const std::string &path) : name(path), target(path) {
   if (path == "-") {
     name = "<stdout>";
     fd = STDOUT_FILENO;
@@ -103,7 +105,9 @@ OutputFile::OutputFile(const std::string& path) : name(path), target(path) {
     fail("cannot set the permissions", errno);
 }
 
-OutputFile::~OutputFile() { discard(); }
+OutputFile::~OutputFile() {
+  discard();
+}
 
 void OutputFile::discard() {
   if (ownsFd && fd >= 0)
@@ -120,7 +124,7 @@ void OutputFile::discard() {
 void OutputFile::deliver(std::string_view bytes) {
   if (fd < 0)
     throw OutputError(name + ": already closed");
-  const char* p = bytes.data();
+  const char *p = bytes.data();
   std::size_t left = bytes.size();
   while (left > 0) {
     ssize_t n = ::write(fd, p, left);

@@ -24,20 +24,20 @@ namespace vmr::cli {
 class OutputFile : public Sink {
 public:
   // Opens path, "-" meaning standard output; throws OutputError.
-  explicit OutputFile(const std::string& path);
+  explicit OutputFile(const std::string &path);
   ~OutputFile() override;
-  OutputFile(const OutputFile&) = delete;
-  OutputFile& operator=(const OutputFile&) = delete;
+  OutputFile(const OutputFile &) = delete;
+  OutputFile &operator=(const OutputFile &) = delete;
 
   // Flushes and closes, then puts the file in place; throws OutputError.
   void commit();
-  const std::string& displayName() const { return name; }
+  const std::string &displayName() const { return name; }
 
 protected:
   void deliver(std::string_view bytes) override;
 
 private:
-  [[noreturn]] void fail(const std::string& what, int error);
+  [[noreturn]] void fail(const std::string &what, int error);
   void discard();
 
   std::string name;   // as given, for messages

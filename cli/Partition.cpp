@@ -6,7 +6,7 @@
 
 namespace vmr::cli {
 
-PartitionStats partitionStats(const LoadedGraph& graph, const NodeResult& result) {
+PartitionStats partitionStats(const LoadedGraph &graph, const NodeResult &result) {
   unsigned int n = graph.nodeCount();
   // Dense community numbers, in order of first appearance.
   std::vector<unsigned int> community(n);
@@ -33,7 +33,7 @@ PartitionStats partitionStats(const LoadedGraph& graph, const NodeResult& result
       ++stats.singletons;
   }
 
-  const vmr::Graph& g = *graph.graph;
+  const vmr::Graph &g = *graph.graph;
   std::vector<double> inside(sizes.size(), 0.0), degree(sizes.size(), 0.0);
   for (vmr::edge e : g.edges()) {
     unsigned int a = community[graph.indexOf(g.source(e))];

@@ -27,7 +27,7 @@ struct PartitionStats {
   double modularity = 0;
 };
 
-PartitionStats partitionStats(const LoadedGraph& graph, const NodeResult& result);
+PartitionStats partitionStats(const LoadedGraph &graph, const NodeResult &result);
 
 } // namespace vmr::cli
 

@@ -18,17 +18,17 @@ namespace vmr::cli {
 
 namespace {
 
-bool isDirectory(const std::string& path) {
+bool isDirectory(const std::string &path) {
   struct stat st;
   return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-bool isFile(const std::string& path) {
+bool isFile(const std::string &path) {
   struct stat st;
   return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-std::string parentOf(const std::string& path) {
+std::string parentOf(const std::string &path) {
   std::size_t slash = path.rfind('/');
   if (slash == std::string::npos)
     return ".";
@@ -55,13 +55,13 @@ std::vector<std::string> defaultPluginDirectories() {
   return {vmr::PluginLoader::defaultPluginDirectory()};
 }
 
-void loadPlugins(const std::vector<std::string>& paths, const NoteSink& warn) {
+void loadPlugins(const std::vector<std::string> &paths, const NoteSink &warn) {
   // The loader and the registry report on vmr::warning(); their lines are
   // collected and passed on, so that they reach the user like every other
   // message of the program.
   std::ostringstream captured;
   vmr::setWarningStream(captured);
-  for (const std::string& path : paths) {
+  for (const std::string &path : paths) {
     if (isDirectory(path))
       vmr::PluginLoader::loadPluginsFromDir(path);
     else if (isFile(path))
@@ -76,8 +76,8 @@ void loadPlugins(const std::vector<std::string>& paths, const NoteSink& warn) {
 
 std::vector<PluginDescription> describePlugins() {
   std::vector<PluginDescription> out;
-  for (const std::string& name : vmr::PluginLister::availablePlugins()) {
-    const vmr::Plugin* p = vmr::PluginLister::pluginInformation(name);
+  for (const std::string &name : vmr::PluginLister::availablePlugins()) {
+    const vmr::Plugin *p = vmr::PluginLister::pluginInformation(name);
     if (p == nullptr)
       continue;
     PluginDescription d;
@@ -95,10 +95,10 @@ std::vector<PluginDescription> describePlugins() {
   return out;
 }
 
-void writePluginList(Sink& out, const std::vector<PluginDescription>& plugins, bool json) {
+void writePluginList(Sink &out, const std::vector<PluginDescription> &plugins, bool json) {
   if (json) {
     nlohmann::ordered_json list = nlohmann::ordered_json::array();
-    for (const PluginDescription& d : plugins)
+    for (const PluginDescription &d : plugins)
       list.push_back({{"name", d.name},
                       {"group", d.group},
                       {"category", d.category},
@@ -113,13 +113,13 @@ void writePluginList(Sink& out, const std::vector<PluginDescription>& plugins, b
     return;
   }
   bool first = true;
-  for (const PluginDescription& d : plugins) {
-    std::string& text = out.buffer();
+  for (const PluginDescription &d : plugins) {
+    std::string &text = out.buffer();
     if (!first)
       text += "\n";
     first = false;
     text += d.name + "\n";
-    auto field = [&](const char* label, const std::string& value) {
+    auto field = [&](const char *label, const std::string &value) {
       text += "  ";
       text += label;
       text.append(19 - std::string_view(label).size(), ' ');

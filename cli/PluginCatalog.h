@@ -20,7 +20,7 @@ std::vector<std::string> defaultPluginDirectories();
 
 // Loads every library in each directory (or the library a path names);
 // libraries that fail are reported through warn, one line each, and skipped.
-void loadPlugins(const std::vector<std::string>& paths, const NoteSink& warn);
+void loadPlugins(const std::vector<std::string> &paths, const NoteSink &warn);
 
 struct PluginDescription {
   std::string name, group, category, release, vemoraRelease, date, author;
@@ -32,7 +32,7 @@ struct PluginDescription {
 std::vector<PluginDescription> describePlugins();
 
 // The listing `vemora plugins` prints: a block per plug-in, or a JSON array.
-void writePluginList(Sink& out, const std::vector<PluginDescription>& plugins, bool json);
+void writePluginList(Sink &out, const std::vector<PluginDescription> &plugins, bool json);
 
 } // namespace vmr::cli
 

@@ -5,13 +5,17 @@
 
 namespace vmr::cli {
 
-bool stderrIsTerminal() { return ::isatty(STDERR_FILENO) == 1; }
+bool stderrIsTerminal() {
+  return ::isatty(STDERR_FILENO) == 1;
+}
 
 Progress::Progress(bool enabled) : enabled(enabled), start(Clock::now()), lastDraw(start) {}
 
-Progress::~Progress() { endRunning(); }
+Progress::~Progress() {
+  endRunning();
+}
 
-void Progress::draw(const std::string& text) {
+void Progress::draw(const std::string &text) {
   std::fprintf(stderr, "\r%s\033[K", text.c_str());
   std::fflush(stderr);
 }
@@ -48,7 +52,7 @@ void Progress::endReading() {
     erase();
 }
 
-void Progress::startRunning(const std::string& what) {
+void Progress::startRunning(const std::string &what) {
   if (!shown || ticker.joinable())
     return;
   stopTicker = false;

@@ -25,15 +25,15 @@ public:
   // enabled: whether a display is wanted at all (a terminal, not --quiet).
   explicit Progress(bool enabled);
   ~Progress();
-  Progress(const Progress&) = delete;
-  Progress& operator=(const Progress&) = delete;
+  Progress(const Progress &) = delete;
+  Progress &operator=(const Progress &) = delete;
 
   // The input's size, when known in advance (0 when not).
   void setTotal(std::uint64_t bytes) { total = bytes; }
   void bytesRead(std::uint64_t done);
   void endReading();
   // Starts the elapsed-time line for a large input; endRunning() erases it.
-  void startRunning(const std::string& what);
+  void startRunning(const std::string &what);
   void endRunning();
 
   // Whether anything was shown: the input was large enough.
@@ -41,7 +41,7 @@ public:
 
 private:
   using Clock = std::chrono::steady_clock;
-  void draw(const std::string& text);
+  void draw(const std::string &text);
   void erase();
 
   bool enabled;

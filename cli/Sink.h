@@ -13,7 +13,7 @@ namespace vmr::cli {
 class Sink {
 public:
   virtual ~Sink() = default;
-  std::string& buffer() { return pending; }
+  std::string &buffer() { return pending; }
   void append(std::string_view text) {
     pending.append(text);
     written();
@@ -41,7 +41,7 @@ private:
 class StringSink : public Sink {
 public:
   // Everything written so far.
-  const std::string& text() {
+  const std::string &text() {
     flush();
     return all;
   }

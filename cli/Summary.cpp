@@ -9,7 +9,7 @@ namespace vmr::cli {
 
 namespace {
 
-void line(std::string& out, const char* key, const std::string& value) {
+void line(std::string &out, const char *key, const std::string &value) {
   out += key;
   out += ':';
   out.append(19 - std::string_view(key).size(), ' ');
@@ -25,12 +25,12 @@ std::string fixed(double value, int decimals) {
 
 } // namespace
 
-std::string summaryText(const RunSummary& s) {
+std::string summaryText(const RunSummary &s) {
   std::string out;
   line(out, "nodes", std::to_string(s.nodes));
   line(out, "edges", std::to_string(s.edges));
   if (s.partition) {
-    const PartitionStats& p = *s.partition;
+    const PartitionStats &p = *s.partition;
     line(out, "communities", std::to_string(p.communities));
     line(out, "largest community", std::to_string(p.largest));
     line(out, "singletons", std::to_string(p.singletons));
@@ -42,7 +42,7 @@ std::string summaryText(const RunSummary& s) {
   return out;
 }
 
-std::string summaryJson(const RunSummary& s) {
+std::string summaryJson(const RunSummary &s) {
   nlohmann::ordered_json j;
   j["command"] = s.command;
   j["algorithm"] = s.algorithm;
@@ -50,7 +50,7 @@ std::string summaryJson(const RunSummary& s) {
   j["nodes"] = s.nodes;
   j["edges"] = s.edges;
   if (s.partition) {
-    const PartitionStats& p = *s.partition;
+    const PartitionStats &p = *s.partition;
     j["communities"] = p.communities;
     j["largest_community"] = p.largest;
     j["singletons"] = p.singletons;

@@ -30,8 +30,8 @@ struct RunSummary {
   double runSeconds = 0;
 };
 
-std::string summaryText(const RunSummary& summary);
-std::string summaryJson(const RunSummary& summary);
+std::string summaryText(const RunSummary &summary);
+std::string summaryJson(const RunSummary &summary);
 
 } // namespace vmr::cli
 

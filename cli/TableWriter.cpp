@@ -9,16 +9,16 @@ namespace vmr::cli {
 
 namespace {
 
-void appendValue(std::string& out, const NodeResult& result, unsigned int i) {
+void appendValue(std::string &out, const NodeResult &result, unsigned int i) {
   if (result.integral)
     appendInteger(out, static_cast<long long>(result.values[i]));
   else
     appendDouble(out, result.values[i]);
 }
 
-void writeSeparated(Sink& out, char separator, const LoadedGraph& graph, const NodeResult& result) {
+void writeSeparated(Sink &out, char separator, const LoadedGraph &graph, const NodeResult &result) {
   auto field = separator == '\t' ? appendTsvField : appendCsvField;
-  std::string& text = out.buffer();
+  std::string &text = out.buffer();
   text += "node";
   text.push_back(separator);
   field(text, result.column);
@@ -32,7 +32,7 @@ void writeSeparated(Sink& out, char separator, const LoadedGraph& graph, const N
   }
 }
 
-void writeJson(Sink& out, const LoadedGraph& graph, const NodeResult& result) {
+void writeJson(Sink &out, const LoadedGraph &graph, const NodeResult &result) {
   out.append("[");
   for (unsigned int i = 0; i < graph.nodeCount(); ++i) {
     nlohmann::ordered_json record;
@@ -42,7 +42,7 @@ void writeJson(Sink& out, const LoadedGraph& graph, const NodeResult& result) {
       record[result.column] = static_cast<long long>(v);
     else
       record[result.column] = v;
-    std::string& text = out.buffer();
+    std::string &text = out.buffer();
     text += i == 0 ? "\n" : ",\n";
     text += record.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     out.written();
@@ -52,7 +52,7 @@ void writeJson(Sink& out, const LoadedGraph& graph, const NodeResult& result) {
 
 } // namespace
 
-void writeTable(Sink& out, TableFormat format, const LoadedGraph& graph, const NodeResult& result) {
+void writeTable(Sink &out, TableFormat format, const LoadedGraph &graph, const NodeResult &result) {
   switch (format) {
   case TableFormat::Tsv:
     writeSeparated(out, '\t', graph, result);

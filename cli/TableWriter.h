@@ -19,7 +19,7 @@ namespace vmr::cli {
 
 enum class TableFormat { Tsv, Csv, Json };
 
-void writeTable(Sink& out, TableFormat format, const LoadedGraph& graph, const NodeResult& result);
+void writeTable(Sink &out, TableFormat format, const LoadedGraph &graph, const NodeResult &result);
 
 } // namespace vmr::cli
 

@@ -6,7 +6,9 @@ namespace vmr::cli {
 
 namespace {
 
-bool validCodePoint(std::uint32_t c) { return c > 0 && c <= 0x10FFFF && (c < 0xD800 || c > 0xDFFF); }
+bool validCodePoint(std::uint32_t c) {
+  return c > 0 && c <= 0x10FFFF && (c < 0xD800 || c > 0xDFFF);
+}
 
 // The character a reference body (between '&' and ';') stands for, or 0.
 std::uint32_t referenceValue(std::string_view body) {
@@ -45,7 +47,7 @@ std::uint32_t referenceValue(std::string_view body) {
   return validCodePoint(value) ? value : 0;
 }
 
-void appendReference(std::string& out, std::uint32_t codePoint) {
+void appendReference(std::string &out, std::uint32_t codePoint) {
   char text[16];
   std::snprintf(text, sizeof text, "&#%u;", static_cast<unsigned>(codePoint));
   out += text;
@@ -53,7 +55,7 @@ void appendReference(std::string& out, std::uint32_t codePoint) {
 
 } // namespace
 
-void appendUtf8(std::string& out, std::uint32_t c) {
+void appendUtf8(std::string &out, std::uint32_t c) {
   if (c < 0x80) {
     out.push_back(static_cast<char>(c));
   } else if (c < 0x800) {
@@ -71,7 +73,7 @@ void appendUtf8(std::string& out, std::uint32_t c) {
   }
 }
 
-void appendDecodedReferences(std::string& out, std::string_view text) {
+void appendDecodedReferences(std::string &out, std::string_view text) {
   std::size_t i = 0;
   while (i < text.size()) {
     std::size_t amp = text.find('&', i);
@@ -95,7 +97,7 @@ void appendDecodedReferences(std::string& out, std::string_view text) {
   }
 }
 
-bool nextCodePoint(std::string_view text, std::size_t& at, std::uint32_t& codePoint) {
+bool nextCodePoint(std::string_view text, std::size_t &at, std::uint32_t &codePoint) {
   auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
   unsigned char b0 = byte(at);
   std::size_t length;
@@ -132,7 +134,7 @@ bool nextCodePoint(std::string_view text, std::size_t& at, std::uint32_t& codePo
   return true;
 }
 
-void appendGmlString(std::string& out, std::string_view text) {
+void appendGmlString(std::string &out, std::string_view text) {
   std::size_t i = 0;
   while (i < text.size()) {
     unsigned char b = static_cast<unsigned char>(text[i]);
@@ -150,7 +152,7 @@ void appendGmlString(std::string& out, std::string_view text) {
   }
 }
 
-bool appendXmlText(std::string& out, std::string_view text) {
+bool appendXmlText(std::string &out, std::string_view text) {
   std::size_t i = 0;
   while (i < text.size()) {
     unsigned char b = static_cast<unsigned char>(text[i]);
@@ -194,7 +196,7 @@ bool appendXmlText(std::string& out, std::string_view text) {
   return true;
 }
 
-void appendTsvField(std::string& out, std::string_view text) {
+void appendTsvField(std::string &out, std::string_view text) {
   for (char c : text) {
     switch (c) {
     case '\\':
@@ -215,7 +217,7 @@ void appendTsvField(std::string& out, std::string_view text) {
   }
 }
 
-void appendCsvField(std::string& out, std::string_view text) {
+void appendCsvField(std::string &out, std::string_view text) {
   bool quote = text.find_first_of(",\"\r\n") != std::string_view::npos ||
                (!text.empty() && (text.front() == ' ' || text.back() == ' ' ||
                                   text.front() == '\t' || text.back() == '\t'));

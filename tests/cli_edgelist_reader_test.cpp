@@ -40,11 +40,13 @@ TEST(EdgeListReader, ExtraColumnsAreIgnoredWithOneNote) {
   auto g = edgeList("a b 1.5\nb c 2 x\nc a\n", &notes);
   EXPECT_EQ(edgeNames(g), (Names{"a-b", "b-c", "c-a"}));
   ASSERT_EQ(notes.size(), 1u);
-  EXPECT_EQ(notes[0], "g.edges:1: note: columns after the second are ignored (here and on later lines)");
+  EXPECT_EQ(notes[0],
+            "g.edges:1: note: columns after the second are ignored (here and on later lines)");
 }
 
 TEST(EdgeListReader, InputSplitAnywhereReadsTheSame) {
-  std::string text = "\xEF\xBB\xBF" "alpha beta\r\n# c\nbeta gamma\n\ngamma alpha x\ndelta alpha";
+  std::string text = "\xEF\xBB\xBF"
+                     "alpha beta\r\n# c\nbeta gamma\n\ngamma alpha x\ndelta alpha";
   auto whole = edgeList(text);
   for (std::size_t cut1 = 0; cut1 <= text.size(); ++cut1)
     for (std::size_t cut2 = cut1; cut2 <= text.size(); cut2 += 3) {
@@ -69,7 +71,7 @@ TEST(EdgeListReader, EmptyAndCommentOnlyInputsGiveAnEmptyGraph) {
 }
 
 struct BadEdgeList {
-  const char* label;
+  const char *label;
   std::string text;
   std::size_t line;
   std::string message;
@@ -78,11 +80,11 @@ struct BadEdgeList {
 class EdgeListRefuses : public ::testing::TestWithParam<BadEdgeList> {};
 
 TEST_P(EdgeListRefuses, WithTheLineAndTheReason) {
-  const BadEdgeList& c = GetParam();
+  const BadEdgeList &c = GetParam();
   try {
     edgeList(c.text);
     FAIL() << "accepted";
-  } catch (const InputError& e) {
+  } catch (const InputError &e) {
     EXPECT_EQ(e.file(), "g.edges");
     EXPECT_EQ(e.line(), c.line);
     EXPECT_EQ(std::string(e.what()), c.message);
@@ -100,12 +102,13 @@ INSTANTIATE_TEST_SUITE_P(
                     "NUL byte in a node name (is this a binary file?)"},
         BadEdgeList{"NameTooLong", "a " + std::string(65537, 'n') + "\n", 1,
                     "node name is longer than 65536 bytes"},
-        BadEdgeList{"TenMegabyteSingleLine",
-                    "a b\n" + std::string(10u << 20, 'x'), 2,
+        BadEdgeList{"TenMegabyteSingleLine", "a b\n" + std::string(10u << 20, 'x'), 2,
                     "line is longer than 4194304 bytes"},
         BadEdgeList{"LongLineWithLineEnd", "a " + std::string(5u << 20, ' ') + "b\n", 1,
                     "line is longer than 4194304 bytes"}),
-    [](const ::testing::TestParamInfo<BadEdgeList>& info) { return std::string(info.param.label); });
+    [](const ::testing::TestParamInfo<BadEdgeList> &info) {
+      return std::string(info.param.label);
+    });
 
 TEST(EdgeListReader, ALongLineSplitAcrossFeedsIsRefusedAsSoonAsItPassesTheBound) {
   vmr::cli::EdgeListParser p("g.edges", nullptr);
@@ -114,7 +117,7 @@ TEST(EdgeListReader, ALongLineSplitAcrossFeedsIsRefusedAsSoonAsItPassesTheBound)
     for (int i = 0; i < 10; ++i)
       p.feed(block.data(), block.size()); // 10 MiB, no line end
     FAIL() << "accepted";
-  } catch (const InputError& e) {
+  } catch (const InputError &e) {
     EXPECT_EQ(e.line(), 1u);
     EXPECT_STREQ(e.what(), "line is longer than 4194304 bytes");
   }

@@ -17,14 +17,14 @@ using Names = std::vector<std::string>;
 
 namespace {
 
-LoadedGraph gml(const std::string& text, std::vector<std::string>* notes = nullptr) {
-  return vmr::cli::readGml(text, "g.gml", [notes](const std::string& n) {
+LoadedGraph gml(const std::string &text, std::vector<std::string> *notes = nullptr) {
+  return vmr::cli::readGml(text, "g.gml", [notes](const std::string &n) {
     if (notes != nullptr)
       notes->push_back(n);
   });
 }
 
-std::string written(const LoadedGraph& g, const NodeResult& r) {
+std::string written(const LoadedGraph &g, const NodeResult &r) {
   vmr::cli::StringSink sink;
   vmr::cli::writeGml(sink, g, r);
   return sink.text();
@@ -84,7 +84,7 @@ TEST(GmlReader, ClashingLabelsFallBackToIdsWithANote) {
 }
 
 struct BadGml {
-  const char* label;
+  const char *label;
   std::string text;
   std::size_t line;
   std::string message;
@@ -93,11 +93,11 @@ struct BadGml {
 class GmlRefuses : public ::testing::TestWithParam<BadGml> {};
 
 TEST_P(GmlRefuses, WithTheLineAndTheReason) {
-  const BadGml& c = GetParam();
+  const BadGml &c = GetParam();
   try {
     gml(c.text);
     FAIL() << "accepted";
-  } catch (const InputError& e) {
+  } catch (const InputError &e) {
     EXPECT_EQ(e.line(), c.line);
     EXPECT_EQ(std::string(e.what()), c.message);
   }
@@ -119,7 +119,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadGml{"GraphNotAList", "graph 5\n", 1, "graph must be a list '[ ... ]'"},
         BadGml{"UnclosedGraph", "graph [\n node [ id 1 ]\n", 1,
                "graph list opened here is never closed"},
-        BadGml{"UnclosedNode", "graph [\n\n node [ id 1\n", 3, "node list opened here is never closed"},
+        BadGml{"UnclosedNode", "graph [\n\n node [ id 1\n", 3,
+               "node list opened here is never closed"},
         BadGml{"UnterminatedString", "graph [\n node [ id 1 label \"abc\n\n", 2,
                "unterminated string"},
         BadGml{"NodeWithoutId", "graph [\n node [ label \"a\" ]\n]", 2, "node without an id"},
@@ -143,10 +144,9 @@ INSTANTIATE_TEST_SUITE_P(
                "key 'color' has no value"},
         BadGml{"ValueWithoutKey", "graph [ 5 ]", 1, "expected a key, found '5'"},
         BadGml{"TooDeep", nested(65), 2, "lists nested more than 64 deep"},
-        BadGml{"LabelTooLong",
-               "graph [ node [ id 1 label \"" + std::string(65537, 'l') + "\" ] ]", 1,
-               "node label is longer than 65536 bytes"}),
-    [](const ::testing::TestParamInfo<BadGml>& info) { return std::string(info.param.label); });
+        BadGml{"LabelTooLong", "graph [ node [ id 1 label \"" + std::string(65537, 'l') + "\" ] ]",
+               1, "node label is longer than 65536 bytes"}),
+    [](const ::testing::TestParamInfo<BadGml> &info) { return std::string(info.param.label); });
 
 TEST(GmlReader, NestingUpToTheBoundIsRead) {
   auto g = gml(nested(64));

@@ -19,14 +19,14 @@ using Names = std::vector<std::string>;
 
 namespace {
 
-LoadedGraph graphml(const std::string& text, std::vector<std::string>* notes = nullptr) {
-  return vmr::cli::readGraphml(text, "g.graphml", [notes](const std::string& n) {
+LoadedGraph graphml(const std::string &text, std::vector<std::string> *notes = nullptr) {
+  return vmr::cli::readGraphml(text, "g.graphml", [notes](const std::string &n) {
     if (notes != nullptr)
       notes->push_back(n);
   });
 }
 
-const char* header = "<?xml version='1.0' encoding='utf-8'?>\n"
+const char *header = "<?xml version='1.0' encoding='utf-8'?>\n"
                      "<graphml xmlns=\"http://graphml.graphdrawing.org/xmlns\">\n";
 
 } // namespace
@@ -47,15 +47,16 @@ TEST(GraphmlReader, ReadsNodesAndEdgesSkippingDataAndKeys) {
 
 TEST(GraphmlReader, DirectionPrefixesEntitiesAndNotes) {
   std::vector<std::string> notes;
-  auto g = graphml("<?xml version=\"1.0\"?>\n"
-                   "<g:graphml xmlns:g=\"http://graphml.graphdrawing.org/xmlns\">\n"
-                   "<g:graph edgedefault=\"directed\">\n"
-                   "<g:node id=\"a&amp;b\"><g:graph id=\"inner\"><g:node id=\"x\"/></g:graph></g:node>\n"
-                   "<g:node id=\"caf&#233;\"/>\n"
-                   "<g:edge source=\"caf&#xE9;\" target=\"a&amp;b\"/>\n"
-                   "<g:hyperedge><g:endpoint node=\"x\"/></g:hyperedge>\n"
-                   "</g:graph>\n<g:graph id=\"second\"/>\n</g:graphml>",
-                   &notes);
+  auto g =
+      graphml("<?xml version=\"1.0\"?>\n"
+              "<g:graphml xmlns:g=\"http://graphml.graphdrawing.org/xmlns\">\n"
+              "<g:graph edgedefault=\"directed\">\n"
+              "<g:node id=\"a&amp;b\"><g:graph id=\"inner\"><g:node id=\"x\"/></g:graph></g:node>\n"
+              "<g:node id=\"caf&#233;\"/>\n"
+              "<g:edge source=\"caf&#xE9;\" target=\"a&amp;b\"/>\n"
+              "<g:hyperedge><g:endpoint node=\"x\"/></g:hyperedge>\n"
+              "</g:graph>\n<g:graph id=\"second\"/>\n</g:graphml>",
+              &notes);
   EXPECT_TRUE(g.directed);
   EXPECT_EQ(nodeNames(g), (Names{"a&b", "caf\xC3\xA9"}));
   EXPECT_EQ(edgeNames(g), (Names{"caf\xC3\xA9-a&b"}));
@@ -79,7 +80,7 @@ TEST(GraphmlReader, EntitiesOfADtdAreNeverExpanded) {
 }
 
 struct BadGraphml {
-  const char* label;
+  const char *label;
   std::string text;
   std::size_t line;
   std::string message;
@@ -88,11 +89,11 @@ struct BadGraphml {
 class GraphmlRefuses : public ::testing::TestWithParam<BadGraphml> {};
 
 TEST_P(GraphmlRefuses, WithTheLineAndTheReason) {
-  const BadGraphml& c = GetParam();
+  const BadGraphml &c = GetParam();
   try {
     graphml(c.text);
     FAIL() << "accepted";
-  } catch (const InputError& e) {
+  } catch (const InputError &e) {
     EXPECT_EQ(e.line(), c.line);
     EXPECT_EQ(std::string(e.what()), c.message);
   }
@@ -131,16 +132,18 @@ INSTANTIATE_TEST_SUITE_P(
                    "</graph></graphml>",
                    3, "edge target 'z' is not the id of a node of the graph"},
         BadGraphml{"EdgeWithoutSource",
-                   "<graphml><graph>\n<node id=\"a\"/>\n<edge target=\"a\"/>\n</graph></graphml>", 3,
-                   "edge without a source attribute"},
+                   "<graphml><graph>\n<node id=\"a\"/>\n<edge target=\"a\"/>\n</graph></graphml>",
+                   3, "edge without a source attribute"},
         BadGraphml{"TooDeep", deepXml(257), 3, "elements nested more than 256 deep"},
         BadGraphml{"IdTooLong",
                    "<graphml><graph><node id=\"" + std::string(65537, 'i') +
                        "\"/></graph></graphml>",
                    1, "node id is longer than 65536 bytes"}),
-    [](const ::testing::TestParamInfo<BadGraphml>& info) { return std::string(info.param.label); });
+    [](const ::testing::TestParamInfo<BadGraphml> &info) { return std::string(info.param.label); });
 
-TEST(GraphmlReader, NestingUpToTheBoundIsRead) { EXPECT_EQ(graphml(deepXml(256)).nodeCount(), 0u); }
+TEST(GraphmlReader, NestingUpToTheBoundIsRead) {
+  EXPECT_EQ(graphml(deepXml(256)).nodeCount(), 0u);
+}
 
 TEST(GraphmlReader, AMillionOpenElementsAreRefusedWithoutCrashing) {
   std::string deep = "<graphml><graph>";
@@ -173,8 +176,10 @@ TEST(GraphmlWriter, WritesTypedKeysAndWhatTheReaderReadsBack) {
 TEST(GraphmlWriter, MeasuresAreDoublesInXmlSchemaForm) {
   auto g = edgeList("a b\nb c\n");
   g.directed = true;
-  NodeResult values{"value", false,
-                    {0.1, std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()}};
+  NodeResult values{
+      "value",
+      false,
+      {0.1, std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()}};
   vmr::cli::StringSink sink;
   vmr::cli::writeGraphml(sink, g, values);
   std::string text = sink.text();

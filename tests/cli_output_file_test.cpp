@@ -76,7 +76,7 @@ TEST(OutputFile, DevicesAreWrittenDirectlyAndAFullOneFails) {
   try {
     full.commit();
     FAIL() << "writing to /dev/full succeeded";
-  } catch (const OutputError& e) {
+  } catch (const OutputError &e) {
     EXPECT_STREQ(e.what(), "/dev/full: write failed: No space left on device");
   }
 }
@@ -86,13 +86,13 @@ TEST(OutputFile, PathsThatCannotBeWrittenAreRefusedUpFront) {
   try {
     OutputFile out(dir.path("missing/out.tsv"));
     FAIL();
-  } catch (const OutputError& e) {
+  } catch (const OutputError &e) {
     EXPECT_NE(std::string(e.what()).find("cannot create a file in"), std::string::npos) << e.what();
   }
   try {
     OutputFile out(dir.root().string());
     FAIL();
-  } catch (const OutputError& e) {
+  } catch (const OutputError &e) {
     EXPECT_EQ(std::string(e.what()), dir.root().string() + ": is a directory");
   }
   EXPECT_TRUE(dir.entries().empty());

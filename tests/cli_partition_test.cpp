@@ -12,7 +12,9 @@ using vmr::cli::NodeResult;
 using vmr::cli::partitionStats;
 
 namespace {
-NodeResult communities(std::vector<double> v) { return NodeResult{"community", true, std::move(v)}; }
+NodeResult communities(std::vector<double> v) {
+  return NodeResult{"community", true, std::move(v)};
+}
 } // namespace
 
 TEST(Partition, TwoTrianglesJoinedByOneEdge) {

@@ -10,8 +10,8 @@
 #include <map>
 #include <set>
 
-using clitest::readFile;
 using clitest::Outcome;
+using clitest::readFile;
 using clitest::TempDir;
 using clitest::vemora;
 using clitest::writeFile;
@@ -21,7 +21,7 @@ namespace {
 
 const std::string karate = VEMORA_SOURCE_DIR "/examples/karate.edges";
 
-std::vector<std::string> lines(const std::string& text) {
+std::vector<std::string> lines(const std::string &text) {
   std::vector<std::string> out;
   std::size_t at = 0;
   while (at < text.size()) {
@@ -32,7 +32,7 @@ std::vector<std::string> lines(const std::string& text) {
   return out;
 }
 
-std::vector<std::string> fields(const std::string& line, char separator = '\t') {
+std::vector<std::string> fields(const std::string &line, char separator = '\t') {
   std::vector<std::string> out;
   std::size_t at = 0;
   for (;;) {
@@ -47,7 +47,7 @@ std::vector<std::string> fields(const std::string& line, char separator = '\t') 
 // The karate club's edges, read independently of the program.
 std::vector<std::pair<std::string, std::string>> karateEdges() {
   std::vector<std::pair<std::string, std::string>> edges;
-  for (const std::string& l : lines(readFile(karate)))
+  for (const std::string &l : lines(readFile(karate)))
     if (!l.empty() && l[0] != '#') {
       auto f = fields(l);
       edges.emplace_back(f.at(0), f.at(1));
@@ -56,7 +56,7 @@ std::vector<std::pair<std::string, std::string>> karateEdges() {
 }
 
 // A "node<TAB>community" table as name -> community, checking its shape.
-std::vector<std::pair<std::string, long long>> parseTable(const std::string& out) {
+std::vector<std::pair<std::string, long long>> parseTable(const std::string &out) {
   auto ls = lines(out);
   EXPECT_FALSE(ls.empty());
   if (ls.empty())
@@ -75,8 +75,8 @@ std::vector<std::pair<std::string, long long>> parseTable(const std::string& out
 }
 
 // The value of a "key: value" summary line.
-std::string summaryValue(const std::string& err, const std::string& key) {
-  for (const std::string& l : lines(err))
+std::string summaryValue(const std::string &err, const std::string &key) {
+  for (const std::string &l : lines(err))
     if (l.compare(0, key.size() + 1, key + ":") == 0) {
       std::size_t v = l.find_first_not_of(' ', key.size() + 1);
       return v == std::string::npos ? "" : l.substr(v);
@@ -97,13 +97,13 @@ TEST(Program, CommunitiesOfTheKarateClub) {
   Names expected;
   std::set<std::string> seen;
   auto edges = karateEdges();
-  for (const auto& [s, t] : edges)
-    for (const std::string& n : {s, t})
+  for (const auto &[s, t] : edges)
+    for (const std::string &n : {s, t})
       if (seen.insert(n).second)
         expected.push_back(n);
   Names names;
   std::map<std::string, long long> community;
-  for (const auto& [n, c] : rows) {
+  for (const auto &[n, c] : rows) {
     names.push_back(n);
     community[n] = c;
   }
@@ -111,25 +111,25 @@ TEST(Program, CommunitiesOfTheKarateClub) {
 
   // Numbers 0..k-1, and the summary agrees with an independent count.
   std::map<long long, unsigned> sizes;
-  for (const auto& [n, c] : rows)
+  for (const auto &[n, c] : rows)
     ++sizes[c];
   unsigned k = static_cast<unsigned>(sizes.size());
   EXPECT_EQ(sizes.begin()->first, 0);
   EXPECT_EQ(sizes.rbegin()->first, static_cast<long long>(k) - 1);
   unsigned largest = 0, singletons = 0;
-  for (const auto& [c, s] : sizes) {
+  for (const auto &[c, s] : sizes) {
     largest = std::max(largest, s);
     singletons += s == 1;
   }
   double m = static_cast<double>(edges.size()), q = 0;
   std::map<long long, double> inside, degree;
-  for (const auto& [s, t] : edges) {
+  for (const auto &[s, t] : edges) {
     degree[community[s]] += 1;
     degree[community[t]] += 1;
     if (community[s] == community[t])
       inside[community[s]] += 1;
   }
-  for (const auto& [c, d] : degree)
+  for (const auto &[c, d] : degree)
     q += inside[c] / m - (d / (2 * m)) * (d / (2 * m));
 
   EXPECT_EQ(summaryValue(r.err, "nodes"), "34");
@@ -173,7 +173,7 @@ TEST(Program, StandardInputReadsLikeAFile) {
 }
 
 struct FormatCase {
-  const char* label;
+  const char *label;
   std::vector<std::string> options; // -o and/or --format
   std::string file;                 // where the result lands
   std::string mustContain;
@@ -182,7 +182,7 @@ struct FormatCase {
 class ProgramWrites : public ::testing::TestWithParam<FormatCase> {};
 
 TEST_P(ProgramWrites, EachFormatByExtensionOrByName) {
-  const FormatCase& c = GetParam();
+  const FormatCase &c = GetParam();
   TempDir dir;
   std::vector<std::string> args{"communities", karate, "--seed", "1", "-q"};
   args.insert(args.end(), c.options.begin(), c.options.end());
@@ -202,12 +202,15 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{"TsvFile", {"-o", "r.tsv"}, "r.tsv", "node\tcommunity\n0\t"},
         FormatCase{"CsvFile", {"-o", "r.csv"}, "r.csv", "node,community\n0,"},
         FormatCase{"JsonFile", {"-o", "r.json"}, "r.json", "[\n{\"node\":\"0\",\"community\":"},
-        FormatCase{"GraphmlFile", {"-o", "r.graphml"}, "r.graphml",
+        FormatCase{"GraphmlFile",
+                   {"-o", "r.graphml"},
+                   "r.graphml",
                    "attr.name=\"community\" attr.type=\"long\""},
         FormatCase{"GmlFile", {"-o", "r.gml"}, "r.gml", "label \"0\"\n    community "},
-        FormatCase{"NameBeatsExtension", {"-o", "r.tsv", "--format", "csv"}, "r.tsv", "node,community"},
+        FormatCase{
+            "NameBeatsExtension", {"-o", "r.tsv", "--format", "csv"}, "r.tsv", "node,community"},
         FormatCase{"NameOnStandardOutput", {"--format", "gml"}, "", "graph [\n  directed 0\n"}),
-    [](const ::testing::TestParamInfo<FormatCase>& info) { return std::string(info.param.label); });
+    [](const ::testing::TestParamInfo<FormatCase> &info) { return std::string(info.param.label); });
 
 TEST(Program, RoundTripsThroughGraphmlAndGmlGiveTheSameCommunities) {
   // The graph read back has the same nodes and edges in the same order, so
@@ -215,7 +218,7 @@ TEST(Program, RoundTripsThroughGraphmlAndGmlGiveTheSameCommunities) {
   TempDir dir;
   Outcome direct = vemora(dir, {"communities", karate, "--seed", "11", "-q"});
   ASSERT_EQ(direct.status, 0) << direct.err;
-  for (const char* file : {"k.graphml", "k.gml"}) {
+  for (const char *file : {"k.graphml", "k.gml"}) {
     Outcome out = vemora(dir, {"communities", karate, "--seed", "11", "-q", "-o", file});
     ASSERT_EQ(out.status, 0) << out.err;
     Outcome back = vemora(dir, {"communities", file, "--seed", "11"});
@@ -227,14 +230,15 @@ TEST(Program, RoundTripsThroughGraphmlAndGmlGiveTheSameCommunities) {
   // And through a second hop: GML written from GraphML read.
   Outcome hop = vemora(dir, {"communities", "k.graphml", "--seed", "11", "-q", "-o", "hop.gml"});
   ASSERT_EQ(hop.status, 0) << hop.err;
-  Outcome last = vemora(dir, {"communities", "--input-format", "gml", "hop.gml", "--seed", "11", "-q"});
+  Outcome last =
+      vemora(dir, {"communities", "--input-format", "gml", "hop.gml", "--seed", "11", "-q"});
   EXPECT_EQ(last.out, direct.out);
 }
 
 TEST(Program, SummaryJsonAndQuiet) {
   TempDir dir;
-  Outcome r = vemora(dir, {"communities", karate, "--seed", "5", "--quiet", "--summary-json", "s.json",
-                       "-o", "r.tsv"});
+  Outcome r = vemora(dir, {"communities", karate, "--seed", "5", "--quiet", "--summary-json",
+                           "s.json", "-o", "r.tsv"});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.out, "");
@@ -247,10 +251,11 @@ TEST(Program, SummaryJsonAndQuiet) {
   EXPECT_EQ(s["seed"], 5);
   auto rows = parseTable(readFile(dir.path("r.tsv")));
   std::set<long long> distinct;
-  for (const auto& row : rows)
+  for (const auto &row : rows)
     distinct.insert(row.second);
   EXPECT_EQ(s["communities"], distinct.size());
-  for (const char* key : {"largest_community", "singletons", "modularity", "read_seconds", "run_seconds"})
+  for (const char *key :
+       {"largest_community", "singletons", "modularity", "read_seconds", "run_seconds"})
     EXPECT_TRUE(s[key].is_number()) << key;
 
   // The text summary says the same.
@@ -261,7 +266,8 @@ TEST(Program, SummaryJsonAndQuiet) {
 
 TEST(Program, AGraphWithoutEdgesHasNoModularity) {
   TempDir dir;
-  writeFile(dir.path("g.graphml"), "<graphml><graph><node id=\"a\"/><node id=\"b\"/></graph></graphml>");
+  writeFile(dir.path("g.graphml"),
+            "<graphml><graph><node id=\"a\"/><node id=\"b\"/></graph></graphml>");
   Outcome r = vemora(dir, {"communities", "g.graphml", "--summary-json", "s.json"});
   ASSERT_EQ(r.status, 0) << r.err;
   // Two singletons, numbered in an order the random sequence decides.
@@ -295,7 +301,9 @@ TEST(Program, ExtraColumnsGetOneNote) {
   writeFile(dir.path("w.edges"), "a b 1.0\nb c 2.0\n");
   Outcome r = vemora(dir, {"communities", "w.edges", "-q"});
   ASSERT_EQ(r.status, 0);
-  EXPECT_EQ(r.err, "vemora: w.edges:1: note: columns after the second are ignored (here and on later lines)\n");
+  EXPECT_EQ(
+      r.err,
+      "vemora: w.edges:1: note: columns after the second are ignored (here and on later lines)\n");
 }
 
 TEST(Program, ListsPlugins) {
@@ -304,7 +312,7 @@ TEST(Program, ListsPlugins) {
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.out.rfind("Label Propagation\n", 0), 0u) << r.out;
-  for (const char* line : {"  group:             Clustering\n", "  category:          Measure\n",
+  for (const char *line : {"  group:             Clustering\n", "  category:          Measure\n",
                            "  release:           1.0\n", "  vemora release:    5.0.0\n",
                            "  date:              2017/01/25\n",
                            "  info:              Community detection using label propagation.\n"
@@ -341,7 +349,8 @@ TEST(Program, PluginDirectoriesReplaceTheDefaults) {
   EXPECT_EQ(nlohmann::json::parse(given.out).size(), 1u);
   // A file that is no plug-in library is reported and skipped.
   writeFile(dir.path("none/broken.so"), "not a library");
-  Outcome broken = vemora(dir, {"plugins", "--plugins", "none", "--plugins", VEMORA_PLUGIN_BUILD_DIR});
+  Outcome broken =
+      vemora(dir, {"plugins", "--plugins", "none", "--plugins", VEMORA_PLUGIN_BUILD_DIR});
   EXPECT_EQ(broken.status, 0);
   EXPECT_NE(broken.err.find("vemora: warning: "), std::string::npos);
   EXPECT_NE(broken.err.find("broken.so"), std::string::npos) << broken.err;
@@ -350,7 +359,7 @@ TEST(Program, PluginDirectoriesReplaceTheDefaults) {
 }
 
 struct BadInput {
-  const char* label;
+  const char *label;
   std::string file;
   std::string content;
   std::string message; // standard error, whole
@@ -359,7 +368,7 @@ struct BadInput {
 class ProgramRefuses : public ::testing::TestWithParam<BadInput> {};
 
 TEST_P(ProgramRefuses, WithExitStatusTwoAndNoOutputLeft) {
-  const BadInput& c = GetParam();
+  const BadInput &c = GetParam();
   TempDir dir;
   writeFile(dir.path(c.file), c.content);
   Outcome r = vemora(dir, {"communities", c.file, "-o", "out.tsv", "--summary-json", "s.json"});
@@ -375,13 +384,17 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{"EdgeListOneToken", "g.edges", "a b\nc\n",
                  "vemora: g.edges:2: only one node name on the line; an edge needs a source and a "
                  "target\n"},
-        BadInput{"EdgeListBinary", "g.txt", std::string("\x7F" "ELF\0\0\0 x\n", 9),
+        BadInput{"EdgeListBinary", "g.txt",
+                 std::string("\x7F"
+                             "ELF\0\0\0 x\n",
+                             9),
                  "vemora: g.txt:1: NUL byte in a node name (is this a binary file?)\n"},
         BadInput{"EdgeListTenMegabyteLine", "g.edges", "a b\n" + std::string(10u << 20, 'z'),
                  "vemora: g.edges:2: line is longer than 4194304 bytes\n"},
         BadInput{"GmlUnclosed", "g.gml", "graph [\n  node [ id 1 ]\n",
                  "vemora: g.gml:1: graph list opened here is never closed\n"},
-        BadInput{"GmlUndeclared", "g.gml", "graph [\n node [ id 1 ]\n edge [ source 1 target 9 ]\n]\n",
+        BadInput{"GmlUndeclared", "g.gml",
+                 "graph [\n node [ id 1 ]\n edge [ source 1 target 9 ]\n]\n",
                  "vemora: g.gml:3: edge names node id '9', which no node declares\n"},
         BadInput{"GmlDuplicate", "g.gml", "graph [\n node [ id 1 ]\n node [ id 1 ]\n]\n",
                  "vemora: g.gml:3: duplicate node id '1' (first declared on line 2)\n"},
@@ -390,14 +403,15 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{"GraphmlBroken", "g.graphml", "<graphml>\n<graph>\n<node id=\"a\">\n</graph>\n",
                  "vemora: g.graphml:4: not well-formed XML: Start-end tags mismatch\n"},
         BadInput{"GraphmlUndeclared", "g.xml",
-                 "<graphml><graph>\n<node id=\"a\"/>\n<edge source=\"b\" target=\"a\"/>\n</graph></graphml>",
+                 "<graphml><graph>\n<node id=\"a\"/>\n<edge source=\"b\" "
+                 "target=\"a\"/>\n</graph></graphml>",
                  "vemora: g.xml:3: edge source 'b' is not the id of a node of the graph\n"},
         BadInput{"GraphmlDuplicate", "g.graphml",
                  "<graphml><graph>\n<node id=\"a\"/>\n<node id=\"a\"/>\n</graph></graphml>",
                  "vemora: g.graphml:3: duplicate node id 'a' (first declared on line 2)\n"},
         BadInput{"GraphmlEmpty", "g.graphml", "",
                  "vemora: g.graphml: not well-formed XML: No document element found\n"}),
-    [](const ::testing::TestParamInfo<BadInput>& info) { return std::string(info.param.label); });
+    [](const ::testing::TestParamInfo<BadInput> &info) { return std::string(info.param.label); });
 
 TEST(Program, MissingInputsAreBadInput) {
   TempDir dir;
@@ -416,7 +430,8 @@ TEST(Program, OutputFailuresExitWithOneAndLeaveNothing) {
   Outcome full = vemora(dir, {"communities", karate, "-o", "/dev/full"});
   EXPECT_EQ(full.status, 1);
   EXPECT_EQ(full.err, "vemora: /dev/full: write failed: No space left on device\n");
-  Outcome summaryFull = vemora(dir, {"communities", karate, "-q", "-o", "r.tsv", "--summary-json", "/dev/full"});
+  Outcome summaryFull =
+      vemora(dir, {"communities", karate, "-q", "-o", "r.tsv", "--summary-json", "/dev/full"});
   EXPECT_EQ(summaryFull.status, 1);
   EXPECT_EQ(summaryFull.err, "vemora: /dev/full: write failed: No space left on device\n");
   // The result was complete and is kept; only the summary failed.
@@ -425,9 +440,10 @@ TEST(Program, OutputFailuresExitWithOneAndLeaveNothing) {
 
   Outcome noDir = vemora(dir, {"communities", karate, "-o", "no/such/dir/r.tsv"});
   EXPECT_EQ(noDir.status, 1);
-  EXPECT_NE(noDir.err.find("vemora: no/such/dir/r.tsv: cannot create a file in no/such/dir: No such "
-                           "file or directory"),
-            std::string::npos)
+  EXPECT_NE(
+      noDir.err.find("vemora: no/such/dir/r.tsv: cannot create a file in no/such/dir: No such "
+                     "file or directory"),
+      std::string::npos)
       << noDir.err;
   EXPECT_EQ(noDir.err.find("nodes:"), std::string::npos) << "ran although the output was unusable";
   EXPECT_TRUE(dir.entries().empty());
@@ -445,7 +461,7 @@ TEST(Program, StandardOutputOnAFullDeviceFailsLoudly) {
 }
 
 struct UsageCase {
-  const char* label;
+  const char *label;
   std::vector<std::string> args;
   int status;
 };
@@ -463,23 +479,24 @@ TEST_P(ProgramUsage, ExitsWithCli11Codes) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ProgramUsage,
-    ::testing::Values(UsageCase{"NoCommand", {}, 106}, UsageCase{"NoInput", {"communities"}, 106},
-                      UsageCase{"UnknownOption", {"communities", karate, "--bogus"}, 109},
-                      UsageCase{"NegativeSeed", {"communities", karate, "--seed", "-1"}, 105},
-                      UsageCase{"SeedTooLarge", {"communities", karate, "--seed", "4294967296"}, 105},
-                      UsageCase{"UnknownFormat", {"communities", karate, "--format", "xls"}, 105},
-                      UsageCase{"UnknownInputFormat", {"communities", karate, "--input-format", "csv"}, 105},
-                      UsageCase{"MissingPluginDir", {"plugins", "--plugins", "/no/such/dir"}, 105},
-                      UsageCase{"RunWithoutInput", {"run", "Label Propagation"}, 106},
-                      UsageCase{"Help", {"communities", "--help"}, 0}),
-    [](const ::testing::TestParamInfo<UsageCase>& info) { return std::string(info.param.label); });
+    ::testing::Values(
+        UsageCase{"NoCommand", {}, 106}, UsageCase{"NoInput", {"communities"}, 106},
+        UsageCase{"UnknownOption", {"communities", karate, "--bogus"}, 109},
+        UsageCase{"NegativeSeed", {"communities", karate, "--seed", "-1"}, 105},
+        UsageCase{"SeedTooLarge", {"communities", karate, "--seed", "4294967296"}, 105},
+        UsageCase{"UnknownFormat", {"communities", karate, "--format", "xls"}, 105},
+        UsageCase{"UnknownInputFormat", {"communities", karate, "--input-format", "csv"}, 105},
+        UsageCase{"MissingPluginDir", {"plugins", "--plugins", "/no/such/dir"}, 105},
+        UsageCase{"RunWithoutInput", {"run", "Label Propagation"}, 106},
+        UsageCase{"Help", {"communities", "--help"}, 0}),
+    [](const ::testing::TestParamInfo<UsageCase> &info) { return std::string(info.param.label); });
 
 TEST(Program, VersionAndHelp) {
   TempDir dir;
   Outcome v = vemora(dir, {"--version"});
   EXPECT_EQ(v.status, 0);
   EXPECT_EQ(v.out, "vemora 5.0.0\n");
-  for (const char* command : {"communities", "run", "plugins"}) {
+  for (const char *command : {"communities", "run", "plugins"}) {
     Outcome h = vemora(dir, {command, "--help"});
     EXPECT_EQ(h.status, 0);
     EXPECT_NE(h.out.find("--plugins"), std::string::npos) << command;

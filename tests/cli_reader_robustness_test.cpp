@@ -16,23 +16,23 @@
 
 namespace {
 
-using Reader = std::function<vmr::cli::LoadedGraph(const std::string&)>;
+using Reader = std::function<vmr::cli::LoadedGraph(const std::string &)>;
 
-vmr::cli::LoadedGraph readEdges(const std::string& text) {
+vmr::cli::LoadedGraph readEdges(const std::string &text) {
   vmr::cli::EdgeListParser p("m.edges", nullptr);
   p.feed(text.data(), text.size());
   return p.finish();
 }
 
-vmr::cli::LoadedGraph readGmlText(const std::string& text) {
+vmr::cli::LoadedGraph readGmlText(const std::string &text) {
   return vmr::cli::readGml(text, "m.gml", nullptr);
 }
 
-vmr::cli::LoadedGraph readGraphmlText(const std::string& text) {
+vmr::cli::LoadedGraph readGraphmlText(const std::string &text) {
   return vmr::cli::readGraphml(text, "m.graphml", nullptr);
 }
 
-std::string mutate(const std::string& text, std::mt19937& rng) {
+std::string mutate(const std::string &text, std::mt19937 &rng) {
   static const std::string special = "[]\"#&;<>/=\n\r\t ,%\0\xEF\xBB\xBF\xFF-+.e9";
   std::string out = text;
   int edits = 1 + static_cast<int>(rng() % 4);
@@ -61,7 +61,7 @@ std::string mutate(const std::string& text, std::mt19937& rng) {
 }
 
 struct Sample {
-  const char* label;
+  const char *label;
   Reader read;
   std::string text;
 };
@@ -69,7 +69,7 @@ struct Sample {
 class ReaderRobustness : public ::testing::TestWithParam<Sample> {};
 
 TEST_P(ReaderRobustness, DamagedInputGivesAGraphOrAnInputError) {
-  const Sample& s = GetParam();
+  const Sample &s = GetParam();
   ASSERT_NO_THROW(s.read(s.text)) << "the sample itself must be valid";
   std::mt19937 rng(20240101);
   int refused = 0;
@@ -78,7 +78,7 @@ TEST_P(ReaderRobustness, DamagedInputGivesAGraphOrAnInputError) {
     try {
       vmr::cli::LoadedGraph g = s.read(damaged);
       ASSERT_EQ(g.graph->numberOfNodes(), g.nodeCount());
-    } catch (const vmr::cli::InputError& e) {
+    } catch (const vmr::cli::InputError &e) {
       ++refused;
       ASSERT_FALSE(std::string(e.what()).empty());
     }
@@ -93,12 +93,13 @@ INSTANTIATE_TEST_SUITE_P(
         Sample{"Gml", readGmlText,
                "Creator \"t\"\ngraph [\n directed 0\n node [ id 1 label \"a&amp;b\" g [ x 1.5 ] ]\n"
                " node [ id 2 label \"c\" ]\n edge [ source 1 target 2 w -INF ]\n]\n"},
-        Sample{"Graphml", readGraphmlText,
-               "<?xml version=\"1.0\"?>\n<graphml xmlns=\"http://graphml.graphdrawing.org/xmlns\">\n"
-               "<key id=\"d0\" for=\"node\"/>\n<graph edgedefault=\"undirected\">\n"
-               "<node id=\"a\"><data key=\"d0\">1</data></node>\n<node id=\"b&amp;c\"/>\n"
-               "<edge source=\"a\" target=\"b&amp;c\"/>\n</graph>\n</graphml>\n"}),
-    [](const ::testing::TestParamInfo<Sample>& info) { return std::string(info.param.label); });
+        Sample{
+            "Graphml", readGraphmlText,
+            "<?xml version=\"1.0\"?>\n<graphml xmlns=\"http://graphml.graphdrawing.org/xmlns\">\n"
+            "<key id=\"d0\" for=\"node\"/>\n<graph edgedefault=\"undirected\">\n"
+            "<node id=\"a\"><data key=\"d0\">1</data></node>\n<node id=\"b&amp;c\"/>\n"
+            "<edge source=\"a\" target=\"b&amp;c\"/>\n</graph>\n</graphml>\n"}),
+    [](const ::testing::TestParamInfo<Sample> &info) { return std::string(info.param.label); });
 
 TEST(ReaderRobustness, TenMegabyteSingleLineGmlAndGraphmlRead) {
   const int nodes = 250000;
@@ -118,7 +119,7 @@ TEST(ReaderRobustness, TenMegabyteSingleLineGmlAndGraphmlRead) {
   graphml += "</graph></graphml>";
   ASSERT_GT(gml.size(), 10u << 20);
   ASSERT_GT(graphml.size(), 10u << 20);
-  for (const auto& g : {readGmlText(gml), readGraphmlText(graphml)}) {
+  for (const auto &g : {readGmlText(gml), readGraphmlText(graphml)}) {
     EXPECT_EQ(g.nodeCount(), static_cast<unsigned>(nodes));
     EXPECT_EQ(g.graph->numberOfEdges(), static_cast<unsigned>(nodes - 1));
     EXPECT_EQ(g.name(12345), "node number 12345");

@@ -33,14 +33,14 @@ public:
     std::error_code ignored;
     fs::remove_all(dir, ignored);
   }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  std::string path(const std::string& name) const { return (dir / name).string(); }
-  const fs::path& root() const { return dir; }
+  TempDir(const TempDir &) = delete;
+  TempDir &operator=(const TempDir &) = delete;
+  std::string path(const std::string &name) const { return (dir / name).string(); }
+  const fs::path &root() const { return dir; }
   // The names of the entries of the directory, sorted.
   std::vector<std::string> entries() const {
     std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(dir))
+    for (const auto &e : fs::directory_iterator(dir))
       names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
@@ -50,12 +50,12 @@ private:
   fs::path dir;
 };
 
-inline void writeFile(const std::string& path, const std::string& content) {
+inline void writeFile(const std::string &path, const std::string &content) {
   std::ofstream out(path, std::ios::binary);
   out << content;
 }
 
-inline std::string readFile(const std::string& path) {
+inline std::string readFile(const std::string &path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream all;
   all << in.rdbuf();
@@ -63,7 +63,7 @@ inline std::string readFile(const std::string& path) {
 }
 
 // Quotes an argument for /bin/sh.
-inline std::string shellQuote(const std::string& arg) {
+inline std::string shellQuote(const std::string &arg) {
   std::string out = "'";
   for (char c : arg) {
     if (c == '\'')
@@ -80,14 +80,16 @@ struct Outcome {
   std::string err;
 };
 
-inline std::string vemoraPath() { return VEMORA_BINARY_DIR "/cli/vemora"; }
+inline std::string vemoraPath() {
+  return VEMORA_BINARY_DIR "/cli/vemora";
+}
 
 // Runs the built program with args (each quoted) in dir; stdinFile, when not
 // empty, is its standard input, else /dev/null.
-inline Outcome vemora(const TempDir& dir, const std::vector<std::string>& args,
-                  const std::string& stdinFile = "") {
+inline Outcome vemora(const TempDir &dir, const std::vector<std::string> &args,
+                      const std::string &stdinFile = "") {
   std::string command = "cd " + shellQuote(dir.root().string()) + " && " + shellQuote(vemoraPath());
-  for (const std::string& a : args)
+  for (const std::string &a : args)
     command += " " + shellQuote(a);
   std::string outPath = dir.root().string() + "/../" + dir.root().filename().string() + ".out";
   std::string errPath = dir.root().string() + "/../" + dir.root().filename().string() + ".err";
@@ -104,8 +106,9 @@ inline Outcome vemora(const TempDir& dir, const std::vector<std::string>& args,
 }
 
 // Reads an edge list given as text.
-inline vmr::cli::LoadedGraph edgeList(const std::string& text, std::vector<std::string>* notes = nullptr) {
-  vmr::cli::EdgeListParser parser("g.edges", [notes](const std::string& n) {
+inline vmr::cli::LoadedGraph edgeList(const std::string &text,
+                                      std::vector<std::string> *notes = nullptr) {
+  vmr::cli::EdgeListParser parser("g.edges", [notes](const std::string &n) {
     if (notes != nullptr)
       notes->push_back(n);
   });
@@ -114,7 +117,7 @@ inline vmr::cli::LoadedGraph edgeList(const std::string& text, std::vector<std::
 }
 
 // The graph as "name-name" pairs in edge order, and the names in node order.
-inline std::vector<std::string> edgeNames(const vmr::cli::LoadedGraph& g) {
+inline std::vector<std::string> edgeNames(const vmr::cli::LoadedGraph &g) {
   std::vector<std::string> out;
   for (vmr::edge e : g.graph->edges())
     out.push_back(std::string(g.name(g.indexOf(g.graph->source(e)))) + "-" +
@@ -122,7 +125,7 @@ inline std::vector<std::string> edgeNames(const vmr::cli::LoadedGraph& g) {
   return out;
 }
 
-inline std::vector<std::string> nodeNames(const vmr::cli::LoadedGraph& g) {
+inline std::vector<std::string> nodeNames(const vmr::cli::LoadedGraph &g) {
   std::vector<std::string> out;
   for (unsigned int i = 0; i < g.nodeCount(); ++i)
     out.emplace_back(g.name(i));

@@ -15,7 +15,7 @@ using vmr::cli::TableFormat;
 
 namespace {
 
-std::string table(TableFormat f, const vmr::cli::LoadedGraph& g, const NodeResult& r) {
+std::string table(TableFormat f, const vmr::cli::LoadedGraph &g, const NodeResult &r) {
   vmr::cli::StringSink sink;
   vmr::cli::writeTable(sink, f, g, r);
   return sink.text();
@@ -34,15 +34,16 @@ TEST(TableWriter, TsvHasAHeaderAndOneLinePerNodeInNodeOrder) {
 TEST(TableWriter, NamesAreEscapedAsEachFormatRequires) {
   // Edge lists cannot carry these names, but GML labels and GraphML ids can.
   vmr::cli::LoadedGraph g;
-  for (const char* name : {"tab\there", "back\\slash", "line\nend", "comma,\"quote\"", " pad"}) {
+  for (const char *name : {"tab\there", "back\\slash", "line\nend", "comma,\"quote\"", " pad"}) {
     g.names.insert(name);
     g.createNode();
   }
   NodeResult r{"community", true, {0, 1, 2, 3, 4}};
   EXPECT_EQ(table(TableFormat::Tsv, g, r), "node\tcommunity\ntab\\there\t0\nback\\\\slash\t1\n"
                                            "line\\nend\t2\ncomma,\"quote\"\t3\n pad\t4\n");
-  EXPECT_EQ(table(TableFormat::Csv, g, r), "node,community\ntab\there,0\nback\\slash,1\n"
-                                           "\"line\nend\",2\n\"comma,\"\"quote\"\"\",3\n\" pad\",4\n");
+  EXPECT_EQ(table(TableFormat::Csv, g, r),
+            "node,community\ntab\there,0\nback\\slash,1\n"
+            "\"line\nend\",2\n\"comma,\"\"quote\"\"\",3\n\" pad\",4\n");
 }
 
 TEST(TableWriter, JsonIsAnArrayOfRecordsThatParsesBack) {

@@ -21,8 +21,9 @@ TEST(HtmlText, ParagraphsAndBreaksBecomeLinesAndTagsGo) {
 
 TEST(TextCodec, ReferencesDecodeToUtf8AndUnknownOnesStay) {
   std::string out;
-  appendDecodedReferences(out, "&lt;&gt;&amp;&quot;&apos; &#65;&#x42;&#X43; &#0; &#xD800; &#1114112; "
-                               "&nope; & &#;");
+  appendDecodedReferences(out,
+                          "&lt;&gt;&amp;&quot;&apos; &#65;&#x42;&#X43; &#0; &#xD800; &#1114112; "
+                          "&nope; & &#;");
   EXPECT_EQ(out, "<>&\"' ABC &#0; &#xD800; &#1114112; &nope; & &#;");
   out.clear();
   appendDecodedReferences(out, "&#x10FFFF;&#233;");
@@ -47,7 +48,8 @@ TEST(TextCodec, XmlTextRefusesWhatXmlCannotCarry) {
   std::string out;
   EXPECT_TRUE(appendXmlText(out, "a<b>&\"c\"\t\xC3\xA9"));
   EXPECT_EQ(out, "a&lt;b&gt;&amp;&quot;c&quot;&#9;\xC3\xA9");
-  for (std::string bad : {"\x01", "\x7F\xFF", "\xC0\xAF", "\xED\xA0\x80", "\xEF\xBF\xBE", "\xE2\x82"}) {
+  for (std::string bad :
+       {"\x01", "\x7F\xFF", "\xC0\xAF", "\xED\xA0\x80", "\xEF\xBF\xBE", "\xE2\x82"}) {
     std::string ignored;
     EXPECT_FALSE(appendXmlText(ignored, bad)) << bad;
   }
