@@ -524,3 +524,49 @@ TEST(Program, NetworkxReadsTheGraphmlAndGmlWritten) {
   std::string table = r.out.substr(r.out.find('\n') + 1);
   EXPECT_EQ(readFile(dir.path("py.out")), table + table);
 }
+
+TEST(Program, OtherMeasuresAndTheirFailures) {
+  TempDir dir;
+  writeFile(dir.path("path.edges"), "a b\nb c\nc c\n");
+  const std::string plugins = VEMORA_CLI_TEST_PLUGIN_DIR;
+  Outcome half = vemora(dir, {"run", "Half Degree", "path.edges", "--plugins", plugins});
+  ASSERT_EQ(half.status, 0) << half.err;
+  EXPECT_EQ(half.out, "node\tvalue\na\t0.5\nb\t1\nc\t1.5\n");
+  Outcome gml = vemora(
+      dir, {"run", "Half Degree", "path.edges", "--plugins", plugins, "-q", "--format", "gml"});
+  EXPECT_NE(gml.out.find("value 0.5\n"), std::string::npos);
+  EXPECT_NE(gml.out.find("value 1.0\n"), std::string::npos) << gml.out;
+
+  struct Refused {
+    std::vector<std::string> args;
+    std::string message;
+  };
+  for (const Refused &c :
+       {Refused{{"communities", "path.edges", "--algorithm", "Half Degree"},
+                "vemora: 'Half Degree' gave node 'a' the value 0.5, not a community number "
+                "('vemora run' writes any measure)\n"},
+        Refused{{"run", "Refusing Measure", "path.edges"},
+                "vemora: 'Refusing Measure' refused the graph: graphs are not welcome\n"},
+        Refused{{"run", "Throwing Measure", "path.edges"},
+                "vemora: 'Throwing Measure' failed: no luck today\n"},
+        Refused{{"run", "Plain Algorithm", "path.edges"},
+                "vemora: 'Plain Algorithm' is a plug-in of the category 'Algorithm', not a "
+                "measure\n"}}) {
+    std::vector<std::string> args = c.args;
+    for (const char *more : {"--plugins", VEMORA_CLI_TEST_PLUGIN_DIR, "-o", "out.tsv"})
+      args.push_back(more);
+    Outcome r = vemora(dir, args);
+    EXPECT_EQ(r.status, 3) << c.args[0] << " " << c.args[1];
+    EXPECT_EQ(r.err, c.message);
+    EXPECT_EQ(dir.entries(), Names{"path.edges"});
+  }
+
+  // The listing shows every plug-in loaded, in load order.
+  Outcome list = vemora(
+      dir, {"plugins", "--json", "--plugins", VEMORA_PLUGIN_BUILD_DIR, "--plugins", plugins});
+  std::vector<std::string> names;
+  for (const auto &p : nlohmann::json::parse(list.out))
+    names.push_back(p["name"]);
+  EXPECT_EQ(names, (Names{"Label Propagation", "Half Degree", "Refusing Measure",
+                          "Throwing Measure", "Plain Algorithm"}));
+}
