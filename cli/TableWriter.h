@@ -1,7 +1,8 @@
 // The table writers: one line (or record) per node, in node order.
 //
-// tsv: a header "node<TAB>COLUMN", then "name<TAB>value"; a name's
-//      backslashes, tabs, LFs and CRs are written as \\, \t, \n and \r.
+// tsv: a header "node<TAB>COLUMN", then "name<TAB>value"; tabs, LFs and CRs
+//      in a name (which only GML and GraphML can give) are written as \t,
+//      \n and \r, every other byte as it stands.
 // csv: the same with commas, fields quoted as RFC 4180 asks.
 // json: an array of {"node": name, COLUMN: value} objects, one per line;
 //      bytes of a name that are not UTF-8 become U+FFFD, and values JSON

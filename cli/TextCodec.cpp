@@ -199,9 +199,6 @@ bool appendXmlText(std::string &out, std::string_view text) {
 void appendTsvField(std::string &out, std::string_view text) {
   for (char c : text) {
     switch (c) {
-    case '\\':
-      out += "\\\\";
-      break;
     case '\t':
       out += "\\t";
       break;
