@@ -570,3 +570,39 @@ TEST(Program, OtherMeasuresAndTheirFailures) {
   EXPECT_EQ(names, (Names{"Label Propagation", "Half Degree", "Refusing Measure",
                           "Throwing Measure", "Plain Algorithm"}));
 }
+
+TEST(Program, ProgressShowsOnATerminalForALargeInputOnly) {
+  TempDir dir;
+  // 72 MiB of comments: large, yet quick to read.
+  {
+    std::ofstream out(dir.path("large.edges"), std::ios::binary);
+    std::string comment = "#" + std::string((1u << 20) - 2, 'c') + "\n";
+    for (int i = 0; i < 72; ++i)
+      out << comment;
+    out << "a b\n";
+  }
+  Outcome plain = vemora(dir, {"communities", "large.edges", "-o", "r.tsv"});
+  ASSERT_EQ(plain.status, 0) << plain.err;
+  EXPECT_EQ(plain.err.find("reading"), std::string::npos) << "progress shown on a file";
+
+  if (std::system("command -v script >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "no script(1) to give the program a terminal";
+  std::string command = "cd " + clitest::shellQuote(dir.root().string()) + " && script -qfec " +
+                        clitest::shellQuote(clitest::shellQuote(clitest::vemoraPath()) +
+                                            " communities large.edges -o r.tsv") +
+                        " /dev/null > tty.out 2>&1 </dev/null";
+  ASSERT_EQ(std::system(command.c_str()), 0) << readFile(dir.path("tty.out"));
+  std::string shown = readFile(dir.path("tty.out"));
+  EXPECT_NE(shown.find("reading: "), std::string::npos) << shown.substr(0, 300);
+  EXPECT_NE(shown.find("%"), std::string::npos);
+  EXPECT_NE(shown.find("MB/s"), std::string::npos);
+  EXPECT_NE(shown.find("\r\033[K"), std::string::npos) << "the line is erased";
+  EXPECT_NE(shown.find("nodes:              2"), std::string::npos);
+
+  std::string quiet = "cd " + clitest::shellQuote(dir.root().string()) + " && script -qfec " +
+                      clitest::shellQuote(clitest::shellQuote(clitest::vemoraPath()) +
+                                          " communities -q large.edges -o r.tsv") +
+                      " /dev/null > quiet.out 2>&1 </dev/null";
+  ASSERT_EQ(std::system(quiet.c_str()), 0);
+  EXPECT_EQ(readFile(dir.path("quiet.out")), "");
+}
