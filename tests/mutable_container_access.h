@@ -8,7 +8,6 @@
 #include <vemora/MutableContainer.h>
 
 #include <cstddef>
-#include <deque>
 #include <unordered_map>
 
 namespace vmr {
@@ -55,7 +54,7 @@ struct MutableContainerTestAccess {
   // The storage itself, so that a test can see it outlive a destructor run
   // in an invalid state (which frees nothing) and free it afterwards.
   template <typename T>
-  static std::deque<typename StoredType<T>::Value>* array(const MutableContainer<T>& c) {
+  static DoubleEndedArray<typename StoredType<T>::Value>* array(const MutableContainer<T>& c) {
     return c.vData;
   }
   template <typename T>

@@ -11,11 +11,11 @@
 #define VEMORA_ITERATORVALUE_H
 
 #include <vemora/DataSet.h>
+#include <vemora/DoubleEndedArray.h>
 #include <vemora/Iterator.h>
 #include <vemora/StoredType.h>
 
 #include <climits>
-#include <deque>
 #include <unordered_map>
 
 namespace vmr {
@@ -31,7 +31,7 @@ struct IteratorValue : public Iterator<unsigned int> {
 template <typename TYPE> class IteratorVect : public IteratorValue {
 public:
   IteratorVect(const TYPE& value, bool equal,
-               std::deque<typename StoredType<TYPE>::Value>* vData, unsigned int minIndex)
+               DoubleEndedArray<typename StoredType<TYPE>::Value>* vData, unsigned int minIndex)
       : _value(value), _equal(equal), _pos(minIndex), vData(vData), it(vData->begin()) {
     while (it != vData->end() && !selected())
       advance();
@@ -62,8 +62,8 @@ private:
   const TYPE _value;
   bool _equal;
   unsigned int _pos;
-  std::deque<typename StoredType<TYPE>::Value>* vData;
-  typename std::deque<typename StoredType<TYPE>::Value>::const_iterator it;
+  DoubleEndedArray<typename StoredType<TYPE>::Value>* vData;
+  typename DoubleEndedArray<typename StoredType<TYPE>::Value>::const_iterator it;
 };
 
 template <typename TYPE> class IteratorHash : public IteratorValue {

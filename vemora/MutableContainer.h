@@ -3,8 +3,9 @@
 // reading the shared default.
 //
 // Two forms, switched by the store itself on writes of non-default values:
-// - dense (VECT): a deque holding one slot per index from minIndex to
-//   maxIndex, default values included; reads are one bounds test and one index;
+// - dense (VECT): a double-ended array holding one slot per index from
+//   minIndex to maxIndex, default values included; reads are one bounds test
+//   and one index;
 // - sparse (HASH): a hash map holding only the non-default values; reads are
 //   one look-up.
 // Rule (compress): before a non-default write that makes the covered span s
@@ -17,11 +18,11 @@
 #ifndef VEMORA_MUTABLECONTAINER_H
 #define VEMORA_MUTABLECONTAINER_H
 
+#include <vemora/DoubleEndedArray.h>
 #include <vemora/IteratorValue.h>
 #include <vemora/StoredType.h>
 
 #include <climits>
-#include <deque>
 #include <unordered_map>
 
 namespace vmr {
@@ -93,7 +94,7 @@ private:
                                bool equal) const;
   static void reportBadState(const char* signature);
 
-  std::deque<typename StoredType<TYPE>::Value>* vData;
+  DoubleEndedArray<typename StoredType<TYPE>::Value>* vData;
   std::unordered_map<unsigned int, typename StoredType<TYPE>::Value>* hData;
   unsigned int minIndex;
   unsigned int maxIndex;

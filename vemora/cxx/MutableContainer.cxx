@@ -34,7 +34,7 @@ template <typename TYPE> void MutableContainer<TYPE>::reportBadState(const char*
 
 template <typename TYPE>
 MutableContainer<TYPE>::MutableContainer()
-    : vData(new std::deque<typename StoredType<TYPE>::Value>()), hData(nullptr),
+    : vData(new DoubleEndedArray<typename StoredType<TYPE>::Value>()), hData(nullptr),
       minIndex(UINT_MAX), maxIndex(UINT_MAX), defaultValue(StoredType<TYPE>::defaultValue()),
       state(VECT), elementInserted(0), ratio(mutableContainerRatio<TYPE>()), compressing(false) {}
 
@@ -81,7 +81,7 @@ void MutableContainer<TYPE>::setAll(typename StoredType<TYPE>::ReturnedConstValu
   case HASH:
     delete hData;
     hData = nullptr;
-    vData = new std::deque<typename StoredType<TYPE>::Value>();
+    vData = new DoubleEndedArray<typename StoredType<TYPE>::Value>();
     break;
   default:
     reportBadState("void vmr::MutableContainer<TYPE>::setAll(typename "
@@ -92,7 +92,7 @@ void MutableContainer<TYPE>::setAll(typename StoredType<TYPE>::ReturnedConstValu
     delete hData;
     hData = nullptr;
     if (vData == nullptr)
-      vData = new std::deque<typename StoredType<TYPE>::Value>();
+      vData = new DoubleEndedArray<typename StoredType<TYPE>::Value>();
     else
       vData->clear();
     break;
@@ -261,7 +261,7 @@ template <typename TYPE> void MutableContainer<TYPE>::vecttohash() {
 }
 
 template <typename TYPE> void MutableContainer<TYPE>::hashtovect() {
-  vData = new std::deque<typename StoredType<TYPE>::Value>();
+  vData = new DoubleEndedArray<typename StoredType<TYPE>::Value>();
   minIndex = UINT_MAX;
   maxIndex = UINT_MAX;
   elementInserted = 0;
