@@ -173,7 +173,11 @@ int runCommand(const RunOptions &options, bool communities) {
       summary.partition = partitionStats(graph, result);
     }
 
-    writeResult(output, format, graph, result);
+    try {
+      writeResult(output, format, graph, result);
+    } catch (const FormatError &e) {
+      throw OutputError(output.displayName() + ": " + e.what());
+    }
     output.commit();
     if (!options.quiet)
       std::cerr << summaryText(summary);

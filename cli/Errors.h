@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace vmr::cli {
 
@@ -32,8 +33,19 @@ public:
   using std::runtime_error::runtime_error;
 };
 
+// The graph cannot be written in the format asked for (a name XML cannot
+// carry): an OutputError whose message does not name the file yet.
+class FormatError : public OutputError {
+public:
+  using OutputError::OutputError;
+};
+
 // "FILE:LINE: " (or "FILE: " for line 0), the prefix of every located message.
 std::string location(const std::string &file, std::size_t line);
+
+// A name as a message shows it: printable ASCII and UTF-8 as they are, other
+// bytes as \xHH.
+std::string printable(std::string_view text);
 
 // Renders a byte for a message: the character itself when printable ASCII,
 // otherwise its code, as in "0x00".

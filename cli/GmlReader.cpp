@@ -68,6 +68,8 @@ public:
       while (q < end && *q != '"') {
         if (*q == '\n')
           ++line;
+        else if (*q == '\0')
+          fail(line, "NUL byte in a string (is this a binary file?)");
         ++q;
       }
       if (q == end)
@@ -243,7 +245,7 @@ LoadedGraph GmlParser::parse() {
     }
   if (bad != NameTable::npos)
     lexer.fail(badLine,
-               "edge names node id '" + std::string(ids.name(bad)) + "', which no node declares");
+               "edge names node id '" + printable(ids.name(bad)) + "', which no node declares");
 
   LoadedGraph result;
   result.directed = directed;
@@ -253,7 +255,7 @@ LoadedGraph GmlParser::parse() {
     if (!result.names.insert(name).second) {
       if (notes)
         notes(location(file, d.line) + "note: another node already has the name '" +
-              std::string(name) + "'; every node is named by its id");
+              printable(name) + "'; every node is named by its id");
       result.names = NameTable();
       for (const Declared &e : declared)
         result.names.insert(ids.name(e.id));
@@ -362,7 +364,7 @@ void GmlParser::parseNode(const Token &open) {
     lexer.fail(open.line, "node without an id");
   unsigned int id = idOf(idToken, "node id");
   if (position[id] != NameTable::npos)
-    lexer.fail(idToken.line, "duplicate node id '" + std::string(ids.name(id)) +
+    lexer.fail(idToken.line, "duplicate node id '" + printable(ids.name(id)) +
                                  "' (first declared on line " +
                                  std::to_string(declared[position[id]].line) + ")");
   position[id] = static_cast<unsigned int>(declared.size());

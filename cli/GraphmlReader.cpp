@@ -132,7 +132,7 @@ LoadedGraph GraphmlParser::parse() {
     std::string_view id = attribute(n, "id", "node");
     auto [index, inserted] = result.names.insert(id);
     if (!inserted)
-      fail(n, "duplicate node id '" + std::string(id) + "' (first declared on line " +
+      fail(n, "duplicate node id '" + printable(id) + "' (first declared on line " +
                   std::to_string(lineAt(declaredAt[index])) + ")");
     if (index >= limits::maxNodes)
       fail(n, "more than " + std::to_string(limits::maxNodes) + " nodes");
@@ -155,7 +155,7 @@ LoadedGraph GraphmlParser::parse() {
       std::string_view id = attribute(e, which[k], "edge");
       ends[k] = result.names.find(id);
       if (ends[k] == NameTable::npos)
-        fail(e, std::string("edge ") + which[k] + " '" + std::string(id) +
+        fail(e, std::string("edge ") + which[k] + " '" + printable(id) +
                     "' is not the id of a node of the graph");
     }
     if (edges >= limits::maxEdges)

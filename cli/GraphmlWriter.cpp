@@ -14,7 +14,7 @@ void writeGraphml(Sink &out, const LoadedGraph &graph, const NodeResult &result)
   std::vector<std::string> ids(graph.nodeCount());
   for (unsigned int i = 0; i < graph.nodeCount(); ++i)
     if (!appendXmlText(ids[i], graph.name(i)))
-      throw OutputError("node name '" + std::string(graph.name(i)) +
+      throw FormatError("node name '" + printable(graph.name(i)) +
                         "' cannot be written to GraphML: it is not UTF-8 or holds a control "
                         "character");
 

@@ -10,7 +10,7 @@
 //
 // XML 1.0 cannot carry every byte string: a name that is not UTF-8 or holds a
 // control character other than tab, LF or CR makes writeGraphml throw
-// OutputError naming the node, before anything of that node is written.
+// FormatError naming the node, before anything is written.
 #ifndef VEMORA_CLI_GRAPHMLWRITER_H
 #define VEMORA_CLI_GRAPHMLWRITER_H
 

@@ -196,7 +196,7 @@ TEST(GraphmlWriter, RefusesNamesXmlCannotCarryBeforeWritingAnything) {
     auto g = edgeList(bad + " ok\n");
     vmr::cli::StringSink sink;
     EXPECT_THROW(vmr::cli::writeGraphml(sink, g, NodeResult{"community", true, {0, 0}}),
-                 vmr::cli::OutputError);
+                 vmr::cli::FormatError);
     EXPECT_EQ(sink.text(), "");
   }
 }

@@ -606,3 +606,19 @@ TEST(Program, ProgressShowsOnATerminalForALargeInputOnly) {
   ASSERT_EQ(std::system(quiet.c_str()), 0);
   EXPECT_EQ(readFile(dir.path("quiet.out")), "");
 }
+
+TEST(Program, NamesXmlCannotCarryAreRefusedForGraphmlOnly) {
+  TempDir dir;
+  // GML can name a node with a control character (as a reference).
+  writeFile(dir.path("g.gml"),
+            "graph [ node [ id 1 label \"bell&#7;\" ] node [ id 2 ] edge [ source 1 target 2 ] ]");
+  Outcome r = vemora(dir, {"communities", "g.gml", "-o", "out.graphml"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err,
+            "vemora: out.graphml: node name 'bell\\x07' cannot be written to GraphML: it is not "
+            "UTF-8 or holds a control character\n");
+  EXPECT_EQ(dir.entries(), Names{"g.gml"});
+  Outcome gml = vemora(dir, {"communities", "g.gml", "-q", "-o", "out.gml"});
+  EXPECT_EQ(gml.status, 0) << gml.err;
+  EXPECT_NE(readFile(dir.path("out.gml")).find("label \"bell&#7;\""), std::string::npos);
+}
