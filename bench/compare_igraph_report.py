@@ -1,0 +1,268 @@
+#!/usr/bin/env python3
+"""Turns the raw outputs of scripts/bench.sh into the figures of
+docs/PERFORMANCE.md and its plot.
+
+    compare_igraph_report.py --results DIR --doc FILE --plot FILE.png
+
+Reads from DIR: compare.tsv (one line per graph from compare_igraph --tsv),
+e2e.tsv (the end-to-end timings), lscpu.txt, load.txt and the
+microbenchmark outputs (*_bench.txt). Writes the tables between the lines
+"<!-- figures:begin -->" and "<!-- figures:end -->" of the document (the rest
+of it is left as it is) and the plot of run time against edges for ours,
+igraph and the baseline (gnuplot, or matplotlib when gnuplot is missing).
+Standard library only, besides the plotting program.
+"""
+
+import argparse
+import csv
+import os
+import shutil
+import statistics
+import subprocess
+import sys
+
+BEGIN = "<!-- figures:begin -->"
+END = "<!-- figures:end -->"
+CONTENDERS = ("ours", "igraph", "baseline")
+
+
+def number(text):
+    try:
+        return float(text)
+    except (TypeError, ValueError):
+        return None
+
+
+def read_compare(path):
+    with open(path, newline="") as f:
+        rows = list(csv.DictReader(f, delimiter="\t"))
+    for row in rows:
+        for key in list(row):
+            if key not in ("graph", "identical"):
+                row[key] = number(row[key])
+    return rows
+
+
+def read_e2e(path):
+    if not os.path.exists(path):
+        return {}
+    runs = {}
+    with open(path, newline="") as f:
+        for row in csv.DictReader(f, delimiter="\t"):
+            runs.setdefault(row["program"], []).append(
+                (float(row["seconds"]), int(row["peak_kb"])))
+    return runs
+
+
+def fmt(value, digits=3):
+    return "-" if value is None else f"{value:.{digits}f}"
+
+
+def ratio(a, b):
+    return None if a is None or b in (None, 0) else a / b
+
+
+def per_pass(row, who):
+    passes, median = row[f"{who}_passes"], row[f"{who}_median"]
+    if not passes or median is None:
+        return None
+    return median / passes
+
+
+def verdict(value, limit, strict=False):
+    if value is None:
+        return "-"
+    ok = value < limit if strict else value <= limit
+    return "met" if ok else "**not met**"
+
+
+def time_table(rows):
+    out = ["| graph | nodes | edges | passes | ours s/pass | baseline s/pass | "
+           "ours/baseline per pass (target <= 1.5) | ns/entry/pass ours, baseline | "
+           "ours run s, median (min-max) | igraph run s, median (min-max) | "
+           "ours/igraph run (target < 1) |",
+           "|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|"]
+    for r in rows:
+        entries = 2 * r["edges"]
+        ours_pass, base_pass = per_pass(r, "ours"), per_pass(r, "baseline")
+        per_entry = "-"
+        if ours_pass and base_pass and entries:
+            per_entry = f"{ours_pass * 1e9 / entries:.1f}, {base_pass * 1e9 / entries:.1f}"
+        pass_ratio = ratio(ours_pass, base_pass)
+        run_ratio = ratio(r["ours_median"], r["igraph_median"])
+
+        def run(who):
+            if r[f"{who}_median"] is None:
+                return "not run"
+            return (f"{r[f'{who}_median']:.3f} ({r[f'{who}_min']:.3f}-"
+                    f"{r[f'{who}_max']:.3f})")
+
+        out.append(
+            f"| {r['graph']} | {int(r['nodes'])} | {int(r['edges'])} | "
+            f"{int(r['ours_passes']) if r['ours_passes'] else '-'} | {fmt(ours_pass, 4)} | "
+            f"{fmt(base_pass, 4)} | {fmt(pass_ratio, 2)} {verdict(pass_ratio, 1.5)} | "
+            f"{per_entry} | {run('ours')} | {run('igraph')} | "
+            f"{fmt(run_ratio, 2)} {verdict(run_ratio, 1.0, strict=True)} |")
+    return out
+
+
+def quality_table(rows):
+    out = ["| graph | communities ours, igraph | modularity ours, igraph | "
+           "peak MB of the run: ours, igraph, baseline | ours = baseline |",
+           "|---|---:|---:|---:|:---:|"]
+    for r in rows:
+        def val(who, key, digits):
+            v = r[f"{who}_{key}"]
+            return "-" if v is None else (f"{int(v)}" if digits == 0 else f"{v:.{digits}f}")
+        out.append(
+            f"| {r['graph']} | {val('ours', 'communities', 0)}, {val('igraph', 'communities', 0)} | "
+            f"{val('ours', 'modularity', 4)}, {val('igraph', 'modularity', 4)} | "
+            f"{val('ours', 'peak_mb', 1)}, {val('igraph', 'peak_mb', 1)}, "
+            f"{val('baseline', 'peak_mb', 1)} | {r['identical']} |")
+    return out
+
+
+def e2e_table(runs):
+    if not runs:
+        return ["(not run)"]
+    out = ["| program | runs | wall s, median (min-max) | peak resident MB (max) |",
+           "|---|---:|---:|---:|"]
+    summary = {}
+    for program in ("vemora", "igraph"):
+        if program not in runs:
+            continue
+        seconds = [s for s, _ in runs[program]]
+        peak = max(kb for _, kb in runs[program]) / 1024
+        summary[program] = (statistics.median(seconds), peak)
+        name = ("`vemora communities`" if program == "vemora"
+                else "`igraph_communities` (read + label propagation + write)")
+        out.append(f"| {name} | {len(seconds)} | {statistics.median(seconds):.2f} "
+                   f"({min(seconds):.2f}-{max(seconds):.2f}) | {peak:.0f} |")
+    if len(summary) == 2:
+        t = summary["vemora"][0] / summary["igraph"][0]
+        m = summary["vemora"][1] / summary["igraph"][1]
+        out.append("")
+        out.append(f"vemora / igraph: time {t:.2f} (target <= 0.7: {verdict(t, 0.7)}), "
+                   f"peak memory {m:.2f} (target <= 1: {verdict(m, 1.0)}).")
+    return out
+
+
+def machine(results):
+    lines = []
+    path = os.path.join(results, "lscpu.txt")
+    if os.path.exists(path):
+        with open(path) as f:
+            info = dict(line.split(":", 1) for line in f if ":" in line)
+        for key in ("Model name", "CPU(s)", "Thread(s) per core", "L1d cache", "L2 cache",
+                    "L3 cache", "Hypervisor vendor"):
+            if key in info:
+                lines.append(f"- {key}: {info[key].strip()}")
+    try:
+        with open("/proc/meminfo") as f:
+            total = int(f.readline().split()[1]) / (1024 * 1024)
+        lines.append(f"- memory: {total:.0f} GiB")
+    except OSError:
+        pass
+    path = os.path.join(results, "load.txt")
+    if os.path.exists(path):
+        with open(path) as f:
+            lines.append(f"- {f.read().strip()}")
+    return lines
+
+
+def micro(results):
+    out = []
+    for name in ("graph_walk_bench", "propagation_pass_bench", "mutable_container_bench"):
+        path = os.path.join(results, f"{name}.txt")
+        if not os.path.exists(path):
+            continue
+        with open(path) as f:
+            body = [line.rstrip() for line in f
+                    if line.strip() and not line.startswith(("***", "Running", "Run on",
+                                                             "CPU Caches", "  L", "Load"))]
+        out += [f"`{name}`:", "", "```", *body, "```", ""]
+    return out
+
+
+def plot(rows, path, results):
+    points = sorted((r["edges"], r["graph"], r["ours_median"], r["igraph_median"],
+                     r["baseline_median"]) for r in rows)
+    data = os.path.join(results, "time-vs-edges.dat")
+    with open(data, "w") as f:
+        for edges, name, ours, igraph, base in points:
+            f.write(f"{edges:.0f} {ours or 'NaN'} {igraph or 'NaN'} {base or 'NaN'} {name}\n")
+    if shutil.which("gnuplot"):
+        script = f"""
+set terminal pngcairo size 900,600 noenhanced
+set output '{path}'
+set logscale xy
+set xlabel 'edges'
+set ylabel 'label propagation run time, median (s)'
+set title 'Run time against edges (one point per benchmark graph)'
+set key top left
+set grid
+plot '{data}' using 1:3 with points pt 7 ps 1.5 title 'igraph', \\
+     '' using 1:2 with points pt 5 ps 1.5 title 'ours (plug-in run())', \\
+     '' using 1:4 with points pt 9 ps 1.5 title 'bare baseline', \\
+     '' using 1:2:5 with labels offset 0,1 font ',8' notitle
+"""
+        subprocess.run(["gnuplot"], input=script, text=True, check=True)
+        return
+    try:
+        import matplotlib
+        matplotlib.use("Agg")
+        import matplotlib.pyplot as plt
+    except ImportError:
+        print("compare_igraph_report: neither gnuplot nor matplotlib: no plot", file=sys.stderr)
+        return
+    fig, ax = plt.subplots(figsize=(9, 6))
+    for index, label, marker in ((3, "igraph", "o"), (2, "ours (plug-in run())", "s"),
+                                 (4, "bare baseline", "^")):
+        xs = [p[0] for p in points if p[index]]
+        ys = [p[index] for p in points if p[index]]
+        ax.scatter(xs, ys, label=label, marker=marker)
+    for p in points:
+        if p[2]:
+            ax.annotate(p[1], (p[0], p[2]), fontsize=7)
+    ax.set_xscale("log")
+    ax.set_yscale("log")
+    ax.set_xlabel("edges")
+    ax.set_ylabel("label propagation run time, median (s)")
+    ax.grid(True)
+    ax.legend()
+    fig.savefig(path, dpi=100)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--results", required=True)
+    parser.add_argument("--doc", required=True)
+    parser.add_argument("--plot", required=True)
+    args = parser.parse_args()
+
+    rows = read_compare(os.path.join(args.results, "compare.tsv"))
+    runs = read_e2e(os.path.join(args.results, "e2e.tsv"))
+    block = [BEGIN, "", "### Machine", "", *machine(args.results), "",
+             "### Run time, side by side (compare_igraph)", "", *time_table(rows), "",
+             "### Communities, modularity, memory", "", *quality_table(rows), "",
+             "### End to end on planted-1e7 (/usr/bin/time -v)", "", *e2e_table(runs), "",
+             "### Microbenchmarks", "", *micro(args.results),
+             f"![run time against edges]({os.path.basename(args.plot)})", "", END]
+
+    text = ""
+    if os.path.exists(args.doc):
+        with open(args.doc) as f:
+            text = f.read()
+    if BEGIN in text and END in text:
+        head, rest = text.split(BEGIN, 1)
+        tail = rest.split(END, 1)[1]
+        text = head + "\n".join(block) + tail
+    else:
+        text = text + ("\n" if text else "") + "\n".join(block) + "\n"
+    with open(args.doc, "w") as f:
+        f.write(text)
+    plot(rows, os.path.abspath(args.plot), args.results)
+
+
+if __name__ == "__main__":
+    main()
