@@ -83,7 +83,9 @@ public:
   }
 
 private:
-  enum State { VECT = 0, HASH = 1 };
+  // A fixed underlying type makes every int a valid State, so the guards
+  // against a value that is neither form stay meaningful.
+  enum State : int { VECT = 0, HASH = 1 };
 
   typename StoredType<TYPE>::ReturnedConstValue getOther(unsigned int i) const;
   void vectset(unsigned int i, typename StoredType<TYPE>::Value value);
