@@ -307,6 +307,9 @@ unsigned int GmlParser::idOf(const Token &v, const char *what) {
   } else {
     lexer.fail(v.line, std::string(what) + " must be an integer or a string, found " + describe(v));
   }
+  // An empty name could not be told from a missing one in any output.
+  if (scratch.empty())
+    lexer.fail(v.line, std::string(what) + " is empty");
   if (scratch.size() > limits::maxNameBytes)
     lexer.fail(v.line, std::string(what) + " is longer than " +
                            std::to_string(limits::maxNameBytes) + " bytes");

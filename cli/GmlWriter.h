@@ -11,6 +11,9 @@
 // ASCII with character references (see appendGmlString). "multigraph 1" is
 // added when two edges join the same nodes, since networkx refuses parallel
 // edges without it. Whole-number results are GML integers, others GML reals.
+//
+// A name that is not UTF-8 reads back as its Latin-1 reading; when that makes
+// two names one, writeGml throws FormatError before writing anything.
 #ifndef VEMORA_CLI_GMLWRITER_H
 #define VEMORA_CLI_GMLWRITER_H
 

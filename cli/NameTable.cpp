@@ -1,5 +1,6 @@
 #include "NameTable.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace vmr::cli {
@@ -7,6 +8,9 @@ namespace vmr::cli {
 namespace {
 
 constexpr std::size_t chunkSize = std::size_t(1) << 20;
+// Chunks double from this size up to chunkSize, so that a small table (most
+// graphs, and every table a fuzzing run makes) does not take a whole one.
+constexpr std::size_t firstChunkSize = std::size_t(4) << 10;
 
 inline std::uint64_t mix(std::uint64_t x) {
   x ^= x >> 32;
@@ -58,9 +62,12 @@ const char *NameTable::store(std::string_view name) {
     return chunks.back().get();
   }
   if (name.size() > chunkLeft) {
-    chunks.push_back(std::make_unique<char[]>(chunkSize));
+    std::size_t size =
+        std::min(chunkSize, firstChunkSize << std::min<std::size_t>(chunks.size(), 8));
+    size = std::max(size, name.size());
+    chunks.push_back(std::make_unique<char[]>(size));
     chunkFree = chunks.back().get();
-    chunkLeft = chunkSize;
+    chunkLeft = size;
   }
   char *at = chunkFree;
   if (!name.empty())

@@ -130,6 +130,9 @@ INSTANTIATE_TEST_SUITE_P(
                "edge names node id '2', which no node declares"},
         BadGml{"EdgeWithoutTarget", "graph [ node [ id 1 ]\n edge [\n source 1 ] ]", 2,
                "edge without a target"},
+        BadGml{"EmptyId", "graph [\n node [ id \"\" label \"a\" ]\n]", 2, "node id is empty"},
+        BadGml{"EmptySource", "graph [ node [ id 1 ]\n edge [ source \"\" target 1 ] ]", 2,
+               "edge source is empty"},
         BadGml{"RealId", "graph [ node [ id 1.5 ] ]", 1,
                "node id must be an integer or a string, found '1.5'"},
         BadGml{"ListAsId", "graph [ node [ id [ 1 ] ] ]", 1,
@@ -186,4 +189,24 @@ TEST(GmlWriter, MarksParallelEdgesAndWritesRealsNetworkxCanRead) {
   EXPECT_TRUE(vmr::cli::hasParallelEdges(g));
   g.directed = true; // a->b and b->a differ in a directed graph
   EXPECT_FALSE(vmr::cli::hasParallelEdges(g));
+}
+
+TEST(GmlWriter, NamesThatWouldReadBackAsOneAreRefused) {
+  // A byte that is not UTF-8 is written as its Latin-1 character, so a lone
+  // 0xE9 reads back as U+00E9: alone that is fine, next to a real U+00E9 the
+  // file would hold one label twice.
+  NodeResult r{"community", true, {0, 0}};
+  auto alone = edgeList("\xE9 x\n");
+  EXPECT_EQ(nodeNames(gml(written(alone, r))), (Names{"\xC3\xA9", "x"}));
+  auto both = edgeList("\xE9 \xC3\xA9\n");
+  vmr::cli::StringSink sink;
+  try {
+    vmr::cli::writeGml(sink, both, r);
+    FAIL() << "written";
+  } catch (const vmr::cli::FormatError &e) {
+    EXPECT_EQ(std::string(e.what()),
+              "node names '\xC3\xA9' and '\\xE9' cannot both be written to GML: a name that is not "
+              "UTF-8 is written as its Latin-1 reading, and the two would read back the same");
+  }
+  EXPECT_EQ(sink.text(), "");
 }
