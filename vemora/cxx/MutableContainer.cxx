@@ -113,13 +113,23 @@ void MutableContainer<TYPE>::vectset(unsigned int i, typename StoredType<TYPE>::
     ++elementInserted;
     return;
   }
+  // A default that equals nothing (a NaN) makes every slot non-default, the
+  // slots growth fills with it too, so they count as they appear, as
+  // setDefault and vecttohash count them; uncounted, the count would stay at
+  // one however many values the array held, and the store would switch form
+  // on every write.
+  const bool fillIsNonDefault = !StoredType<TYPE>::equal(defaultValue, defaultValue);
   while (i > maxIndex) {
     vData->push_back(defaultValue);
     ++maxIndex;
+    if (fillIsNonDefault)
+      ++elementInserted;
   }
   while (i < minIndex) {
     vData->push_front(defaultValue);
     --minIndex;
+    if (fillIsNonDefault)
+      ++elementInserted;
   }
   typename StoredType<TYPE>::Value& slot = (*vData)[i - minIndex];
   typename StoredType<TYPE>::Value oldValue = slot;

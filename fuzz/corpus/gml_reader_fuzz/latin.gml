@@ -1,0 +1,1 @@
+graph [ node [ id 1 label "é" ] node [ id 2 label "Ã©" ] ]

@@ -1,0 +1,212 @@
+// The round trip of a graph file through a reader of the command-line host:
+// read the bytes, write the graph back in the same format, read that again;
+// the two graphs must be equal. Shared by the reader fuzz targets and the
+// regression tests.
+//
+// - A reader may refuse its input, but only with an InputError; any other
+//   exception is a fault. Bytes a reader accepted must come back from its own
+//   writer's output without any error.
+// - Equal graphs: the same direction, the same node names in the same order,
+//   the same edges (by node index) in the same order.
+// - Edge lists are also read in pieces (sizes taken from the first byte), which
+//   must give what one piece gives: the same graph or the same error.
+// - Edge lists have no writer in the program; roundTrip writes one line per
+//   edge, "SOURCE TARGET", after a comment line (so that a name starting with
+//   the bytes of a byte-order mark is not taken for one).
+// - GML is written in ASCII, every byte of a name that is not UTF-8 as the
+//   reference of its Latin-1 reading: such a name comes back in that reading.
+// - A writer may refuse a graph its format cannot carry (OutputError: the
+//   GraphML writer for names XML cannot hold); the round trip ends there.
+#ifndef VEMORA_FUZZ_GRAPH_ROUND_TRIP_H
+#define VEMORA_FUZZ_GRAPH_ROUND_TRIP_H
+
+#include "EdgeListReader.h"
+#include "Errors.h"
+#include "GmlReader.h"
+#include "GmlWriter.h"
+#include "GraphmlReader.h"
+#include "GraphmlWriter.h"
+#include "LoadedGraph.h"
+#include "NodeResult.h"
+#include "Sink.h"
+#include "TextCodec.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <exception>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace vmrfuzz {
+
+enum class GraphFormat { EdgeList, Gml, Graphml };
+
+// What a read gave: a graph or the error message.
+struct ReadOutcome {
+  std::optional<vmr::cli::LoadedGraph> graph;
+  std::string error;
+};
+
+inline std::string printable(std::string_view bytes) {
+  std::string out;
+  for (unsigned char c : bytes) {
+    if (c >= 0x20 && c < 0x7F && c != '\\') {
+      out.push_back(static_cast<char>(c));
+    } else {
+      static const char digits[] = "0123456789abcdef";
+      out += "\\x";
+      out.push_back(digits[c >> 4]);
+      out.push_back(digits[c & 15]);
+    }
+  }
+  return out;
+}
+
+// Reads content; throws whatever the reader throws but InputError.
+inline ReadOutcome readGraph(GraphFormat format, std::string_view content, std::size_t piece = 0) {
+  ReadOutcome outcome;
+  try {
+    if (format == GraphFormat::EdgeList) {
+      vmr::cli::EdgeListParser parser("fuzz.edges", nullptr);
+      if (piece == 0) {
+        parser.feed(content.data(), content.size());
+      } else {
+        for (std::size_t at = 0; at < content.size(); at += piece)
+          parser.feed(content.data() + at, std::min(piece, content.size() - at));
+      }
+      outcome.graph.emplace(parser.finish());
+    } else if (format == GraphFormat::Gml) {
+      outcome.graph.emplace(vmr::cli::readGml(content, "fuzz.gml", nullptr));
+    } else {
+      outcome.graph.emplace(vmr::cli::readGraphml(content, "fuzz.graphml", nullptr));
+    }
+  } catch (const vmr::cli::InputError &e) {
+    outcome.graph.reset();
+    outcome.error = e.describe();
+  }
+  return outcome;
+}
+
+inline void writeEdgeList(std::string &out, const vmr::cli::LoadedGraph &g) {
+  out += "# written back\n";
+  for (vmr::edge e : g.graph->edges()) {
+    out += g.name(g.indexOf(g.graph->source(e)));
+    out.push_back(' ');
+    out += g.name(g.indexOf(g.graph->target(e)));
+    out.push_back('\n');
+  }
+}
+
+// A name as GML gives it back: bytes that are not UTF-8 read as Latin-1.
+inline std::string gmlReading(std::string_view name) {
+  std::string out;
+  std::size_t at = 0;
+  while (at < name.size()) {
+    const std::size_t start = at;
+    std::uint32_t c;
+    if (vmr::cli::nextCodePoint(name, at, c)) {
+      out.append(name.substr(start, at - start));
+    } else {
+      vmr::cli::appendUtf8(out, static_cast<unsigned char>(name[at]));
+      ++at;
+    }
+  }
+  return out;
+}
+
+// The difference between two graphs, or "" when they are equal; b's names
+// are compared with a's as the format gives them back.
+inline std::string graphDifference(const vmr::cli::LoadedGraph &a, const vmr::cli::LoadedGraph &b,
+                                   GraphFormat format = GraphFormat::EdgeList) {
+  if (a.directed != b.directed)
+    return "direction differs";
+  if (a.nodeCount() != b.nodeCount())
+    return "node count " + std::to_string(a.nodeCount()) + " became " +
+           std::to_string(b.nodeCount());
+  for (unsigned int i = 0; i < a.nodeCount(); ++i)
+    if ((format == GraphFormat::Gml ? gmlReading(a.name(i)) : std::string(a.name(i))) != b.name(i))
+      return "node " + std::to_string(i) + " '" + printable(a.name(i)) + "' became '" +
+             printable(b.name(i)) + "'";
+  const std::vector<vmr::edge> &ea = a.graph->edges();
+  const std::vector<vmr::edge> &eb = b.graph->edges();
+  if (ea.size() != eb.size())
+    return "edge count " + std::to_string(ea.size()) + " became " + std::to_string(eb.size());
+  for (std::size_t k = 0; k < ea.size(); ++k) {
+    auto ends = [](const vmr::cli::LoadedGraph &g, vmr::edge e) {
+      return std::make_pair(g.indexOf(g.graph->source(e)), g.indexOf(g.graph->target(e)));
+    };
+    if (ends(a, ea[k]) != ends(b, eb[k]))
+      return "edge " + std::to_string(k) + " joins other nodes";
+  }
+  return "";
+}
+
+// Runs the round trip; false, with the reason in failure, on a fault.
+inline bool roundTrip(GraphFormat format, const std::uint8_t *data, std::size_t size,
+                      std::string &failure) {
+  const std::string_view content(reinterpret_cast<const char *>(data), size);
+  try {
+    ReadOutcome first = readGraph(format, content);
+    if (format == GraphFormat::EdgeList && size > 0) {
+      const std::size_t piece = 1 + data[0] % 7;
+      ReadOutcome pieces = readGraph(format, content, piece);
+      if (first.graph.has_value() != pieces.graph.has_value() || first.error != pieces.error) {
+        failure = "read in pieces of " + std::to_string(piece) + " gives '" + pieces.error +
+                  "', in one '" + first.error + "'";
+        return false;
+      }
+      if (first.graph) {
+        std::string difference = graphDifference(*first.graph, *pieces.graph);
+        if (!difference.empty()) {
+          failure = "read in pieces of " + std::to_string(piece) + ": " + difference;
+          return false;
+        }
+      }
+    }
+    if (!first.graph)
+      return true;
+
+    std::string written;
+    if (format == GraphFormat::EdgeList) {
+      writeEdgeList(written, *first.graph);
+    } else {
+      vmr::cli::NodeResult result;
+      result.column = "community";
+      result.integral = true;
+      result.values.assign(first.graph->nodeCount(), 0.0);
+      vmr::cli::StringSink sink;
+      try {
+        if (format == GraphFormat::Gml)
+          vmr::cli::writeGml(sink, *first.graph, result);
+        else
+          vmr::cli::writeGraphml(sink, *first.graph, result);
+      } catch (const vmr::cli::OutputError &) {
+        return true;
+      }
+      written = sink.text();
+    }
+
+    ReadOutcome second = readGraph(format, written);
+    if (!second.graph) {
+      failure =
+          "the written form is refused: " + second.error + "\nwritten:\n" + printable(written);
+      return false;
+    }
+    std::string difference = graphDifference(*first.graph, *second.graph, format);
+    if (!difference.empty()) {
+      failure = difference + "\nwritten:\n" + printable(written);
+      return false;
+    }
+    return true;
+  } catch (const std::exception &e) {
+    failure = std::string("exception other than InputError: ") + e.what();
+    return false;
+  }
+}
+
+} // namespace vmrfuzz
+
+#endif
