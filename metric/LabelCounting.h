@@ -88,10 +88,15 @@ private:
 template <class Counts>
 unsigned int chooseLabel(unsigned int own, const std::vector<unsigned int>& labels,
                          Counts& counts) {
-  for (unsigned int label : labels)
+  // The own label's count by comparison rather than from the table: its
+  // slot is often one no entry touches, a cache miss for nothing.
+  unsigned int ownCount = 0;
+  for (unsigned int label : labels) {
     counts.add(label);
+    ownCount += label == own;
+  }
   unsigned int best = own;
-  unsigned int bestCount = counts.count(own);
+  unsigned int bestCount = ownCount;
   for (unsigned int label : labels) {
     unsigned int n = counts.count(label);
     if (n > bestCount) {

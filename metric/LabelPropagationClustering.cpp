@@ -44,8 +44,10 @@ void shuffle(std::vector<vmr::node>& order) {
 template <class Counts>
 void propagate(const vmr::Graph& graph, vmr::DoubleProperty& tmpResult,
                std::vector<vmr::node>& tmpVect, Counts& counts) {
-  // Labels of the neighbour entries of the node being updated, reused so
-  // that a pass allocates nothing once the largest neighbourhood was seen.
+  // The neighbour entries of the node being updated and their labels,
+  // reused so that a pass allocates nothing once the largest neighbourhood
+  // was seen.
+  std::vector<vmr::node> tmpNeighbours;
   std::vector<unsigned int> tmpPotLabels;
   bool unstable;
   do {
@@ -57,10 +59,16 @@ void propagate(const vmr::Graph& graph, vmr::DoubleProperty& tmpResult,
       {
         NodeIterator itN(graph.getInOutNodes(v));
         while (itN->hasNext())
-          tmpPotLabels.push_back(labelOf(tmpResult, itN->next()));
+          tmpNeighbours.push_back(itN->next());
       }
+      // The labels in a loop of their own: the reads are independent of one
+      // another, so their cache misses overlap instead of each waiting behind
+      // the iterator's calls.
+      tmpPotLabels.resize(tmpNeighbours.size());
+      for (std::size_t k = 0; k < tmpNeighbours.size(); ++k)
+        tmpPotLabels[k] = labelOf(tmpResult, tmpNeighbours[k]);
+      tmpNeighbours.clear();
       const unsigned int tmpNewLabel = lpa::chooseLabel(tmpCrtLabel, tmpPotLabels, counts);
-      tmpPotLabels.clear();
       if (tmpNewLabel != tmpCrtLabel)
         unstable = true;
       // Written even when unchanged: every update is one write.
