@@ -69,6 +69,7 @@ edge GraphImpl::createEdge(node src, node tgt) {
 void GraphImpl::joinNode(node n) {
   growTo(nodePos, root->nextNodeId);
   nodePos[n.id] = static_cast<unsigned int>(_nodes.size());
+  idsArePositions = idsArePositions && n.id == _nodes.size();
   _nodes.push_back(n);
   adj.emplace_back();
   send(GraphEvent::VMR_ADD_NODE, n);
@@ -156,6 +157,8 @@ void GraphImpl::leaveEdges(const std::vector<edge>& leaving) {
 void GraphImpl::leaveNode(node n) {
   send(GraphEvent::VMR_DEL_NODE, n);
   const unsigned int pos = nodePos[n.id];
+  // Removing the last node shifts no other.
+  idsArePositions = idsArePositions && pos + 1 == _nodes.size();
   _nodes.erase(_nodes.begin() + pos);
   adj.erase(adj.begin() + pos);
   nodePos[n.id] = UINT_MAX;
@@ -191,6 +194,11 @@ node GraphImpl::opposite(edge e, node n) const {
 }
 
 const std::vector<GraphImpl::AdjEntry>& GraphImpl::adjacency(node n) const {
+  // A root graph built by addNode keeps each node at the position of its id:
+  // the neighbour walk then skips the position table, one cache miss fewer
+  // per node on a large graph.
+  if (idsArePositions)
+    return n.id < adj.size() ? adj[n.id] : noAdjacency;
   return contains(n) ? adj[nodePos[n.id]] : noAdjacency;
 }
 

@@ -102,6 +102,7 @@ private:
 
   std::vector<node> _nodes;
   std::vector<unsigned int> nodePos; // id -> position in _nodes, UINT_MAX if absent
+  bool idsArePositions = true;       // _nodes[i].id == i for every position i
   std::vector<std::vector<AdjEntry>> adj; // by position in _nodes
   std::vector<edge> _edges;
   std::vector<unsigned int> edgePos; // id -> position in _edges, UINT_MAX if absent
