@@ -420,6 +420,31 @@ TEST(DoubleStoreNaN, NaNOverANaNDefaultIsStoredAndNeverErased) {
   EXPECT_EQ(A::arraySize(store), 1u);
 }
 
+// Under a NaN default every slot differs from the default, the ones growth
+// fills included; counted as they appear, the store keeps its form instead
+// of switching (one pass over the whole store each time) on every write.
+TEST(DoubleStoreNaN, NaNDefaultGapSlotsCountAndTheFormHolds) {
+  MutableContainer<double> store;
+  store.setAll(NaN);
+  int switches = 0;
+  int form = A::state(store);
+  for (unsigned int i = 0; i < 200; i += 2) {
+    store.set(i, 1.0);
+    if (A::state(store) != form) {
+      ++switches;
+      form = A::state(store);
+    }
+  }
+  EXPECT_EQ(switches, 0);
+  ASSERT_EQ(A::state(store), A::VECT);
+  EXPECT_EQ(store.numberOfNonDefaultValues(), 199u);
+  EXPECT_EQ(A::arraySize(store), 199u);
+  bool notDefault = false;
+  EXPECT_TRUE(std::isnan(store.get(1, notDefault)));
+  EXPECT_TRUE(notDefault);
+  EXPECT_EQ(store.get(198), 1.0);
+}
+
 TEST(DoubleStoreNaN, SparseNaNEntrySurvivesResetsOfOthersAndSwitches) {
   MutableContainer<double> store;
   store.set(0, NaN);
