@@ -1,0 +1,476 @@
+// The vemora program given hostile and broken input, as a user or an attacker
+// would give it: empty, binary and oversized files, numbers for names,
+// unbalanced and bottomless nesting, DTD entity bombs, paths that are no
+// file, files it may not read, outputs it cannot write, and a locale with a
+// decimal comma. Every case states the exact exit status and, for a refusal,
+// where the message points (file, and line where there is one); a refused
+// run leaves no file behind, and no run may end in a sanitizer report (the
+// sanitizer build runs these tests too). Large inputs are made at run time in
+// a temporary directory.
+#include "GmlReader.h"
+#include "GraphFile.h"
+#include "cli_support.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <clocale>
+#include <cstring>
+#include <fcntl.h>
+#include <functional>
+#include <langinfo.h>
+#include <locale>
+#include <random>
+#include <set>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::string_literals;
+using clitest::readFile;
+using clitest::TempDir;
+using clitest::writeFile;
+
+constexpr uid_t NOBODY = 65534;
+constexpr int CANNOT_DROP = 125; // the child's status when setuid fails
+
+struct ProgramRun {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+// Runs the built program in dir with args and extra environment variables,
+// as the unprivileged user nobody when unprivileged (the superuser may read
+// and write anything, which would hide the faults under test).
+ProgramRun runVemora(const fs::path &dir, const std::vector<std::string> &args,
+                     bool unprivileged = false,
+                     const std::vector<std::pair<std::string, std::string>> &env = {}) {
+  TempDir capture;
+  const std::string outPath = capture.path("out"), errPath = capture.path("err");
+  const std::string program = clitest::vemoraPath();
+  std::vector<char *> argv;
+  argv.push_back(const_cast<char *>(program.c_str()));
+  for (const std::string &a : args)
+    argv.push_back(const_cast<char *>(a.c_str()));
+  argv.push_back(nullptr);
+  pid_t child = fork();
+  if (child == 0) {
+    int in = open("/dev/null", O_RDONLY);
+    int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (in < 0 || out < 0 || err < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0)
+      _exit(CANNOT_DROP + 1);
+    if (chdir(dir.c_str()) != 0)
+      _exit(CANNOT_DROP + 1);
+    for (const auto &[name, value] : env)
+      setenv(name.c_str(), value.c_str(), 1);
+    if (unprivileged && geteuid() == 0 && (setgid(NOBODY) != 0 || setuid(NOBODY) != 0))
+      _exit(CANNOT_DROP);
+    execv(program.c_str(), argv.data());
+    _exit(CANNOT_DROP + 2);
+  }
+  ProgramRun run;
+  int raw = 0;
+  if (child < 0 || waitpid(child, &raw, 0) != child)
+    return run;
+  run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+  run.out = readFile(outPath);
+  run.err = readFile(errPath);
+  return run;
+}
+
+std::set<std::string> entries(const fs::path &dir) {
+  std::set<std::string> names;
+  for (const auto &e : fs::directory_iterator(dir))
+    names.insert(e.path().filename().string());
+  return names;
+}
+
+// The last line of standard error, where the reason of a refusal stands
+// (notes may come before it).
+std::string lastLine(const std::string &err) {
+  std::string text = err;
+  if (!text.empty() && text.back() == '\n')
+    text.pop_back();
+  std::size_t nl = text.rfind('\n');
+  return nl == std::string::npos ? text : text.substr(nl + 1);
+}
+
+void expectNoSanitizerReport(const ProgramRun &r) {
+  EXPECT_EQ(r.err.find("Sanitizer"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("runtime error:"), std::string::npos) << r.err;
+}
+
+// ------------------------------------------------------------------ inputs
+
+std::string repeat(const std::string &text, std::size_t times) {
+  std::string out;
+  out.reserve(text.size() * times);
+  for (std::size_t i = 0; i < times; ++i)
+    out += text;
+  return out;
+}
+
+// Bytes of no format: an ELF-like header, then seeded noise.
+std::string garbage() {
+  std::string bytes("\x7F"
+                    "ELF\x02\x01\x01\0\0\0",
+                    10);
+  std::mt19937 rng(20240601u);
+  for (int i = 0; i < 4000; ++i)
+    bytes.push_back(static_cast<char>(rng() & 0xFF));
+  return bytes;
+}
+
+std::string billionLaughs() {
+  std::string dtd = "<!DOCTYPE graphml [\n <!ENTITY lol0 \"lol\">\n";
+  for (int level = 1; level <= 9; ++level)
+    dtd += " <!ENTITY lol" + std::to_string(level) + " \"" +
+           repeat("&lol" + std::to_string(level - 1) + ";", 10) + "\">\n";
+  return "<?xml version=\"1.0\"?>\n" + dtd +
+         "]>\n<graphml><graph>\n<node id=\"&lol9;\"/>\n<node id=\"b\"/>\n"
+         "<edge source=\"&lol9;\" target=\"b\"/>\n</graph></graphml>\n";
+}
+
+std::string externalEntity() {
+  return "<?xml version=\"1.0\"?>\n"
+         "<!DOCTYPE graphml [ <!ENTITY xxe SYSTEM \"file:///etc/passwd\"> ]>\n"
+         "<graphml><graph><node id=\"&xxe;\"/><node id=\"x\"/></graph></graphml>\n";
+}
+
+struct Hostile {
+  std::string label;
+  std::string file;                           // the input, as named on the command line
+  std::function<void(const fs::path &)> make; // creates it in the directory
+  int status = 0;
+  std::string where;              // a refusal's message starts "vemora: " + where
+  std::string reason;             // and holds this
+  std::vector<std::string> names; // a success's nodes, in the order of the result
+  bool unprivileged = false;
+  std::string output = "out.tsv";
+};
+
+std::function<void(const fs::path &)> content(std::string file, std::string bytes) {
+  return [file, bytes](const fs::path &dir) { writeFile((dir / file).string(), bytes); };
+}
+
+// A run that must succeed with these nodes.
+Hostile accepted(std::string label, std::string file, std::string bytes,
+                 std::vector<std::string> names) {
+  Hostile h;
+  h.label = std::move(label);
+  h.make = content(file, std::move(bytes));
+  h.file = std::move(file);
+  h.names = std::move(names);
+  return h;
+}
+
+// A run that must fail with this status and a message at where holding reason.
+Hostile refused(std::string label, std::string file, std::function<void(const fs::path &)> make,
+                int status, std::string where, std::string reason) {
+  Hostile h;
+  h.label = std::move(label);
+  h.file = std::move(file);
+  h.make = std::move(make);
+  h.status = status;
+  h.where = std::move(where);
+  h.reason = std::move(reason);
+  return h;
+}
+
+Hostile refused(std::string label, std::string file, std::string bytes, std::string where,
+                std::string reason) {
+  auto make = content(file, std::move(bytes));
+  return refused(std::move(label), std::move(file), std::move(make), 2, std::move(where),
+                 std::move(reason));
+}
+
+void openToOthers(const fs::path &dir) {
+  fs::permissions(dir, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                           fs::perms::others_read | fs::perms::others_exec);
+}
+
+std::vector<Hostile> hostileCases() {
+  const std::string ten(10u << 20, 'x');
+  std::vector<Hostile> cases = {
+      // Nothing to read.
+      accepted("EmptyEdgeList", "g.edges", "", {}),
+      refused("EmptyGml", "g.gml", "", "g.gml: ", "no 'graph"),
+      refused("EmptyGraphml", "g.graphml", "", "g.graphml: ", "No document element"),
+      accepted("OnlyCommentsEdgeList", "g.edges", "# a\n% b\n\n   # c\n", {}),
+      refused("OnlyCommentsGml", "g.gml", "# a\n# b\n", "g.gml: ", "no 'graph"),
+      refused("OnlyCommentsGraphml", "g.graphml", "<?xml version=\"1.0\"?>\n<!-- a -->\n",
+              "g.graphml: ", "No document element"),
+      // Binary input.
+      refused("GarbageEdgeList", "g.edges", garbage(), "g.edges:1: ", "NUL byte"),
+      refused("GarbageGml", "g.gml", garbage(), "g.gml:1: ", "unexpected character"),
+      refused("GarbageGraphml", "g.graphml", garbage(), "g.graphml: ", "not well-formed XML"),
+      refused("NulInAName", "g.edges", "a b\nc\0d e\n"s, "g.edges:2: ", "NUL byte"),
+      refused("NulInAGmlString", "g.gml", "graph [\n node [ id 1 label \"a\0b\" ]\n]\n"s,
+              "g.gml:2: ", "NUL byte"),
+      // One line of 10 MB.
+      refused("TenMegabyteLine", "g.edges", "a b\n" + ten, "g.edges:2: ", "line is longer than"),
+      refused("TenMegabyteGmlLabel", "g.gml", "graph [ node [ id 1 label \"" + ten + "\" ] ]",
+              "g.gml:1: ", "longer than"),
+      accepted("TenMegabyteGraphmlLine", "g.graphml",
+               "<graphml><graph><node id=\"a\"/><!--" + ten +
+                   " --><node id=\"b\"/><edge source=\"a\" target=\"b\"/></graph></graphml>",
+               {"a", "b"}),
+      // Numbers are names, kept as the file spells them (GML integers in
+      // their shortest form).
+      accepted("NumbersAsNames", "g.edges",
+               "4294967295 4294967294\n-1 99999999999999999999999999\n+7 007\n-0 1e400\n",
+               {"4294967295", "4294967294", "-1", "99999999999999999999999999", "+7", "007", "-0",
+                "1e400"}),
+      accepted("NumbersAsGmlIds", "g.gml",
+               "graph [\n node [ id 4294967295 ]\n node [ id -018446744073709551617 ]\n"
+               " edge [ source 4294967295 target -18446744073709551617 ]\n]\n",
+               {"4294967295", "-18446744073709551617"}),
+      refused("RealAsGmlId", "g.gml", "graph [\n node [ id 1.5 ]\n]\n",
+              "g.gml:2: ", "must be an integer or a string"),
+      // Broken structure.
+      refused("MissingColumn", "g.edges", "a b\nc\n", "g.edges:2: ", "only one node name"),
+      refused("GmlUnclosed", "g.gml", "graph [\n node [ id 1 ]\n", "g.gml:1: ", "never closed"),
+      refused("GmlClosedTwice", "g.gml", "graph [\n node [ id 1 ]\n]\n]\n",
+              "g.gml:4: ", "found ']'"),
+      refused("GmlHundredThousandDeep", "g.gml",
+              "graph [\n" + repeat("x [\n", 100000) + repeat("]\n", 100001),
+              "g.gml:65: ", "nested more than 64 deep"),
+      refused("GraphmlHundredThousandDeep", "g.graphml",
+              "<graphml><graph>\n" + repeat("<a>", 100000) + repeat("</a>", 100000) +
+                  "\n</graph></graphml>\n",
+              "g.graphml:2: ", "nested more than"),
+      refused("GraphmlTruncated", "g.graphml",
+              "<graphml>\n<graph>\n<node id=\"a\"/>\n<edge source=\"a\" targ",
+              "g.graphml:4: ", "not well-formed XML"),
+      refused("GmlDuplicateIds", "g.gml", "graph [\n node [ id 1 ]\n node [ id 1 ]\n]\n",
+              "g.gml:3: ", "duplicate node id '1'"),
+      refused("GraphmlDuplicateIds", "g.graphml",
+              "<graphml><graph>\n<node id=\"a\"/>\n<node id=\"a\"/>\n</graph></graphml>",
+              "g.graphml:3: ", "duplicate node id 'a'"),
+      refused("GmlEdgeToUndeclared", "g.gml",
+              "graph [\n node [ id 1 ]\n edge [ source 1 target 2 ]\n]\n", "g.gml:3: ", "'2'"),
+      refused("GraphmlEdgeToUndeclared", "g.graphml",
+              "<graphml><graph>\n<node id=\"a\"/>\n<edge source=\"a\" target=\"zz\"/>\n"
+              "</graph></graphml>",
+              "g.graphml:3: ", "'zz'"),
+      // A DTD is never processed: its entities stay as written, nothing
+      // expands and no other file is read.
+      accepted("GraphmlBillionLaughs", "g.graphml", billionLaughs(), {"&lol9;", "b"}),
+      accepted("GraphmlExternalEntity", "g.graphml", externalEntity(), {"&xxe;", "x"}),
+      // Paths that are no readable file.
+      refused(
+          "DirectoryAsInput", "d", [](const fs::path &dir) { fs::create_directory(dir / "d"); }, 2,
+          "d: ", "is a directory"),
+      refused(
+          "MissingFile", "nope.edges", [](const fs::path &) {}, 2,
+          "nope.edges: ", "No such file or directory"),
+      refused(
+          "UnreadableFile", "g.edges",
+          [](const fs::path &dir) {
+            writeFile((dir / "g.edges").string(), "a b\n");
+            fs::permissions(dir / "g.edges", fs::perms::none);
+            fs::permissions(dir, fs::perms::all); // the result may be written
+          },
+          2, "g.edges: ", "Permission denied"),
+      // Outputs that cannot be written.
+      refused(
+          "UnwritableOutputDirectory", "g.edges",
+          [](const fs::path &dir) {
+            writeFile((dir / "g.edges").string(), "a b\n");
+            openToOthers(dir);
+            fs::create_directory(dir / "ro");
+            fs::permissions(dir / "ro", fs::perms::owner_read | fs::perms::owner_exec |
+                                            fs::perms::group_read | fs::perms::group_exec |
+                                            fs::perms::others_read | fs::perms::others_exec);
+          },
+          1, "ro/out.tsv: ", "Permission denied"),
+      refused("FullDevice", "g.edges", content("g.edges", "a b\n"), 1,
+              "/dev/full: ", "No space left on device"),
+  };
+  for (Hostile &h : cases) {
+    h.unprivileged = h.label == "UnreadableFile" || h.label == "UnwritableOutputDirectory";
+    if (h.label == "UnwritableOutputDirectory")
+      h.output = "ro/out.tsv";
+    if (h.label == "FullDevice")
+      h.output = "/dev/full";
+  }
+  return cases;
+}
+
+class HostileInput : public ::testing::TestWithParam<Hostile> {};
+
+TEST_P(HostileInput, ExactStatusLocatedMessageNothingLeft) {
+  const Hostile &c = GetParam();
+  TempDir dir;
+  c.make(dir.root());
+  const std::set<std::string> before = entries(dir.root());
+  ProgramRun r = runVemora(dir.root(), {"communities", c.file, "-o", c.output, "-q", "--seed", "1"},
+                           c.unprivileged);
+  if (c.unprivileged && r.status == CANNOT_DROP)
+    GTEST_SKIP() << "running as root and cannot drop privileges to nobody: " << c.label
+                 << " would test nothing";
+  expectNoSanitizerReport(r);
+  ASSERT_EQ(r.status, c.status) << r.err;
+  EXPECT_EQ(r.out, "");
+  if (c.status == 0) {
+    EXPECT_EQ(r.err, "");
+    std::string table = "node\tcommunity\n";
+    const std::string written = readFile(dir.path(c.output));
+    std::vector<std::string> names;
+    for (std::size_t at = table.size(); at < written.size();) {
+      std::size_t tab = written.find('\t', at), nl = written.find('\n', at);
+      ASSERT_LT(tab, nl) << written;
+      names.push_back(written.substr(at, tab - at));
+      at = nl + 1;
+    }
+    EXPECT_EQ(written.compare(0, table.size(), table), 0) << written;
+    EXPECT_EQ(names, c.names);
+    return;
+  }
+  const std::string message = lastLine(r.err);
+  EXPECT_EQ(message.rfind("vemora: " + c.where, 0), 0u) << message;
+  EXPECT_NE(message.find(c.reason), std::string::npos) << message;
+  EXPECT_LT(message.size(), 400u) << "the message quotes too much of the input";
+  // No result, no summary, no temporary file, in the directory or beside the output.
+  EXPECT_EQ(entries(dir.root()), before);
+  if (fs::is_directory(dir.root() / "ro")) {
+    EXPECT_TRUE(fs::is_empty(dir.root() / "ro"));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HostileInput, ::testing::ValuesIn(hostileCases()),
+                         [](const ::testing::TestParamInfo<Hostile> &info) {
+                           return std::string(info.param.label);
+                         });
+
+// ------------------------------------------------------- decimal-comma locale
+
+// A locale whose decimal point is a comma: an installed one, else one built
+// with localedef into dir (LOCPATH). Empty when neither is possible.
+std::pair<std::string, std::string> commaLocale(const fs::path &dir) {
+  for (const char *name : {"de_DE.UTF-8", "fr_FR.UTF-8", "nl_NL.UTF-8", "de_DE.utf8"}) {
+    locale_t l = newlocale(LC_ALL_MASK, name, static_cast<locale_t>(0));
+    if (l != static_cast<locale_t>(0)) {
+      const bool comma = std::strcmp(nl_langinfo_l(RADIXCHAR, l), ",") == 0;
+      freelocale(l);
+      if (comma)
+        return {name, ""};
+    }
+  }
+  const std::string command = "localedef -i de_DE -f UTF-8 " +
+                              clitest::shellQuote((dir / "de_DE.UTF-8").string()) +
+                              " >/dev/null 2>&1";
+  if (std::system(command.c_str()) == 0 && fs::is_directory(dir / "de_DE.UTF-8"))
+    return {"de_DE.UTF-8", dir.string()};
+  return {"", ""};
+}
+
+// The summary's lines without the timings, which differ from run to run.
+std::string stableSummary(const std::string &err) {
+  std::string out;
+  std::size_t at = 0;
+  while (at < err.size()) {
+    std::size_t nl = err.find('\n', at);
+    std::string line = err.substr(at, nl - at);
+    if (line.find("seconds") == std::string::npos && line.find("time") == std::string::npos)
+      out += line + "\n";
+    at = nl == std::string::npos ? err.size() : nl + 1;
+  }
+  return out;
+}
+
+// The program reads and writes numbers the same way whatever the user's
+// locale: a decimal comma must not turn 0.5 into "0,5" in any output.
+TEST(HostileLocale, DecimalCommaChangesNoOutput) {
+  TempDir locales;
+  const auto [name, path] = commaLocale(locales.root());
+  if (name.empty())
+    GTEST_SKIP() << "no decimal-comma locale is installed and localedef could not build one";
+  std::vector<std::pair<std::string, std::string>> comma{{"LC_ALL", name}};
+  if (!path.empty())
+    comma.emplace_back("LOCPATH", path);
+  const std::vector<std::pair<std::string, std::string>> classic{{"LC_ALL", "C"}};
+
+  TempDir dir;
+  // Half Degree gives 0.5, 1 and 1.5 on this path with a loop at its end.
+  writeFile(dir.path("g.gml"), "graph [\n node [ id 1 x 0.5 ]\n node [ id 2 x -2.5e3 ]\n"
+                               " node [ id 3 ]\n edge [ source 1 target 2 weight 1.5 ]\n"
+                               " edge [ source 2 target 3 ]\n edge [ source 3 target 3 ]\n]\n");
+  const std::string plugins = VEMORA_CLI_TEST_PLUGIN_DIR;
+  for (const char *format : {"tsv", "csv", "json", "graphml", "gml"}) {
+    SCOPED_TRACE(format);
+    const std::vector<std::string> measure = {"run",   "Half Degree", "g.gml", "--plugins",
+                                              plugins, "--format",    format,  "-q"};
+    ProgramRun c = runVemora(dir.root(), measure, false, classic);
+    ProgramRun l = runVemora(dir.root(), measure, false, comma);
+    expectNoSanitizerReport(l);
+    ASSERT_EQ(c.status, 0) << c.err;
+    ASSERT_EQ(l.status, 0) << l.err;
+    EXPECT_EQ(l.out, c.out);
+    EXPECT_NE(c.out.find("1.5"), std::string::npos) << c.out;
+  }
+  const std::string karate = VEMORA_SOURCE_DIR "/examples/karate.edges";
+  const std::vector<std::string> communities = {"communities", karate,           "--seed",
+                                                "3",           "--summary-json", "s.json"};
+  ProgramRun c = runVemora(dir.root(), communities, false, classic);
+  const std::string classicJson = readFile(dir.path("s.json"));
+  ProgramRun l = runVemora(dir.root(), communities, false, comma);
+  const std::string commaJson = readFile(dir.path("s.json"));
+  expectNoSanitizerReport(l);
+  ASSERT_EQ(c.status, 0) << c.err;
+  ASSERT_EQ(l.status, 0) << l.err;
+  EXPECT_EQ(l.out, c.out);
+  EXPECT_EQ(stableSummary(l.err), stableSummary(c.err));
+  EXPECT_NE(stableSummary(c.err).find("modularity:         0."), std::string::npos) << c.err;
+  auto modularity = [](const std::string &json) {
+    std::size_t at = json.find("\"modularity\"");
+    return at == std::string::npos ? std::string() : json.substr(at, json.find('\n', at) - at);
+  };
+  EXPECT_EQ(modularity(commaJson), modularity(classicJson));
+  EXPECT_NE(modularity(classicJson).find("0."), std::string::npos) << classicJson;
+}
+
+// The same inside a process whose global locales (C and C++) use a decimal
+// comma, as a host application may set them before it calls the readers and
+// writers.
+TEST(HostileLocale, WritersAndReadersIgnoreTheProcessLocale) {
+  vmr::cli::LoadedGraph graph = vmr::cli::readGml(
+      "graph [ node [ id 1 x 0.5 ] node [ id 2 ] edge [ source 1 target 2 ] ]", "g.gml", nullptr);
+  vmr::cli::NodeResult result{"value", false, {0.5, -1.25e-7}};
+  auto writeAll = [&] {
+    std::string all;
+    for (vmr::cli::OutputFormat f :
+         {vmr::cli::OutputFormat::Tsv, vmr::cli::OutputFormat::Csv, vmr::cli::OutputFormat::Json,
+          vmr::cli::OutputFormat::Graphml, vmr::cli::OutputFormat::Gml}) {
+      vmr::cli::StringSink sink;
+      vmr::cli::writeResult(sink, f, graph, result);
+      all += sink.text();
+    }
+    return all;
+  };
+  const std::string classic = writeAll();
+  ASSERT_NE(classic.find("0.5"), std::string::npos);
+
+  TempDir locales;
+  const auto [name, path] = commaLocale(locales.root());
+  if (name.empty())
+    GTEST_SKIP() << "no decimal-comma locale is installed and localedef could not build one";
+  if (!path.empty())
+    setenv("LOCPATH", path.c_str(), 1);
+  ASSERT_NE(std::setlocale(LC_ALL, name.c_str()), nullptr);
+  ASSERT_STREQ(std::localeconv()->decimal_point, ",");
+  const std::locale previous = std::locale::global(std::locale(name));
+  const std::string underComma = writeAll();
+  vmr::cli::LoadedGraph again = vmr::cli::readGml(
+      "graph [ node [ id 1 x 0.5 ] node [ id 2 ] edge [ source 1 target 2 ] ]", "g.gml", nullptr);
+  std::locale::global(previous);
+  std::setlocale(LC_ALL, "C");
+  EXPECT_EQ(underComma, classic);
+  EXPECT_EQ(again.nodeCount(), 2u);
+}
+
+} // namespace
