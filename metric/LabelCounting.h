@@ -85,9 +85,30 @@ private:
 // The label the rule gives a node whose own label is own and whose neighbour
 // entries carry labels, in sequence order. counts must be all zero and is so
 // again on return.
+// Up to smallNeighbourhood entries, the labels are counted by comparing them
+// with one another, which for so few entries costs less than the table's
+// cache misses (on a sparse graph almost every update is such a one).
+const std::size_t smallNeighbourhood = 8;
+
 template <class Counts>
 unsigned int chooseLabel(unsigned int own, const std::vector<unsigned int>& labels,
                          Counts& counts) {
+  if (labels.size() <= smallNeighbourhood) {
+    unsigned int best = own;
+    unsigned int bestCount = 0;
+    for (unsigned int label : labels)
+      bestCount += label == own;
+    for (unsigned int candidate : labels) {
+      unsigned int n = 0;
+      for (unsigned int label : labels)
+        n += label == candidate;
+      if (n > bestCount) {
+        best = candidate;
+        bestCount = n;
+      }
+    }
+    return best;
+  }
   // The own label's count by comparison rather than from the table: its
   // slot is often one no entry touches, a cache miss for nothing.
   unsigned int ownCount = 0;
