@@ -80,8 +80,8 @@ void GraphImpl::joinEdge(edge e) {
   edgePos[e.id] = static_cast<unsigned int>(_edges.size());
   _edges.push_back(e);
   const std::pair<node, node>& ends = root->edgeEnds[e.id];
-  adj[nodePos[ends.first.id]].push_back({ends.second, e});
-  adj[nodePos[ends.second.id]].push_back({ends.first, e});
+  adj[position(ends.first)].push_back({ends.second, e});
+  adj[position(ends.second)].push_back({ends.first, e});
   send(GraphEvent::VMR_ADD_EDGE, e);
 }
 
@@ -194,12 +194,7 @@ node GraphImpl::opposite(edge e, node n) const {
 }
 
 const std::vector<GraphImpl::AdjEntry>& GraphImpl::adjacency(node n) const {
-  // A root graph built by addNode keeps each node at the position of its id:
-  // the neighbour walk then skips the position table, one cache miss fewer
-  // per node on a large graph.
-  if (idsArePositions)
-    return n.id < adj.size() ? adj[n.id] : noAdjacency;
-  return contains(n) ? adj[nodePos[n.id]] : noAdjacency;
+  return contains(n) ? adj[position(n)] : noAdjacency;
 }
 
 unsigned int GraphImpl::deg(node n) const {

@@ -48,6 +48,8 @@ public:
   unsigned int indeg(node n) const override;
   unsigned int outdeg(node n) const override;
   bool contains(node n) const override {
+    if (idsArePositions)
+      return n.id < _nodes.size();
     return n.id < nodePos.size() && nodePos[n.id] != UINT_MAX;
   }
   bool contains(edge e) const override {
@@ -81,6 +83,8 @@ private:
   explicit GraphImpl(GraphImpl* parent); // a subgraph
 
   const std::vector<AdjEntry>& adjacency(node n) const;
+  // The position of a node of this graph in _nodes and adj.
+  unsigned int position(node n) const { return idsArePositions ? n.id : nodePos[n.id]; }
   // Element creation in the root, before the element joins any graph.
   node createNode();
   edge createEdge(node src, node tgt);
@@ -102,7 +106,10 @@ private:
 
   std::vector<node> _nodes;
   std::vector<unsigned int> nodePos; // id -> position in _nodes, UINT_MAX if absent
-  bool idsArePositions = true;       // _nodes[i].id == i for every position i
+  // _nodes[i].id == i at every position i, as in a root graph built by
+  // addNode before any node left it: membership and position then need no
+  // look-up in nodePos, one cache miss fewer per access on a large graph.
+  bool idsArePositions = true;
   std::vector<std::vector<AdjEntry>> adj; // by position in _nodes
   std::vector<edge> _edges;
   std::vector<unsigned int> edgePos; // id -> position in _edges, UINT_MAX if absent
