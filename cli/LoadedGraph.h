@@ -34,10 +34,11 @@ public:
 
   unsigned int nodeCount() const { return static_cast<unsigned int>(nodes.size()); }
   // While the graph hands out ids 0, 1, 2, ... (as a fresh graph does), the
-  // node of an index is known without the memory access a reader would pay
-  // for on every edge end.
+  // node of an index and the index of a node are known without the memory
+  // access a reader (or a walk over the edges) would pay for on every edge
+  // end.
   vmr::node nodeAt(unsigned int index) const { return identity ? vmr::node(index) : nodes[index]; }
-  unsigned int indexOf(vmr::node n) const { return indexById[n.id]; }
+  unsigned int indexOf(vmr::node n) const { return identity ? n.id : indexById[n.id]; }
   std::string_view name(unsigned int index) const { return names.name(index); }
 
   std::unique_ptr<vmr::Graph> graph;
