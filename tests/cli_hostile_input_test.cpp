@@ -22,6 +22,7 @@
 #include <locale>
 #include <random>
 #include <set>
+#include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -434,6 +435,13 @@ TEST(HostileLocale, DecimalCommaChangesNoOutput) {
   EXPECT_NE(modularity(classicJson).find("0."), std::string::npos) << classicJson;
 }
 
+// Decimal comma and dot grouping, as in German.
+struct CommaPunct : std::numpunct<char> {
+  char do_decimal_point() const override { return ','; }
+  char do_thousands_sep() const override { return '.'; }
+  std::string do_grouping() const override { return "\3"; }
+};
+
 // The same inside a process whose global locales (C and C++) use a decimal
 // comma, as a host application may set them before it calls the readers and
 // writers.
@@ -463,7 +471,13 @@ TEST(HostileLocale, WritersAndReadersIgnoreTheProcessLocale) {
     setenv("LOCPATH", path.c_str(), 1);
   ASSERT_NE(std::setlocale(LC_ALL, name.c_str()), nullptr);
   ASSERT_STREQ(std::localeconv()->decimal_point, ",");
-  const std::locale previous = std::locale::global(std::locale(name));
+  // The C++ side with a facet of its own: libstdc++'s named locales come from
+  // newlocale(), which under LOCPATH keeps an allocation glibc never frees.
+  const std::locale previous =
+      std::locale::global(std::locale(std::locale::classic(), new CommaPunct));
+  std::ostringstream probe;
+  probe << 0.5;
+  EXPECT_EQ(probe.str(), "0,5") << "the comma locale is not in force";
   const std::string underComma = writeAll();
   vmr::cli::LoadedGraph again = vmr::cli::readGml(
       "graph [ node [ id 1 x 0.5 ] node [ id 2 ] edge [ source 1 target 2 ] ]", "g.gml", nullptr);
