@@ -11,7 +11,7 @@ namespace {
 // Graph ids are unique in the whole process, so that caches keyed by id never
 // confuse graphs of different hierarchies.
 std::atomic<unsigned int> nextGraphId{0};
-const std::vector<GraphImpl::AdjEntry> noAdjacency;
+const Adjacency noAdjacency;
 
 void growTo(std::vector<unsigned int>& positions, unsigned int bound) {
   if (positions.size() < bound)
@@ -80,8 +80,8 @@ void GraphImpl::joinEdge(edge e) {
   edgePos[e.id] = static_cast<unsigned int>(_edges.size());
   _edges.push_back(e);
   const std::pair<node, node>& ends = root->edgeEnds[e.id];
-  adj[position(ends.first)].push_back({ends.second, e});
-  adj[position(ends.second)].push_back({ends.first, e});
+  adj[position(ends.first)].push_back(ends.second, e);
+  adj[position(ends.second)].push_back(ends.first, e);
   send(GraphEvent::VMR_ADD_EDGE, e);
 }
 
@@ -142,10 +142,7 @@ void GraphImpl::leaveEdges(const std::vector<edge>& leaving) {
   std::sort(touched.begin(), touched.end());
   touched.erase(std::unique(touched.begin(), touched.end()), touched.end());
   for (node n : touched) {
-    std::vector<AdjEntry>& entries = adj[nodePos[n.id]];
-    entries.erase(std::remove_if(entries.begin(), entries.end(),
-                                 [this](const AdjEntry& a) { return edgePos[a.e.id] == UINT_MAX; }),
-                  entries.end());
+    adj[nodePos[n.id]].removeIf([this](edge e) { return edgePos[e.id] == UINT_MAX; });
   }
   _edges.erase(std::remove_if(_edges.begin(), _edges.end(),
                               [this](edge e) { return edgePos[e.id] == UINT_MAX; }),
@@ -172,9 +169,11 @@ void GraphImpl::delNode(node n) {
   for (Graph* sg : subGraphs)
     sg->delNode(n);
   std::vector<edge> incident;
-  for (const AdjEntry& a : adj[nodePos[n.id]])
-    if (incident.empty() || incident.back() != a.e) // a self-loop's two entries follow each other
-      incident.push_back(a.e);
+  const Adjacency& entries = adj[nodePos[n.id]];
+  for (unsigned int i = 0; i < entries.size(); ++i)
+    // A self-loop's two entries follow each other.
+    if (incident.empty() || incident.back() != entries.edges()[i])
+      incident.push_back(entries.edges()[i]);
   if (!incident.empty())
     leaveEdges(incident);
   leaveNode(n);
@@ -193,7 +192,7 @@ node GraphImpl::opposite(edge e, node n) const {
   return ends.first == n ? ends.second : ends.first;
 }
 
-const std::vector<GraphImpl::AdjEntry>& GraphImpl::adjacency(node n) const {
+const Adjacency& GraphImpl::adjacency(node n) const {
   return contains(n) ? adj[position(n)] : noAdjacency;
 }
 

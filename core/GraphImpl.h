@@ -2,9 +2,10 @@
 //
 // Layout: each graph keeps its own element vectors (in the order elements
 // entered it), id-indexed position tables for constant-time membership, and
-// for each of its nodes an adjacency vector of (opposite end, edge) entries,
-// so that a neighbour walk reads the neighbour ids contiguously without
-// touching edge records. Edge ends live once, in the root.
+// for each of its nodes an Adjacency of (opposite end, edge) entries whose
+// opposite ends are contiguous, so that a neighbour walk reads the neighbour
+// ids one after the other without touching edge records. Edge ends live
+// once, in the root.
 //
 // Costs: additions are amortised O(1) per element and graph of the chain;
 // deleting a node costs O(number of nodes + number of edges) of each graph it
@@ -12,6 +13,8 @@
 // O(number of edges + degree of its ends).
 #ifndef VEMORA_CORE_GRAPHIMPL_H
 #define VEMORA_CORE_GRAPHIMPL_H
+
+#include "Adjacency.h"
 
 #include <vemora/Graph.h>
 
@@ -21,12 +24,6 @@ namespace vmr {
 
 class GraphImpl : public Graph {
 public:
-  // An entry of a node's adjacency: the other end and the edge leading there.
-  struct AdjEntry {
-    node opposite;
-    edge e;
-  };
-
   GraphImpl(); // a root graph
   ~GraphImpl() override;
 
@@ -82,7 +79,7 @@ public:
 private:
   explicit GraphImpl(GraphImpl* parent); // a subgraph
 
-  const std::vector<AdjEntry>& adjacency(node n) const;
+  const Adjacency& adjacency(node n) const;
   // The position of a node of this graph in _nodes and adj.
   unsigned int position(node n) const { return idsArePositions ? n.id : nodePos[n.id]; }
   // Element creation in the root, before the element joins any graph.
@@ -110,7 +107,7 @@ private:
   // addNode before any node left it: membership and position then need no
   // look-up in nodePos, one cache miss fewer per access on a large graph.
   bool idsArePositions = true;
-  std::vector<std::vector<AdjEntry>> adj; // by position in _nodes
+  std::vector<Adjacency> adj; // by position in _nodes
   std::vector<edge> _edges;
   std::vector<unsigned int> edgePos; // id -> position in _edges, UINT_MAX if absent
 

@@ -28,27 +28,27 @@ private:
 // the general heap.
 class InOutNodesIterator : public Iterator<node>, public MemoryPool<InOutNodesIterator> {
 public:
-  explicit InOutNodesIterator(const std::vector<GraphImpl::AdjEntry>& adj)
-      : cur(adj.data()), end(adj.data() + adj.size()) {}
-  node next() override { return (cur++)->opposite; }
+  explicit InOutNodesIterator(const Adjacency& adj)
+      : cur(adj.opposites()), end(adj.opposites() + adj.size()) {}
+  node next() override { return *cur++; }
   bool hasNext() override { return cur != end; }
 
 private:
-  const GraphImpl::AdjEntry* cur;
-  const GraphImpl::AdjEntry* end;
+  const node* cur;
+  const node* end;
 };
 
 // The edge of every adjacency entry.
 class InOutEdgesIterator : public Iterator<edge> {
 public:
-  explicit InOutEdgesIterator(const std::vector<GraphImpl::AdjEntry>& adj)
-      : cur(adj.data()), end(adj.data() + adj.size()) {}
-  edge next() override { return (cur++)->e; }
+  explicit InOutEdgesIterator(const Adjacency& adj)
+      : cur(adj.edges()), end(adj.edges() + adj.size()) {}
+  edge next() override { return *cur++; }
   bool hasNext() override { return cur != end; }
 
 private:
-  const GraphImpl::AdjEntry* cur;
-  const GraphImpl::AdjEntry* end;
+  const edge* cur;
+  const edge* end;
 };
 
 // The adjacency entries of n where n is the source (outgoing) or the target
@@ -56,13 +56,14 @@ private:
 // is its outgoing entry, the second its incoming one.
 class DirectedAdjacency {
 public:
-  DirectedAdjacency(const Graph& g, node n, const std::vector<GraphImpl::AdjEntry>& adj,
+  DirectedAdjacency(const Graph& g, node n, const Adjacency& adj,
                     bool outgoing)
       : g(g), n(n), adj(adj), outgoing(outgoing) {
     skip();
   }
   bool atEnd() const { return pos == adj.size(); }
-  const GraphImpl::AdjEntry& current() const { return adj[pos]; }
+  node currentOpposite() const { return adj.opposites()[pos]; }
+  edge currentEdge() const { return adj.edges()[pos]; }
   void advance() {
     ++pos;
     skip();
@@ -70,11 +71,11 @@ public:
 
 private:
   bool selected(size_t i) const {
-    const edge e = adj[i].e;
+    const edge e = adj.edges()[i];
     const std::pair<node, node>& ends = g.ends(e);
     if (ends.first != ends.second)
       return (ends.first == n) == outgoing;
-    const bool second = i > 0 && adj[i - 1].e == e;
+    const bool second = i > 0 && adj.edges()[i - 1] == e;
     return second != outgoing;
   }
   void skip() {
@@ -84,18 +85,18 @@ private:
 
   const Graph& g;
   node n;
-  const std::vector<GraphImpl::AdjEntry>& adj;
+  const Adjacency& adj;
   bool outgoing;
   size_t pos = 0;
 };
 
 class DirectedNodesIterator : public Iterator<node> {
 public:
-  DirectedNodesIterator(const Graph& g, node n, const std::vector<GraphImpl::AdjEntry>& adj,
+  DirectedNodesIterator(const Graph& g, node n, const Adjacency& adj,
                         bool outgoing)
       : walk(g, n, adj, outgoing) {}
   node next() override {
-    node result = walk.current().opposite;
+    node result = walk.currentOpposite();
     walk.advance();
     return result;
   }
@@ -107,11 +108,11 @@ private:
 
 class DirectedEdgesIterator : public Iterator<edge> {
 public:
-  DirectedEdgesIterator(const Graph& g, node n, const std::vector<GraphImpl::AdjEntry>& adj,
+  DirectedEdgesIterator(const Graph& g, node n, const Adjacency& adj,
                         bool outgoing)
       : walk(g, n, adj, outgoing) {}
   edge next() override {
-    edge result = walk.current().e;
+    edge result = walk.currentEdge();
     walk.advance();
     return result;
   }
