@@ -154,6 +154,9 @@ struct Hostile {
   std::string output = "out.tsv";
 };
 
+// How a case shows in test listings: its label, not its bytes.
+void PrintTo(const Hostile &h, std::ostream *out) { *out << h.label; }
+
 std::function<void(const fs::path &)> content(std::string file, std::string bytes) {
   return [file, bytes](const fs::path &dir) { writeFile((dir / file).string(), bytes); };
 }

@@ -21,6 +21,8 @@ struct Corpus {
   GraphFormat format;
 };
 
+void PrintTo(const Corpus &c, std::ostream *out) { *out << c.target; }
+
 class ReaderRoundTrip : public ::testing::TestWithParam<Corpus> {};
 
 bool roundTrips(GraphFormat format, const std::string &bytes, std::string &failure) {
