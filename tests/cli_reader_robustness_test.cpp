@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <random>
 #include <string>
 
@@ -65,6 +66,9 @@ struct Sample {
   Reader read;
   std::string text;
 };
+
+// Test listings show a sample by its label, not by its bytes.
+void PrintTo(const Sample &s, std::ostream *os) { *os << s.label; }
 
 class ReaderRobustness : public ::testing::TestWithParam<Sample> {};
 
