@@ -16,17 +16,7 @@ cd "$(dirname "$0")/.."
 
 packages=(clang-14 libclang-rt-14-dev libomp-14-dev llvm-14 cmake ninja-build
           libcli11-dev nlohmann-json3-dev libpugixml-dev)
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "installing: ${missing[*]}"
-  sudo=""
-  [ "$(id -u)" -eq 0 ] || sudo="sudo"
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
-fi
+bash scripts/install-packages.sh "${packages[@]}"
 
 build_dir=${BUILD_DIR:-build-libfuzzer}
 seconds=${FUZZ_SECONDS:-60}
