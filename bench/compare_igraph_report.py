@@ -15,6 +15,7 @@ Standard library only, besides the plotting program.
 
 import argparse
 import csv
+import math
 import os
 import shutil
 import statistics
@@ -185,26 +186,56 @@ def micro(results):
 
 
 def plot(rows, path, results):
+    """The planted-partition graphs (one model at three sizes) as lines, the
+    other graphs as labelled points."""
     points = sorted((r["edges"], r["graph"], r["ours_median"], r["igraph_median"],
                      r["baseline_median"]) for r in rows)
-    data = os.path.join(results, "time-vs-edges.dat")
-    with open(data, "w") as f:
-        for edges, name, ours, igraph, base in points:
-            f.write(f"{edges:.0f} {ours or 'NaN'} {igraph or 'NaN'} {base or 'NaN'} {name}\n")
+    planted = [p for p in points if p[1].startswith("planted")]
+    others = [p for p in points if not p[1].startswith("planted")]
+    files = {}
+    for name, subset in (("planted", planted), ("others", others)):
+        files[name] = os.path.join(results, f"time-vs-edges-{name}.dat")
+        with open(files[name], "w") as f:
+            for edges, graph, ours, igraph, base in subset:
+                label_y = igraph or ours or base
+                f.write(f"{edges:.0f} {ours or 'NaN'} {igraph or 'NaN'} {base or 'NaN'} "
+                        f"{label_y or 'NaN'} {graph}\n")
     if shutil.which("gnuplot"):
+        lines = [f"'{files['planted']}' using 1:{c} with linespoints lw 2 pt {pt} ps 1.3 "
+                 f"lc {lc} title '{t}, planted partition'"
+                 for c, pt, lc, t in ((3, 7, 1, "igraph"), (2, 5, 2, "ours (plug-in run())"),
+                                      (4, 9, 3, "bare baseline"))]
+        dots = [f"'{files['others']}' using 1:{c} with points pt {pt} ps 1.3 lc {lc} "
+                f"title '{t}, other graphs'"
+                for c, pt, lc, t in ((3, 6, 1, "igraph"), (2, 4, 2, "ours"),
+                                     (4, 8, 3, "baseline"))]
+        # Names beside the other graphs' points of ours; a name that would
+        # print over the one before it (a graph of nearly the same size and
+        # time) moves a line up or down.
+        names = []
+        previous = None
+        for edges, graph, ours, igraph, base in others:
+            y = ours or base or igraph
+            if not y:
+                continue
+            shift = 0
+            if previous and edges < 1.5 * previous[0] and abs(math.log10(y / previous[1])) < 0.15:
+                shift = 1 if y >= previous[1] else -1
+            previous = (edges, y)
+            names.append(f"set label '{graph}' at {edges:.0f},{y} left "
+                         f"offset 1.2,{shift} font ',8'")
         script = f"""
-set terminal pngcairo size 900,600 noenhanced
+set terminal pngcairo size 1000,650 noenhanced
 set output '{path}'
 set logscale xy
+set offsets graph 0.04, graph 0.25, graph 0.1, graph 0.05
+{chr(10).join(names)}
 set xlabel 'edges'
 set ylabel 'label propagation run time, median (s)'
-set title 'Run time against edges (one point per benchmark graph)'
-set key top left
+set title 'Run time against edges'
+set key top left font ',9'
 set grid
-plot '{data}' using 1:3 with points pt 7 ps 1.5 title 'igraph', \\
-     '' using 1:2 with points pt 5 ps 1.5 title 'ours (plug-in run())', \\
-     '' using 1:4 with points pt 9 ps 1.5 title 'bare baseline', \\
-     '' using 1:2:5 with labels offset 0,1 font ',8' notitle
+plot {", ".join(lines + dots)}
 """
         subprocess.run(["gnuplot"], input=script, text=True, check=True)
         return
@@ -215,21 +246,25 @@ plot '{data}' using 1:3 with points pt 7 ps 1.5 title 'igraph', \\
     except ImportError:
         print("compare_igraph_report: neither gnuplot nor matplotlib: no plot", file=sys.stderr)
         return
-    fig, ax = plt.subplots(figsize=(9, 6))
+    fig, ax = plt.subplots(figsize=(10, 6.5))
     for index, label, marker in ((3, "igraph", "o"), (2, "ours (plug-in run())", "s"),
                                  (4, "bare baseline", "^")):
-        xs = [p[0] for p in points if p[index]]
-        ys = [p[index] for p in points if p[index]]
-        ax.scatter(xs, ys, label=label, marker=marker)
-    for p in points:
-        if p[2]:
-            ax.annotate(p[1], (p[0], p[2]), fontsize=7)
+        xs = [p[0] for p in planted if p[index]]
+        ys = [p[index] for p in planted if p[index]]
+        line, = ax.plot(xs, ys, marker=marker, label=f"{label}, planted partition")
+        xs = [p[0] for p in others if p[index]]
+        ys = [p[index] for p in others if p[index]]
+        ax.scatter(xs, ys, marker=marker, facecolors="none", edgecolors=line.get_color(),
+                   label=f"{label}, other graphs")
+    for p in others:
+        ax.annotate(p[1], (p[0], p[3] or p[2]), xytext=(6, 0), textcoords="offset points",
+                    fontsize=8)
     ax.set_xscale("log")
     ax.set_yscale("log")
     ax.set_xlabel("edges")
     ax.set_ylabel("label propagation run time, median (s)")
     ax.grid(True)
-    ax.legend()
+    ax.legend(fontsize=8)
     fig.savefig(path, dpi=100)
 
 

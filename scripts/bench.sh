@@ -17,11 +17,12 @@
 #
 # Settings (environment): BUILD_DIR [build-bench], GRAPH_DIR
 # [$BUILD_DIR/graphs], REPS [3] repetitions per contender, JOBS [4] build
-# jobs, GRAPHS [all] names of the graphs to run (see the table below),
+# jobs, GRAPHS [all] names of the graphs to run (see the table below; the
+# small graphs run more often than REPS),
 # E2E_REPS [3], MICRO [1] (0 skips the microbenchmarks), REPORT [1] (0 leaves
 # docs/ alone). Raw outputs stay in $BUILD_DIR/bench-results.
-# The whole run takes about 15 minutes on an 8-core machine, most of it
-# igraph's label propagation.
+# The whole run takes about 25 minutes, most of it igraph's label
+# propagation (about 6 minutes on random-1e6 alone).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -58,22 +59,26 @@ for program in "$bin/generators/graphgen" "$bin/compare_igraph" "$bin/e2e/igraph
 done
 
 # ---- 3. graphs ---------------------------------------------------------------
-# name | generator arguments | igraph repetitions (- for REPS)
+# name | generator arguments | repetitions of ours and the baseline (- for
+# REPS) | igraph repetitions (- for the same). The small graphs run more
+# often, so that the median is a warm run; igraph runs once where one run
+# takes minutes, and not at all on the path, where its label propagation had
+# not finished after 7 minutes.
 graph_table=(
-  "planted-1e5|planted nodes=10000 edges=100000|-"
-  "planted-1e6|planted nodes=100000 edges=1000000|-"
-  "lfr-1e5|lfr nodes=100000|-"
-  "preferential-1e6|preferential nodes=1000000 attach=5|-"
-  "random-1e6|random nodes=1000000 edges=5000000|1"
-  "planted-1e7|planted nodes=1000000 edges=10000000|-"
-  "star-1e6|star leaves=1000000|-"
-  "path-1e6|path nodes=1000000|0"
+  "planted-1e5|planted nodes=10000 edges=100000|15|-"
+  "planted-1e6|planted nodes=100000 edges=1000000|9|-"
+  "lfr-1e5|lfr nodes=100000|9|-"
+  "preferential-1e6|preferential nodes=1000000 attach=5|-|1"
+  "random-1e6|random nodes=1000000 edges=5000000|-|1"
+  "planted-1e7|planted nodes=1000000 edges=10000000|-|-"
+  "star-1e6|star leaves=1000000|-|-"
+  "path-1e6|path nodes=1000000|-|0"
 )
 wanted=" ${GRAPHS:-} "
 mkdir -p "$graph_dir" "$results"
 selected=()
 for row in "${graph_table[@]}"; do
-  IFS='|' read -r name arguments igraph_reps <<< "$row"
+  IFS='|' read -r name arguments _ _ <<< "$row"
   [ "$wanted" = "  " ] || [[ "$wanted" == *" $name "* ]] || continue
   selected+=("$row")
   file=$graph_dir/$name.txt
@@ -95,10 +100,11 @@ lscpu > "$results/lscpu.txt"
 rm -f "$results/compare.tsv"
 : > "$results/compare.log"
 for row in "${selected[@]}"; do
-  IFS='|' read -r name arguments igraph_reps <<< "$row"
-  [ "$igraph_reps" = "-" ] && igraph_reps=$reps
+  IFS='|' read -r name arguments graph_reps igraph_reps <<< "$row"
+  [ "$graph_reps" = "-" ] && graph_reps=$reps
+  [ "$igraph_reps" = "-" ] && igraph_reps=$graph_reps
   echo "bench.sh: comparing on $name"
-  "$bin/compare_igraph" --reps "$reps" --igraph-reps "$igraph_reps" --name "$name" \
+  "$bin/compare_igraph" --reps "$graph_reps" --igraph-reps "$igraph_reps" --name "$name" \
     --tsv "$results/compare.tsv" "$graph_dir/$name.txt" | tee -a "$results/compare.log"
 done
 
