@@ -1,7 +1,8 @@
 // Test-only view of a MutableContainer's private state, through the friend
 // the container declares for this purpose: the form, the bounds, the count
 // and the storage sizes, and a way to force an invalid form to reach the
-// error guards. Shared by the store and value iterator tests.
+// error guards. Shared by the store and value iterator tests, with the two
+// values their typed suites write.
 #ifndef VEMORA_TESTS_MUTABLE_CONTAINER_ACCESS_H
 #define VEMORA_TESTS_MUTABLE_CONTAINER_ACCESS_H
 
@@ -65,5 +66,23 @@ struct MutableContainerTestAccess {
 };
 
 } // namespace vmr
+
+namespace vmr_test {
+
+// Per element type of the typed store suites: def is a fresh store's default,
+// other a second value.
+template <typename T> struct Values;
+template <> struct Values<bool> {
+  static constexpr bool def = false;
+  static constexpr bool other = true;
+  static constexpr const char* name = "bool";
+};
+template <> struct Values<double> {
+  static constexpr double def = 0.0;
+  static constexpr double other = 1.5;
+  static constexpr const char* name = "double";
+};
+
+} // namespace vmr_test
 
 #endif

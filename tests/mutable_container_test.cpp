@@ -21,6 +21,7 @@
 
 using vmr::MutableContainer;
 using A = vmr::MutableContainerTestAccess;
+using vmr_test::Values;
 
 namespace {
 
@@ -208,18 +209,6 @@ INSTANTIATE_TEST_SUITE_P(Writes, DoubleForm, testing::ValuesIn(doubleCases), cas
 // ---------------------------------------------------------------------------
 // Behaviour shared by the bool and double stores: def is the store's initial
 // default, other a second value.
-
-template <typename T> struct Values;
-template <> struct Values<bool> {
-  static constexpr bool def = false;
-  static constexpr bool other = true;
-  static constexpr const char* name = "bool";
-};
-template <> struct Values<double> {
-  static constexpr double def = 0.0;
-  static constexpr double other = 1.5;
-  static constexpr const char* name = "double";
-};
 
 template <typename T> class Store : public testing::Test {
 protected:

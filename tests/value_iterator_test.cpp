@@ -20,6 +20,7 @@
 
 using vmr::MutableContainer;
 using A = vmr::MutableContainerTestAccess;
+using vmr_test::Values;
 
 namespace {
 
@@ -56,18 +57,6 @@ template <typename T> std::vector<std::pair<unsigned int, T>> drainValues(vmr::I
   }
   return found;
 }
-
-template <typename T> struct Values;
-template <> struct Values<bool> {
-  static constexpr bool def = false;
-  static constexpr bool other = true;
-  static constexpr const char* name = "bool";
-};
-template <> struct Values<double> {
-  static constexpr double def = 0.0;
-  static constexpr double other = 1.5;
-  static constexpr const char* name = "double";
-};
 
 template <typename T> class Iterators : public testing::Test {
 protected:
