@@ -10,8 +10,8 @@
 //   the host graph's share;
 // - Reader: the whole reader, text to LoadedGraph.
 // Arguments: edges, nodes, sorted (0/1). Bytes/s counts the text's bytes.
-#include "EdgeListReader.h"
-#include "NameTable.h"
+#include "graphio/EdgeListReader.h"
+#include "graphio/NameTable.h"
 
 #include <vemora/Graph.h>
 
@@ -98,7 +98,7 @@ void LineScan(benchmark::State &state) {
 void NameTable(benchmark::State &state) {
   const Input &in = input(state.range(0), state.range(1), state.range(2) != 0);
   for (auto _ : state) {
-    vmr::cli::NameTable names;
+    vmr::graphio::NameTable names;
     scan(in.text, [&](std::string_view s, std::string_view t) {
       names.insert(s);
       names.insert(t);
@@ -123,12 +123,12 @@ void GraphOnly(benchmark::State &state) {
 void Reader(benchmark::State &state) {
   const Input &in = input(state.range(0), state.range(1), state.range(2) != 0);
   for (auto _ : state) {
-    vmr::cli::EdgeListParser parser("bench.edges", nullptr);
+    vmr::graphio::EdgeListParser parser("bench.edges", nullptr);
     // The reader is fed in the blocks readEdgeList reads.
     constexpr std::size_t block = std::size_t(1) << 20;
     for (std::size_t at = 0; at < in.text.size(); at += block)
       parser.feed(in.text.data() + at, std::min(block, in.text.size() - at));
-    vmr::cli::LoadedGraph g = parser.finish();
+    vmr::graphio::LoadedGraph g = parser.finish();
     benchmark::DoNotOptimize(g.nodeCount());
   }
   setCounters(state, in);

@@ -1,11 +1,11 @@
 #include "Commands.h"
 
-#include "Errors.h"
+#include "graphio/Errors.h"
 #include "ExitStatus.h"
-#include "GraphFile.h"
-#include "NumberText.h"
-#include "OutputFile.h"
-#include "PluginCatalog.h"
+#include "graphio/GraphFile.h"
+#include "graphio/NumberText.h"
+#include "graphio/OutputFile.h"
+#include "analysis/PluginCatalog.h"
 #include "Progress.h"
 #include "Summary.h"
 
@@ -25,6 +25,24 @@
 #include <new>
 
 namespace vmr::cli {
+
+using analysis::defaultPluginDirectories;
+using analysis::describePlugins;
+using analysis::loadPlugins;
+using analysis::partitionStats;
+using analysis::writePluginList;
+using graphio::FormatError;
+using graphio::InputError;
+using graphio::LoadedGraph;
+using graphio::NodeResult;
+using graphio::OutputError;
+using graphio::OutputFile;
+using graphio::OutputFormat;
+using graphio::appendDouble;
+using graphio::inputFormat;
+using graphio::isWholeNumber;
+using graphio::outputFormat;
+using graphio::writeResult;
 
 namespace {
 

@@ -9,6 +9,8 @@
 #ifndef VEMORA_CLI_PROGRESS_H
 #define VEMORA_CLI_PROGRESS_H
 
+#include "graphio/ReadProgress.h"
+
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -18,19 +20,19 @@
 
 namespace vmr::cli {
 
-class Progress {
+class Progress : public graphio::ReadProgress {
 public:
   static constexpr std::uint64_t largeInput = std::uint64_t(64) << 20;
 
   // enabled: whether a display is wanted at all (a terminal, not --quiet).
   explicit Progress(bool enabled);
-  ~Progress();
+  ~Progress() override;
   Progress(const Progress &) = delete;
   Progress &operator=(const Progress &) = delete;
 
   // The input's size, when known in advance (0 when not).
-  void setTotal(std::uint64_t bytes) { total = bytes; }
-  void bytesRead(std::uint64_t done);
+  void setTotal(std::uint64_t bytes) override { total = bytes; }
+  void bytesRead(std::uint64_t done) override;
   void endReading();
   // Starts the elapsed-time line for a large input; endRunning() erases it.
   void startRunning(const std::string &what);

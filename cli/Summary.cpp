@@ -1,11 +1,16 @@
 #include "Summary.h"
 
+#include "graphio/NumberText.h"
+
 #include <nlohmann/json.hpp>
 
 #include <cmath>
 #include <cstdio>
 
 namespace vmr::cli {
+
+using analysis::PartitionStats;
+using graphio::appendDouble;
 
 namespace {
 

@@ -11,7 +11,7 @@
 #ifndef VEMORA_CLI_SUMMARY_H
 #define VEMORA_CLI_SUMMARY_H
 
-#include "Partition.h"
+#include "analysis/Partition.h"
 
 #include <optional>
 #include <string>
@@ -24,7 +24,7 @@ struct RunSummary {
   std::string input;
   unsigned int nodes = 0;
   unsigned int edges = 0;
-  std::optional<PartitionStats> partition; // for communities only
+  std::optional<analysis::PartitionStats> partition; // for communities only
   unsigned int seed = 0;
   double readSeconds = 0;
   double runSeconds = 0;

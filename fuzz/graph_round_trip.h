@@ -20,16 +20,16 @@
 #ifndef VEMORA_FUZZ_GRAPH_ROUND_TRIP_H
 #define VEMORA_FUZZ_GRAPH_ROUND_TRIP_H
 
-#include "EdgeListReader.h"
-#include "Errors.h"
-#include "GmlReader.h"
-#include "GmlWriter.h"
-#include "GraphmlReader.h"
-#include "GraphmlWriter.h"
-#include "LoadedGraph.h"
-#include "NodeResult.h"
-#include "Sink.h"
-#include "TextCodec.h"
+#include "graphio/EdgeListReader.h"
+#include "graphio/Errors.h"
+#include "graphio/GmlReader.h"
+#include "graphio/GmlWriter.h"
+#include "graphio/GraphmlReader.h"
+#include "graphio/GraphmlWriter.h"
+#include "graphio/LoadedGraph.h"
+#include "graphio/NodeResult.h"
+#include "graphio/Sink.h"
+#include "graphio/TextCodec.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -46,7 +46,7 @@ enum class GraphFormat { EdgeList, Gml, Graphml };
 
 // What a read gave: a graph or the error message.
 struct ReadOutcome {
-  std::optional<vmr::cli::LoadedGraph> graph;
+  std::optional<vmr::graphio::LoadedGraph> graph;
   std::string error;
 };
 
@@ -70,7 +70,7 @@ inline ReadOutcome readGraph(GraphFormat format, std::string_view content, std::
   ReadOutcome outcome;
   try {
     if (format == GraphFormat::EdgeList) {
-      vmr::cli::EdgeListParser parser("fuzz.edges", nullptr);
+      vmr::graphio::EdgeListParser parser("fuzz.edges", nullptr);
       if (piece == 0) {
         parser.feed(content.data(), content.size());
       } else {
@@ -79,18 +79,18 @@ inline ReadOutcome readGraph(GraphFormat format, std::string_view content, std::
       }
       outcome.graph.emplace(parser.finish());
     } else if (format == GraphFormat::Gml) {
-      outcome.graph.emplace(vmr::cli::readGml(content, "fuzz.gml", nullptr));
+      outcome.graph.emplace(vmr::graphio::readGml(content, "fuzz.gml", nullptr));
     } else {
-      outcome.graph.emplace(vmr::cli::readGraphml(content, "fuzz.graphml", nullptr));
+      outcome.graph.emplace(vmr::graphio::readGraphml(content, "fuzz.graphml", nullptr));
     }
-  } catch (const vmr::cli::InputError &e) {
+  } catch (const vmr::graphio::InputError &e) {
     outcome.graph.reset();
     outcome.error = e.describe();
   }
   return outcome;
 }
 
-inline void writeEdgeList(std::string &out, const vmr::cli::LoadedGraph &g) {
+inline void writeEdgeList(std::string &out, const vmr::graphio::LoadedGraph &g) {
   out += "# written back\n";
   for (vmr::edge e : g.graph->edges()) {
     out += g.name(g.indexOf(g.graph->source(e)));
@@ -107,10 +107,10 @@ inline std::string gmlReading(std::string_view name) {
   while (at < name.size()) {
     const std::size_t start = at;
     std::uint32_t c;
-    if (vmr::cli::nextCodePoint(name, at, c)) {
+    if (vmr::graphio::nextCodePoint(name, at, c)) {
       out.append(name.substr(start, at - start));
     } else {
-      vmr::cli::appendUtf8(out, static_cast<unsigned char>(name[at]));
+      vmr::graphio::appendUtf8(out, static_cast<unsigned char>(name[at]));
       ++at;
     }
   }
@@ -119,7 +119,7 @@ inline std::string gmlReading(std::string_view name) {
 
 // The difference between two graphs, or "" when they are equal; b's names
 // are compared with a's as the format gives them back.
-inline std::string graphDifference(const vmr::cli::LoadedGraph &a, const vmr::cli::LoadedGraph &b,
+inline std::string graphDifference(const vmr::graphio::LoadedGraph &a, const vmr::graphio::LoadedGraph &b,
                                    GraphFormat format = GraphFormat::EdgeList) {
   if (a.directed != b.directed)
     return "direction differs";
@@ -135,7 +135,7 @@ inline std::string graphDifference(const vmr::cli::LoadedGraph &a, const vmr::cl
   if (ea.size() != eb.size())
     return "edge count " + std::to_string(ea.size()) + " became " + std::to_string(eb.size());
   for (std::size_t k = 0; k < ea.size(); ++k) {
-    auto ends = [](const vmr::cli::LoadedGraph &g, vmr::edge e) {
+    auto ends = [](const vmr::graphio::LoadedGraph &g, vmr::edge e) {
       return std::make_pair(g.indexOf(g.graph->source(e)), g.indexOf(g.graph->target(e)));
     };
     if (ends(a, ea[k]) != ends(b, eb[k]))
@@ -173,17 +173,17 @@ inline bool roundTrip(GraphFormat format, const std::uint8_t *data, std::size_t 
     if (format == GraphFormat::EdgeList) {
       writeEdgeList(written, *first.graph);
     } else {
-      vmr::cli::NodeResult result;
+      vmr::graphio::NodeResult result;
       result.column = "community";
       result.integral = true;
       result.values.assign(first.graph->nodeCount(), 0.0);
-      vmr::cli::StringSink sink;
+      vmr::graphio::StringSink sink;
       try {
         if (format == GraphFormat::Gml)
-          vmr::cli::writeGml(sink, *first.graph, result);
+          vmr::graphio::writeGml(sink, *first.graph, result);
         else
-          vmr::cli::writeGraphml(sink, *first.graph, result);
-      } catch (const vmr::cli::OutputError &) {
+          vmr::graphio::writeGraphml(sink, *first.graph, result);
+      } catch (const vmr::graphio::OutputError &) {
         return true;
       }
       written = sink.text();

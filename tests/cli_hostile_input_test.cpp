@@ -7,8 +7,8 @@
 // run leaves no file behind, and no run may end in a sanitizer report (the
 // sanitizer build runs these tests too). Large inputs are made at run time in
 // a temporary directory.
-#include "GmlReader.h"
-#include "GraphFile.h"
+#include "graphio/GmlReader.h"
+#include "graphio/GraphFile.h"
 #include "cli_support.h"
 
 #include <gtest/gtest.h>
@@ -449,16 +449,16 @@ struct CommaPunct : std::numpunct<char> {
 // comma, as a host application may set them before it calls the readers and
 // writers.
 TEST(HostileLocale, WritersAndReadersIgnoreTheProcessLocale) {
-  vmr::cli::LoadedGraph graph = vmr::cli::readGml(
+  vmr::graphio::LoadedGraph graph = vmr::graphio::readGml(
       "graph [ node [ id 1 x 0.5 ] node [ id 2 ] edge [ source 1 target 2 ] ]", "g.gml", nullptr);
-  vmr::cli::NodeResult result{"value", false, {0.5, -1.25e-7}};
+  vmr::graphio::NodeResult result{"value", false, {0.5, -1.25e-7}};
   auto writeAll = [&] {
     std::string all;
-    for (vmr::cli::OutputFormat f :
-         {vmr::cli::OutputFormat::Tsv, vmr::cli::OutputFormat::Csv, vmr::cli::OutputFormat::Json,
-          vmr::cli::OutputFormat::Graphml, vmr::cli::OutputFormat::Gml}) {
-      vmr::cli::StringSink sink;
-      vmr::cli::writeResult(sink, f, graph, result);
+    for (vmr::graphio::OutputFormat f :
+         {vmr::graphio::OutputFormat::Tsv, vmr::graphio::OutputFormat::Csv, vmr::graphio::OutputFormat::Json,
+          vmr::graphio::OutputFormat::Graphml, vmr::graphio::OutputFormat::Gml}) {
+      vmr::graphio::StringSink sink;
+      vmr::graphio::writeResult(sink, f, graph, result);
       all += sink.text();
     }
     return all;
@@ -482,7 +482,7 @@ TEST(HostileLocale, WritersAndReadersIgnoreTheProcessLocale) {
   probe << 0.5;
   EXPECT_EQ(probe.str(), "0,5") << "the comma locale is not in force";
   const std::string underComma = writeAll();
-  vmr::cli::LoadedGraph again = vmr::cli::readGml(
+  vmr::graphio::LoadedGraph again = vmr::graphio::readGml(
       "graph [ node [ id 1 x 0.5 ] node [ id 2 ] edge [ source 1 target 2 ] ]", "g.gml", nullptr);
   std::locale::global(previous);
   std::setlocale(LC_ALL, "C");

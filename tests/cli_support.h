@@ -3,8 +3,8 @@
 #ifndef VEMORA_TESTS_CLI_SUPPORT_H
 #define VEMORA_TESTS_CLI_SUPPORT_H
 
-#include "EdgeListReader.h"
-#include "LoadedGraph.h"
+#include "graphio/EdgeListReader.h"
+#include "graphio/LoadedGraph.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -106,9 +106,9 @@ inline Outcome vemora(const TempDir &dir, const std::vector<std::string> &args,
 }
 
 // Reads an edge list given as text.
-inline vmr::cli::LoadedGraph edgeList(const std::string &text,
+inline vmr::graphio::LoadedGraph edgeList(const std::string &text,
                                       std::vector<std::string> *notes = nullptr) {
-  vmr::cli::EdgeListParser parser("g.edges", [notes](const std::string &n) {
+  vmr::graphio::EdgeListParser parser("g.edges", [notes](const std::string &n) {
     if (notes != nullptr)
       notes->push_back(n);
   });
@@ -117,7 +117,7 @@ inline vmr::cli::LoadedGraph edgeList(const std::string &text,
 }
 
 // The graph as "name-name" pairs in edge order, and the names in node order.
-inline std::vector<std::string> edgeNames(const vmr::cli::LoadedGraph &g) {
+inline std::vector<std::string> edgeNames(const vmr::graphio::LoadedGraph &g) {
   std::vector<std::string> out;
   for (vmr::edge e : g.graph->edges())
     out.push_back(std::string(g.name(g.indexOf(g.graph->source(e)))) + "-" +
@@ -125,7 +125,7 @@ inline std::vector<std::string> edgeNames(const vmr::cli::LoadedGraph &g) {
   return out;
 }
 
-inline std::vector<std::string> nodeNames(const vmr::cli::LoadedGraph &g) {
+inline std::vector<std::string> nodeNames(const vmr::graphio::LoadedGraph &g) {
   std::vector<std::string> out;
   for (unsigned int i = 0; i < g.nodeCount(); ++i)
     out.emplace_back(g.name(i));

@@ -1,0 +1,146 @@
+#include "PluginCatalog.h"
+
+#include "HtmlText.h"
+
+#include <vemora/PluginLister.h>
+#include <vemora/PluginLoader.h>
+#include <vemora/Streams.h>
+
+#include <nlohmann/json.hpp>
+
+#include <climits>
+#include <iostream>
+#include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace vmr::analysis {
+
+namespace {
+
+bool isDirectory(const std::string &path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool isFile(const std::string &path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::string parentOf(const std::string &path) {
+  std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos)
+    return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string ownPath() {
+  char path[PATH_MAX];
+  ssize_t n = ::readlink("/proc/self/exe", path, sizeof path - 1);
+  if (n <= 0)
+    return {};
+  return std::string(path, static_cast<std::size_t>(n));
+}
+
+} // namespace
+
+std::vector<std::string> defaultPluginDirectories() {
+  std::string self = ownPath();
+  if (!self.empty()) {
+    std::string build = parentOf(parentOf(self));
+    if (isFile(build + "/CMakeCache.txt") && isDirectory(build + "/plugins"))
+      return {build + "/plugins"};
+  }
+  return {vmr::PluginLoader::defaultPluginDirectory()};
+}
+
+void loadPlugins(const std::vector<std::string> &paths, const graphio::NoteSink &warn) {
+  // The loader and the registry report on vmr::warning(); their lines are
+  // collected and passed on, so that they reach the user like every other
+  // message of the program.
+  std::ostringstream captured;
+  vmr::setWarningStream(captured);
+  for (const std::string &path : paths) {
+    if (isDirectory(path))
+      vmr::PluginLoader::loadPluginsFromDir(path);
+    else if (isFile(path))
+      vmr::PluginLoader::loadPluginLibrary(path);
+  }
+  vmr::setWarningStream(std::cerr);
+  std::istringstream lines(captured.str());
+  for (std::string line; std::getline(lines, line);)
+    if (!line.empty() && warn)
+      warn(line);
+}
+
+std::vector<PluginDescription> describePlugins() {
+  std::vector<PluginDescription> out;
+  for (const std::string &name : vmr::PluginLister::availablePlugins()) {
+    const vmr::Plugin *p = vmr::PluginLister::pluginInformation(name);
+    if (p == nullptr)
+      continue;
+    PluginDescription d;
+    d.name = p->name();
+    d.group = p->group();
+    d.category = p->category();
+    d.release = p->release();
+    d.vemoraRelease = p->vemoraRelease();
+    d.date = p->date();
+    d.author = p->author();
+    d.infoHtml = p->info();
+    d.info = htmlToText(d.infoHtml);
+    out.push_back(std::move(d));
+  }
+  return out;
+}
+
+void writePluginList(graphio::Sink &out, const std::vector<PluginDescription> &plugins, bool json) {
+  if (json) {
+    nlohmann::ordered_json list = nlohmann::ordered_json::array();
+    for (const PluginDescription &d : plugins)
+      list.push_back({{"name", d.name},
+                      {"group", d.group},
+                      {"category", d.category},
+                      {"release", d.release},
+                      {"vemora_release", d.vemoraRelease},
+                      {"date", d.date},
+                      {"author", d.author},
+                      {"info", d.info},
+                      {"info_html", d.infoHtml}});
+    out.append(list.dump(2, ' ', false, nlohmann::json::error_handler_t::replace));
+    out.append("\n");
+    return;
+  }
+  bool first = true;
+  for (const PluginDescription &d : plugins) {
+    std::string &text = out.buffer();
+    if (!first)
+      text += "\n";
+    first = false;
+    text += d.name + "\n";
+    auto field = [&](const char *label, const std::string &value) {
+      text += "  ";
+      text += label;
+      text.append(19 - std::string_view(label).size(), ' ');
+      text += value + "\n";
+    };
+    field("group:", d.group);
+    field("category:", d.category);
+    field("release:", d.release);
+    field("vemora release:", d.vemoraRelease);
+    field("date:", d.date);
+    field("author:", d.author);
+    // The info text, its lines aligned under the first.
+    std::string info;
+    for (char c : d.info) {
+      info.push_back(c);
+      if (c == '\n')
+        info.append(21, ' ');
+    }
+    field("info:", info);
+    out.written();
+  }
+}
+
+} // namespace vmr::analysis

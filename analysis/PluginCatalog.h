@@ -1,0 +1,39 @@
+// Loading the plug-in libraries and describing what they registered.
+//
+// Default directories: when the program runs from a build tree (its own
+// directory's parent holds CMakeCache.txt), the plugins directory of that
+// build; otherwise the directory the plug-ins are installed into. Only one of
+// the two, so that a build never mixes its plug-ins with an installed
+// release's (each linked to its own core library).
+#ifndef VEMORA_ANALYSIS_PLUGINCATALOG_H
+#define VEMORA_ANALYSIS_PLUGINCATALOG_H
+
+#include "graphio/Notes.h"
+#include "graphio/Sink.h"
+
+#include <string>
+#include <vector>
+
+namespace vmr::analysis {
+
+std::vector<std::string> defaultPluginDirectories();
+
+// Loads every library in each directory (or the library a path names);
+// libraries that fail are reported through warn, one line each, and skipped.
+void loadPlugins(const std::vector<std::string> &paths, const graphio::NoteSink &warn);
+
+struct PluginDescription {
+  std::string name, group, category, release, vemoraRelease, date, author;
+  std::string info;     // plain text
+  std::string infoHtml; // as the plug-in gives it
+};
+
+// Every registered plug-in, in registration order.
+std::vector<PluginDescription> describePlugins();
+
+// The listing `vemora plugins` prints: a block per plug-in, or a JSON array.
+void writePluginList(graphio::Sink &out, const std::vector<PluginDescription> &plugins, bool json);
+
+} // namespace vmr::analysis
+
+#endif

@@ -1,0 +1,28 @@
+// Reading a graph file and writing a result, each in the format chosen:
+// the one place that knows every reader and writer.
+#ifndef VEMORA_GRAPHIO_GRAPHFILE_H
+#define VEMORA_GRAPHIO_GRAPHFILE_H
+
+#include "Formats.h"
+#include "LoadedGraph.h"
+#include "NodeResult.h"
+#include "Notes.h"
+#include "Sink.h"
+
+#include <string>
+
+namespace vmr::graphio {
+
+class ReadProgress;
+
+// path "-" is standard input. Throws InputError.
+LoadedGraph readGraphFile(const std::string &path, InputFormat format, const NoteSink &notes,
+                          ReadProgress *progress);
+
+// Throws OutputError.
+void writeResult(Sink &out, OutputFormat format, const LoadedGraph &graph,
+                 const NodeResult &result);
+
+} // namespace vmr::graphio
+
+#endif
