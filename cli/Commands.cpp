@@ -158,7 +158,8 @@ int runCommand(const RunOptions &options, bool communities) {
     auto started = std::chrono::steady_clock::now();
     Progress progress(!options.quiet && stderrIsTerminal());
     LoadedGraph graph = readGraphFile(
-        options.input, inputFormat(options.inputFormat, options.input), note, &progress);
+        options.input, inputFormat(options.inputFormat, options.input), options.read, note,
+        &progress);
     progress.endReading();
     summary.readSeconds = secondsSince(started);
     summary.nodes = graph.nodeCount();

@@ -8,6 +8,8 @@
 #ifndef VEMORA_CLI_COMMANDS_H
 #define VEMORA_CLI_COMMANDS_H
 
+#include "graphio/ReadOptions.h"
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,6 +22,7 @@ struct RunOptions {
   std::string output = "-";
   std::string format;      // "" guesses from output
   std::string inputFormat; // "" guesses from input
+  graphio::ReadOptions read;
   std::optional<unsigned int> seed;
   bool quiet = false;
   std::string summaryJson;              // "" for none

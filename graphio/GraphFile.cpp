@@ -10,8 +10,9 @@
 
 namespace vmr::graphio {
 
-LoadedGraph readGraphFile(const std::string &path, InputFormat format, const NoteSink &notes,
-                          ReadProgress *progress) {
+LoadedGraph readGraphFile(const std::string &path, InputFormat format, const ReadOptions &options,
+                          const NoteSink &notes, ReadProgress *progress) {
+  (void)options;
   InputSource input(path, progress);
   if (format == InputFormat::EdgeList)
     return readEdgeList(input, notes);

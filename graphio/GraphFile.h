@@ -7,6 +7,7 @@
 #include "LoadedGraph.h"
 #include "NodeResult.h"
 #include "Notes.h"
+#include "ReadOptions.h"
 #include "Sink.h"
 
 #include <string>
@@ -16,8 +17,8 @@ namespace vmr::graphio {
 class ReadProgress;
 
 // path "-" is standard input. Throws InputError.
-LoadedGraph readGraphFile(const std::string &path, InputFormat format, const NoteSink &notes,
-                          ReadProgress *progress);
+LoadedGraph readGraphFile(const std::string &path, InputFormat format, const ReadOptions &options,
+                          const NoteSink &notes, ReadProgress *progress);
 
 // Throws OutputError.
 void writeResult(Sink &out, OutputFormat format, const LoadedGraph &graph,
