@@ -1,6 +1,6 @@
 // LoadedGraph: what a reader makes of a graph file — the host graph, the name
-// of every node as the file spells it, and whether the file calls the graph
-// directed.
+// of every node as the file spells it, whether the file calls the graph
+// directed, and, when the caller asked for them, the edge weights.
 //
 // Node i of names (0, 1, 2, ... in order of first appearance) is the i-th
 // node created in graph; nodeAt() and indexOf() translate between the two, so
@@ -10,6 +10,7 @@
 
 #include "NameTable.h"
 
+#include <vemora/DoubleProperty.h>
 #include <vemora/Graph.h>
 
 #include <memory>
@@ -44,6 +45,9 @@ public:
   std::unique_ptr<vmr::Graph> graph;
   NameTable names;
   bool directed = false;
+  // The edge property "weight", only when weights were asked for
+  // (ReadOptions::weights); declared after graph so that it goes first.
+  std::unique_ptr<vmr::DoubleProperty> weights;
 
 private:
   std::vector<vmr::node> nodes;
