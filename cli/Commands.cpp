@@ -5,18 +5,12 @@
 #include "graphio/GraphFile.h"
 #include "graphio/NumberText.h"
 #include "graphio/OutputFile.h"
+#include "analysis/MeasureRun.h"
 #include "analysis/PluginCatalog.h"
 #include "Progress.h"
 #include "Summary.h"
 
-#include <vemora/Algorithm.h>
 #include <vemora/DataSet.h>
-#include <vemora/DoubleProperty.h>
-#include <vemora/PluginContext.h>
-#include <vemora/PluginLister.h>
-#include <vemora/PluginProgress.h>
-#include <vemora/PropertyAlgorithm.h>
-#include <vemora/RandomSequence.h>
 
 #include <chrono>
 #include <cstdio>
@@ -71,78 +65,10 @@ void loadRequestedPlugins(const std::vector<std::string> &paths) {
   loadPlugins(paths.empty() ? defaultPluginDirectories() : paths, warn);
 }
 
-void requireMeasure(const std::string &name) {
-  const vmr::Plugin *info = vmr::PluginLister::pluginInformation(name);
-  if (info == nullptr)
-    throw AlgorithmFailure{"no plug-in named '" + name +
-                           "' is loaded ('vemora plugins' lists those that are)"};
-  if (dynamic_cast<const vmr::DoubleAlgorithm *>(info) == nullptr)
-    throw AlgorithmFailure{"'" + name + "' is a plug-in of the category '" + info->category() +
-                           "', not a measure"};
-}
-
-// Runs the measure on the graph; the values, in node order.
-std::vector<double> runAlgorithm(const std::string &name, const LoadedGraph &loaded) {
-  vmr::Graph *graph = loaded.graph.get();
-  vmr::DoubleProperty result(graph);
-  vmr::DataSet dataSet;
-  dataSet.set<vmr::DoubleProperty *>("result", &result);
-  vmr::SimplePluginProgress progress;
-  vmr::AlgorithmContext context(graph, &dataSet, &progress);
-  std::unique_ptr<vmr::Plugin> plugin;
-  try {
-    plugin.reset(vmr::PluginLister::getPluginObject(name, &context));
-  } catch (const std::bad_alloc &) {
-    throw;
-  } catch (const std::exception &e) {
-    throw AlgorithmFailure{"'" + name + "' cannot be created: " + e.what()};
-  }
-  auto algorithm = dynamic_cast<vmr::Algorithm *>(plugin.get());
-  if (algorithm == nullptr)
-    throw AlgorithmFailure{"'" + name + "' is not an algorithm"};
-  std::string why;
-  bool accepted = false, completed = false;
-  try {
-    accepted = algorithm->check(why);
-    if (accepted)
-      completed = algorithm->run() && progress.state() != vmr::VMR_CANCEL;
-  } catch (const std::bad_alloc &) {
-    throw;
-  } catch (const std::exception &e) {
-    why = e.what();
-  } catch (...) {
-    why = "an exception that is not a std::exception";
-  }
-  if (!accepted)
-    throw AlgorithmFailure{"'" + name + "' refused the graph" + (why.empty() ? "" : ": " + why)};
-  if (!completed) {
-    std::string error = why.empty() ? progress.getError() : why;
-    throw AlgorithmFailure{"'" + name + "' failed" + (error.empty() ? "" : ": " + error)};
-  }
-  std::vector<double> values(loaded.nodeCount());
-  for (unsigned int i = 0; i < loaded.nodeCount(); ++i)
-    values[i] = result.getNodeValue(loaded.nodeAt(i));
-  return values;
-}
-
-// The seed of this run. Without --seed one is drawn now and then fixed, so
-// the algorithm's own set-up of the random sequence uses it too and the
-// summary names the seed that repeats the run.
-unsigned int chooseSeed(const std::optional<unsigned int> &requested) {
-  if (requested) {
-    vmr::setSeedOfRandomSequence(*requested);
-  } else {
-    vmr::clearSeedOfRandomSequence();
-    vmr::initRandomSequence();
-    vmr::setSeedOfRandomSequence(vmr::getSeedOfRandomSequence());
-  }
-  return vmr::getSeedOfRandomSequence();
-}
-
 int runCommand(const RunOptions &options, bool communities) {
   try {
     loadRequestedPlugins(options.pluginPaths);
-    requireMeasure(options.algorithm);
+    analysis::requireMeasure(options.algorithm);
 
     OutputFormat format = outputFormat(options.format, options.output);
     OutputFile output(options.output);
@@ -165,12 +91,13 @@ int runCommand(const RunOptions &options, bool communities) {
     summary.nodes = graph.nodeCount();
     summary.edges = graph.graph->numberOfEdges();
 
-    summary.seed = chooseSeed(options.seed);
+    summary.seed = analysis::chooseSeed(options.seed);
     started = std::chrono::steady_clock::now();
     progress.startRunning(options.algorithm);
     NodeResult result;
     try {
-      result.values = runAlgorithm(options.algorithm, graph);
+      vmr::DataSet parameters;
+      result.values = analysis::runMeasure(options.algorithm, graph, parameters);
     } catch (...) {
       progress.endRunning();
       throw;
@@ -213,6 +140,9 @@ int runCommand(const RunOptions &options, bool communities) {
     return STATUS_OUTPUT_FAILED;
   } catch (const AlgorithmFailure &e) {
     say(e.message);
+    return STATUS_ALGORITHM_FAILED;
+  } catch (const analysis::MeasureError &e) {
+    say(e.what());
     return STATUS_ALGORITHM_FAILED;
   } catch (const std::bad_alloc &) {
     say("out of memory");
