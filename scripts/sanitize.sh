@@ -27,7 +27,9 @@ case "$compiler" in
 esac
 export BUILD_DIR=${BUILD_DIR:-$default_dir}
 export CXX=$compiler
-export CMAKE_ARGS="-DVEMORA_SANITIZE=address,undefined -DCMAKE_BUILD_TYPE=RelWithDebInfo ${CMAKE_ARGS:-}"
+# The Python module is left out: an instrumented extension cannot be loaded
+# into Debian's uninstrumented interpreter.
+export CMAKE_ARGS="-DVEMORA_SANITIZE=address,undefined -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVEMORA_PYTHON_MODULE=OFF ${CMAKE_ARGS:-}"
 bash scripts/setup.sh "${extra[@]}"
 
 source scripts/sanitizer-env.sh

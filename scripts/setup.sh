@@ -9,6 +9,9 @@ packages=(g++ cmake ninja-build libgtest-dev libgmock-dev libbenchmark-dev
 # Used by tests only: networkx reads back our GraphML and GML, locales lets
 # localedef build a decimal-comma locale.
 packages+=(python3-networkx locales)
+# The Python module: pybind11 and the headers of Debian's python3; numpy
+# carries arrays across; pytest, networkx and igraph run its tests.
+packages+=(pybind11-dev python3-dev python3-numpy python3-pytest python3-igraph)
 packages+=("$@")
 bash scripts/install-packages.sh "${packages[@]}"
 

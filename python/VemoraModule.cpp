@@ -1,0 +1,352 @@
+// The native part of the Python module `vemora` (imported as vemora._vemora):
+// graphs read from files or built from index arrays, measures run by name,
+// modularity and the plug-in list. The Python layer (vemora/__init__.py)
+// turns networkx, igraph, numpy and plain Python graphs into index arrays and
+// results into dictionaries; everything that decides an answer is here or in
+// the libraries below, shared with the command line.
+//
+// The GIL is released while a file is read and while a measure runs. Errors
+// become Python exceptions: vemora.InputError (a ValueError) for input that
+// cannot be read, vemora.AlgorithmError for a measure that is missing or
+// fails, ValueError and TypeError for bad arguments.
+#include "PluginDirectories.h"
+
+#include "analysis/MeasureRun.h"
+#include "analysis/Partition.h"
+#include "analysis/PluginCatalog.h"
+#include "graphio/Errors.h"
+#include "graphio/Formats.h"
+#include "graphio/GraphFile.h"
+#include "graphio/IndexedGraph.h"
+
+#include <vemora/DoubleProperty.h>
+#include <vemora/PluginLister.h>
+
+#include <pybind11/numpy.h>
+#include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
+
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace py = pybind11;
+using vmr::graphio::LoadedGraph;
+
+namespace {
+
+// Measures and the random sequence are process-wide state of the host core;
+// one run at a time keeps two Python threads from sharing them.
+std::mutex runMutex;
+
+void ensurePluginsLoaded() {
+  static std::once_flag loaded;
+  std::call_once(loaded, [] {
+    vmr::analysis::loadPlugins(vmr::python::pluginDirectories(), [](const std::string &line) {
+      py::gil_scoped_acquire gil;
+      PyErr_WarnEx(PyExc_RuntimeWarning, line.c_str(), 1);
+    });
+  });
+}
+
+// Names as Python text: UTF-8, with bytes that are not UTF-8 kept as lone
+// surrogates (surrogateescape), so that no name is lost or merged.
+py::str pythonName(std::string_view name) {
+  PyObject *text = PyUnicode_DecodeUTF8(name.data(), static_cast<Py_ssize_t>(name.size()),
+                                        "surrogateescape");
+  if (text == nullptr)
+    throw py::error_already_set();
+  return py::reinterpret_steal<py::str>(text);
+}
+
+vmr::graphio::Delimiter delimiterNamed(const std::string &name) {
+  if (name == "auto")
+    return vmr::graphio::Delimiter::Auto;
+  if (name == "tab")
+    return vmr::graphio::Delimiter::Tab;
+  if (name == "comma")
+    return vmr::graphio::Delimiter::Comma;
+  if (name == "space")
+    return vmr::graphio::Delimiter::Space;
+  throw py::value_error("delimiter must be 'auto', 'tab', 'comma' or 'space', not '" + name + "'");
+}
+
+std::shared_ptr<LoadedGraph> readFile(const std::string &path, const std::string &format,
+                                      const std::string &delimiter,
+                                      std::optional<bool> header, bool weights) {
+  vmr::graphio::ReadOptions options;
+  options.delimiter = delimiterNamed(delimiter);
+  if (header)
+    options.header = *header ? vmr::graphio::HeaderLine::Present : vmr::graphio::HeaderLine::Absent;
+  options.weights = weights;
+  vmr::graphio::InputFormat inputFormat;
+  try {
+    inputFormat = vmr::graphio::inputFormat(format, path);
+  } catch (const std::exception &e) {
+    throw py::value_error(e.what());
+  }
+  std::vector<std::string> notes;
+  std::shared_ptr<LoadedGraph> graph;
+  {
+    py::gil_scoped_release release;
+    graph = std::make_shared<LoadedGraph>(vmr::graphio::readGraphFile(
+        path, inputFormat, options, [&notes](const std::string &n) { notes.push_back(n); },
+        nullptr));
+  }
+  for (const std::string &note : notes)
+    PyErr_WarnEx(PyExc_UserWarning, note.c_str(), 1);
+  return graph;
+}
+
+std::shared_ptr<LoadedGraph> fromIndexedEdges(std::uint64_t nodeCount,
+                                              py::array_t<std::int64_t, py::array::c_style |
+                                                                            py::array::forcecast>
+                                                  sources,
+                                              py::array_t<std::int64_t, py::array::c_style |
+                                                                            py::array::forcecast>
+                                                  targets,
+                                              std::optional<py::array_t<double, py::array::c_style |
+                                                                                    py::array::forcecast>>
+                                                  weights,
+                                              bool directed) {
+  if (sources.ndim() != 1 || targets.ndim() != 1 || sources.size() != targets.size())
+    throw py::value_error("sources and targets must be one-dimensional and of one length");
+  if (weights && (weights->ndim() != 1 || weights->size() != sources.size()))
+    throw py::value_error("weights must hold one value per edge");
+  vmr::graphio::IndexedEdges edges;
+  edges.nodeCount = nodeCount;
+  edges.edgeCount = static_cast<std::size_t>(sources.size());
+  edges.sources = sources.data();
+  edges.targets = targets.data();
+  edges.weights = weights ? weights->data() : nullptr;
+  edges.directed = directed;
+  py::gil_scoped_release release;
+  try {
+    return std::make_shared<LoadedGraph>(vmr::graphio::buildIndexedGraph(edges));
+  } catch (const std::invalid_argument &e) {
+    py::gil_scoped_acquire gil;
+    throw py::value_error(e.what());
+  }
+}
+
+// Node labels of an (m, 2) integer array in order of first appearance (a row's
+// source before its target), as the command line numbers an edge list, and
+// the edges as indices into them.
+py::tuple indexEdgeArray(py::array_t<std::int64_t, py::array::c_style | py::array::forcecast> pairs) {
+  if (pairs.ndim() != 2 || pairs.shape(1) != 2)
+    throw py::value_error("an edge array must have the shape (m, 2)");
+  const std::size_t m = static_cast<std::size_t>(pairs.shape(0));
+  py::array_t<std::int64_t> sources(static_cast<py::ssize_t>(m));
+  py::array_t<std::int64_t> targets(static_cast<py::ssize_t>(m));
+  std::vector<std::int64_t> labels;
+  {
+    const std::int64_t *in = pairs.data();
+    std::int64_t *src = sources.mutable_data();
+    std::int64_t *tgt = targets.mutable_data();
+    py::gil_scoped_release release;
+    std::unordered_map<std::int64_t, std::int64_t> index;
+    index.reserve(m);
+    auto indexOf = [&](std::int64_t label) {
+      auto [it, added] = index.emplace(label, static_cast<std::int64_t>(labels.size()));
+      if (added)
+        labels.push_back(label);
+      return it->second;
+    };
+    for (std::size_t k = 0; k < m; ++k) {
+      src[k] = indexOf(in[2 * k]);
+      tgt[k] = indexOf(in[2 * k + 1]);
+    }
+  }
+  py::array_t<std::int64_t> labelArray(static_cast<py::ssize_t>(labels.size()), labels.data());
+  return py::make_tuple(labelArray, sources, targets);
+}
+
+const vmr::ParameterDescription *parameterOf(const std::string &algorithm, const std::string &name) {
+  const vmr::Plugin *info = vmr::PluginLister::pluginInformation(algorithm);
+  return info == nullptr ? nullptr : info->getParameters().find(name);
+}
+
+// Puts one keyword argument into the data set, typed as the measure declares
+// it. A DoubleProperty parameter takes the graph's edge weights (True).
+void setParameter(vmr::DataSet &set, const std::string &algorithm, const std::string &name,
+                  const py::handle &value, const LoadedGraph &graph) {
+  const vmr::ParameterDescription *description = parameterOf(algorithm, name);
+  if (description == nullptr)
+    throw py::type_error("'" + algorithm + "' has no parameter '" + name + "'");
+  const std::string &type = description->typeName;
+  if (type == "DoubleProperty") {
+    if (!py::isinstance<py::bool_>(value))
+      throw py::type_error("the parameter '" + name + "' takes True (the graph's edge weights)");
+    if (value.cast<bool>()) {
+      if (!graph.weights)
+        throw py::value_error("the parameter '" + name + "' asks for edge weights, and the "
+                              "graph has none");
+      set.set<vmr::DoubleProperty *>(name, graph.weights.get());
+    }
+    return;
+  }
+  if (type == "bool") {
+    if (!py::isinstance<py::bool_>(value))
+      throw py::type_error("the parameter '" + name + "' is a bool");
+    set.set<bool>(name, value.cast<bool>());
+  } else if (type == "unsigned int" || type == "int") {
+    if (py::isinstance<py::bool_>(value) || !py::isinstance<py::int_>(value))
+      throw py::type_error("the parameter '" + name + "' is a whole number");
+    long long v = value.cast<long long>();
+    if (type == "unsigned int") {
+      if (v < 0 || v > 0xFFFFFFFFll)
+        throw py::value_error("the parameter '" + name + "' must be from 0 to 4294967295");
+      set.set<unsigned int>(name, static_cast<unsigned int>(v));
+    } else {
+      if (v < INT32_MIN || v > INT32_MAX)
+        throw py::value_error("the parameter '" + name + "' is out of range");
+      set.set<int>(name, static_cast<int>(v));
+    }
+  } else if (type == "double") {
+    if (py::isinstance<py::bool_>(value) || !(py::isinstance<py::int_>(value) || py::isinstance<py::float_>(value)))
+      throw py::type_error("the parameter '" + name + "' is a number");
+    set.set<double>(name, value.cast<double>());
+  } else if (type == "string" || type == "std::string") {
+    if (!py::isinstance<py::str>(value))
+      throw py::type_error("the parameter '" + name + "' is a str");
+    set.set<std::string>(name, value.cast<std::string>());
+  } else {
+    throw py::type_error("the parameter '" + name + "' has the type '" + type +
+                         "', which this module cannot pass");
+  }
+}
+
+// Runs the measure; the values in node order and the seed used.
+py::tuple runMeasure(const std::string &algorithm, const LoadedGraph &graph,
+                     std::optional<unsigned int> seed, const py::dict &parameters) {
+  ensurePluginsLoaded();
+  std::lock_guard<std::mutex> lock(runMutex);
+  vmr::analysis::requireMeasure(algorithm);
+  vmr::DataSet set;
+  for (const auto &item : parameters)
+    setParameter(set, algorithm, item.first.cast<std::string>(), item.second, graph);
+  std::vector<double> values;
+  unsigned int used = 0;
+  {
+    py::gil_scoped_release release;
+    used = vmr::analysis::chooseSeed(seed);
+    values = vmr::analysis::runMeasure(algorithm, graph, set);
+  }
+  py::array_t<double> result(static_cast<py::ssize_t>(values.size()), values.data());
+  return py::make_tuple(result, used);
+}
+
+std::optional<double> modularity(const LoadedGraph &graph,
+                                 py::array_t<double, py::array::c_style | py::array::forcecast>
+                                     membership) {
+  if (membership.ndim() != 1 || static_cast<std::size_t>(membership.size()) != graph.nodeCount())
+    throw py::value_error("the membership must hold one community per node");
+  vmr::graphio::NodeResult result{"community", true,
+                                  std::vector<double>(membership.data(),
+                                                      membership.data() + membership.size())};
+  if (graph.graph->numberOfEdges() == 0)
+    return std::nullopt;
+  return vmr::analysis::partitionStats(graph, result).modularity;
+}
+
+py::list plugins() {
+  ensurePluginsLoaded();
+  py::list out;
+  for (const vmr::analysis::PluginDescription &p : vmr::analysis::describePlugins()) {
+    py::dict d;
+    d["name"] = p.name;
+    d["group"] = p.group;
+    d["category"] = p.category;
+    d["release"] = p.release;
+    d["vemora_release"] = p.vemoraRelease;
+    d["date"] = p.date;
+    d["author"] = p.author;
+    d["info"] = p.info;
+    py::list parameters;
+    if (const vmr::Plugin *info = vmr::PluginLister::pluginInformation(p.name))
+      for (const vmr::ParameterDescription &q : info->getParameters().getParameters()) {
+        py::dict pd;
+        pd["name"] = q.name;
+        pd["type"] = q.typeName;
+        pd["default"] = q.defaultValue;
+        pd["help"] = q.help;
+        pd["mandatory"] = q.mandatory;
+        parameters.append(pd);
+      }
+    d["parameters"] = parameters;
+    out.append(d);
+  }
+  return out;
+}
+
+} // namespace
+
+PYBIND11_MODULE(_vemora, m) {
+  m.doc() = "Native part of the vemora module; use the functions of vemora itself.";
+
+  static py::exception<vmr::graphio::InputError> inputError(m, "InputError", PyExc_ValueError);
+  static py::exception<vmr::analysis::MeasureError> algorithmError(m, "AlgorithmError",
+                                                                   PyExc_RuntimeError);
+  py::register_exception_translator([](std::exception_ptr p) {
+    try {
+      if (p)
+        std::rethrow_exception(p);
+    } catch (const vmr::graphio::InputError &e) {
+      inputError(e.describe().c_str());
+    } catch (const vmr::analysis::MeasureError &e) {
+      algorithmError(e.what());
+    } catch (const vmr::graphio::OutputError &e) {
+      PyErr_SetString(PyExc_OSError, e.what());
+    }
+  });
+
+  py::class_<LoadedGraph, std::shared_ptr<LoadedGraph>>(m, "NativeGraph")
+      .def_property_readonly("node_count", &LoadedGraph::nodeCount)
+      .def_property_readonly("edge_count",
+                             [](const LoadedGraph &g) { return g.graph->numberOfEdges(); })
+      .def_readonly("directed", &LoadedGraph::directed)
+      .def_property_readonly("weighted", [](const LoadedGraph &g) { return bool(g.weights); })
+      .def("names",
+           [](const LoadedGraph &g) {
+             py::list names;
+             for (unsigned int i = 0; i < g.nodeCount(); ++i)
+               names.append(pythonName(g.name(i)));
+             return names;
+           })
+      .def("edges",
+           [](const LoadedGraph &g) {
+             const std::vector<vmr::edge> &edges = g.graph->edges();
+             py::array_t<std::int64_t> out({static_cast<py::ssize_t>(edges.size()), py::ssize_t(2)});
+             std::int64_t *data = out.mutable_data();
+             for (std::size_t k = 0; k < edges.size(); ++k) {
+               const auto &ends = g.graph->ends(edges[k]);
+               data[2 * k] = g.indexOf(ends.first);
+               data[2 * k + 1] = g.indexOf(ends.second);
+             }
+             return out;
+           })
+      .def("weights", [](const LoadedGraph &g) -> std::optional<py::array_t<double>> {
+        if (!g.weights)
+          return std::nullopt;
+        const std::vector<vmr::edge> &edges = g.graph->edges();
+        py::array_t<double> out(static_cast<py::ssize_t>(edges.size()));
+        double *data = out.mutable_data();
+        for (std::size_t k = 0; k < edges.size(); ++k)
+          data[k] = g.weights->getEdgeValue(edges[k]);
+        return out;
+      });
+
+  m.def("read", &readFile, py::arg("path"), py::arg("format") = "", py::arg("delimiter") = "auto",
+        py::arg("header") = std::nullopt, py::arg("weights") = false);
+  m.def("from_indexed_edges", &fromIndexedEdges, py::arg("node_count"), py::arg("sources"),
+        py::arg("targets"), py::arg("weights") = std::nullopt, py::arg("directed") = false);
+  m.def("index_edge_array", &indexEdgeArray, py::arg("pairs"));
+  m.def("run", &runMeasure, py::arg("algorithm"), py::arg("graph"), py::arg("seed"),
+        py::arg("parameters"));
+  m.def("modularity", &modularity, py::arg("graph"), py::arg("membership"));
+  m.def("plugins", &plugins);
+}

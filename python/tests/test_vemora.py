@@ -1,0 +1,206 @@
+"""The Python module against the command line: every kind of graph the
+module accepts gives the program's answer for the same nodes, edges and
+seed; errors are the documented exception kinds; parameters reach the
+measures."""
+
+import os
+import subprocess
+import tempfile
+
+import pytest
+
+import vemora
+
+PROGRAM = os.environ["VEMORA_PROGRAM"]
+
+nx = pytest.importorskip("networkx", reason="networkx (python3-networkx) is not installed")
+np = pytest.importorskip("numpy", reason="numpy (python3-numpy) is not installed")
+
+
+def program(*args, check=True):
+    done = subprocess.run([PROGRAM, *args], capture_output=True, text=True)
+    if check:
+        assert done.returncode == 0, done.stderr
+    return done
+
+
+def program_table(path, *args):
+    """The program's communities of a file, as a list in node order."""
+    out = program("communities", path, "-q", *args).stdout.splitlines()
+    assert out[0] == "node\tcommunity"
+    return [(name, int(c)) for name, c in (line.split("\t") for line in out[1:])]
+
+
+def graphml_file(directory, node_count, edges, directed=False):
+    """A GraphML file whose nodes are 0..n-1 in that order and whose edges
+    come in the order given: the program reads exactly that graph."""
+    path = os.path.join(directory, "g.graphml")
+    with open(path, "w") as f:
+        f.write('<?xml version="1.0"?>\n<graphml><graph edgedefault="%s">\n'
+                % ("directed" if directed else "undirected"))
+        for i in range(node_count):
+            f.write('<node id="%d"/>\n' % i)
+        for u, v in edges:
+            f.write('<edge source="%d" target="%d"/>\n' % (u, v))
+        f.write("</graph></graphml>\n")
+    return path
+
+
+def expected_for(nodes, edges, seed, directed=False, algorithm="Label Propagation"):
+    """The program's result for these nodes and edges in this order, keyed by
+    the node objects."""
+    index = {n: i for i, n in enumerate(nodes)}
+    with tempfile.TemporaryDirectory() as d:
+        path = graphml_file(d, len(nodes), [(index[u], index[v]) for u, v in edges], directed)
+        table = program_table(path, "--seed", str(seed), "--algorithm", algorithm)
+    assert [name for name, _ in table] == [str(i) for i in range(len(nodes))]
+    return {nodes[i]: c for i, (_, c) in enumerate(table)}
+
+
+def relabelled_karate():
+    """Karate with nodes of mixed types, in an order that is not sorted."""
+    g = nx.karate_club_graph()
+    mapping = {n: ("m%d" % n if n % 3 else n * 10) for n in g}
+    h = nx.Graph()
+    h.add_nodes_from(reversed([mapping[n] for n in g]))
+    h.add_edges_from((mapping[u], mapping[v]) for u, v in g.edges())
+    h.add_node("lonely")
+    return h
+
+
+@pytest.mark.parametrize("seed", [1, 7, 123456])
+@pytest.mark.parametrize("make", [
+    lambda: nx.karate_club_graph(),
+    relabelled_karate,
+    lambda: nx.les_miserables_graph(),
+    lambda: nx.gnm_random_graph(300, 900, seed=5, directed=True),
+    lambda: nx.MultiGraph([(0, 1), (1, 0), (1, 2), (2, 2), (2, 3), (3, 0), (0, 1)]),
+], ids=["karate", "mixed-labels", "les-miserables", "digraph", "multigraph"])
+def test_networkx_graph_gives_the_programs_result(make, seed):
+    g = make()
+    edges = list(g.edges(keys=False) if g.is_multigraph() else g.edges())
+    expected = expected_for(list(g), edges, seed, g.is_directed())
+    assert vemora.communities(g, seed=seed) == expected
+
+
+def test_igraph_graph_keys_are_names_or_indices():
+    ig = pytest.importorskip("igraph", reason="igraph (python3-igraph) is not installed")
+    g = ig.Graph.Famous("Zachary")
+    edges = g.get_edgelist()
+    expected = expected_for(list(range(g.vcount())), edges, 3)
+    assert vemora.communities(g, seed=3) == expected
+    g.vs["name"] = ["v%d" % i for i in range(g.vcount())]
+    named = vemora.communities(g, seed=3)
+    assert named == {"v%d" % i: c for i, c in expected.items()}
+
+
+def test_pairs_arrays_and_paths_give_the_programs_result():
+    pairs = [(5, 3), (3, 9), (9, 5), (9, 1), (1, 7), (7, 2), (2, 1), (2, 8), (8, 7)]
+    with tempfile.TemporaryDirectory() as d:
+        path = os.path.join(d, "g.edges")
+        with open(path, "w") as f:
+            f.writelines("%d %d\n" % p for p in pairs)
+        expected = {int(name): c for name, c in program_table(path, "--seed", "11")}
+        assert vemora.communities(pairs, seed=11) == expected
+        assert vemora.communities(iter(pairs), seed=11) == expected
+        assert vemora.communities(np.array(pairs, dtype=np.int32), seed=11) == expected
+        by_path = vemora.communities(path, seed=11)
+        assert by_path == {str(k): v for k, v in expected.items()}
+        from pathlib import Path
+        assert vemora.communities(Path(path), seed=11) == by_path
+        assert vemora.communities(vemora.read(path), seed=11) == by_path
+
+
+def test_modularity_is_the_summarys():
+    path = os.path.join(os.path.dirname(PROGRAM), "..", "..", "examples", "karate.edges")
+    path = os.path.normpath(path)
+    if not os.path.exists(path):
+        path = os.path.join(os.environ["VEMORA_SOURCE_DIR"], "examples", "karate.edges")
+    with tempfile.TemporaryDirectory() as d:
+        summary = os.path.join(d, "s.json")
+        program("communities", path, "--seed", "1", "-q", "--summary-json", summary)
+        import json
+        with open(summary) as f:
+            expected = json.load(f)["modularity"]
+    membership = vemora.communities(path, seed=1)
+    assert vemora.modularity(path, membership) == pytest.approx(expected, abs=1e-12)
+    assert vemora.modularity([(1, 2)], {1: 0, 2: 1}) == pytest.approx(-0.5)
+    assert vemora.modularity(nx.empty_graph(3), {0: 0, 1: 0, 2: 0}) is None
+    with pytest.raises(ValueError, match="no community for node 2"):
+        vemora.modularity([(1, 2)], {1: 0})
+
+
+def test_read_gives_nodes_edges_and_networkx():
+    with tempfile.TemporaryDirectory() as d:
+        path = os.path.join(d, "g.edges")
+        with open(path, "w") as f:
+            f.write("# comment\nb a\na c\nc b\nb a\n")
+        g = vemora.read(path)
+        assert g.nodes == ["b", "a", "c"]
+        assert g.edges == [("b", "a"), ("a", "c"), ("c", "b"), ("b", "a")]
+        assert g.number_of_nodes() == 3 and g.number_of_edges() == 4
+        assert not g.directed and g.weights is None
+        h = g.to_networkx()
+        assert list(h.nodes) == ["b", "a", "c"] and h.number_of_edges() == 4
+
+
+def test_errors_are_python_exceptions():
+    with tempfile.TemporaryDirectory() as d:
+        bad = os.path.join(d, "bad.edges")
+        with open(bad, "w") as f:
+            f.write("a b\nlonely\n")
+        done = program("communities", bad, check=False)
+        assert done.returncode == 2
+        with pytest.raises(vemora.InputError) as raised:
+            vemora.read(bad)
+        assert isinstance(raised.value, ValueError)
+        assert "vemora: " + str(raised.value) == done.stderr.strip()
+        with pytest.raises(vemora.InputError, match="missing"):
+            vemora.communities(os.path.join(d, "missing.edges"))
+    with pytest.raises(vemora.AlgorithmError, match="no plug-in named 'Nope'"):
+        vemora.communities([(1, 2)], algorithm="Nope")
+    with pytest.raises(TypeError, match="has no parameter 'threads'"):
+        vemora.communities([(1, 2)], threads=2)
+    with pytest.raises(TypeError, match="a graph must be"):
+        vemora.communities(42)
+    with pytest.raises(ValueError, match=r"\(u, v\) or \(u, v, w\)"):
+        vemora.communities([(1, 2, 3, 4)])
+    with pytest.raises(TypeError, match="must hold integers"):
+        vemora.communities(np.array([[0.5, 1.0]]))
+    with pytest.raises(ValueError, match="not a finite number >= 0"):
+        vemora.communities([(1, 2, -1.0)], weight=True)
+
+
+def test_plugins_lists_the_measures_and_their_parameters():
+    listed = {p["name"]: p for p in vemora.plugins()}
+    lp = listed["Label Propagation"]
+    assert lp["category"] == "Measure" and lp["group"] == "Clustering"
+    assert isinstance(lp["parameters"], list)
+    listing = program("plugins").stdout
+    for name in listed:
+        assert name in listing
+
+
+PARALLEL = "Parallel Label Propagation"
+
+
+def test_threads_and_weight_reach_the_parallel_measure():
+    if PARALLEL not in {p["name"] for p in vemora.plugins()}:
+        pytest.skip("the plug-in '%s' is not built" % PARALLEL)
+    g = nx.planted_partition_graph(6, 20, 0.5, 0.02, seed=3)
+    one = vemora.communities(g, seed=5, algorithm=PARALLEL, threads=1)
+    assert vemora.communities(g, seed=5, algorithm=PARALLEL, threads=4) == one
+    assert one == expected_for(list(g), list(g.edges()), 5, algorithm=PARALLEL)
+    with pytest.raises(ValueError):
+        vemora.communities(g, algorithm=PARALLEL, threads=-1)
+    with pytest.raises(TypeError):
+        vemora.communities(g, algorithm=PARALLEL, threads="two")
+    # Two triangles joined by one edge: heavy weights on that edge and light
+    # ones inside pull the two halves together.
+    h = nx.Graph()
+    h.add_weighted_edges_from([(0, 1, 0.01), (1, 2, 0.01), (2, 0, 0.01), (3, 4, 0.01),
+                               (4, 5, 0.01), (5, 3, 0.01), (2, 3, 100.0)])
+    plain = vemora.communities(h, seed=1, algorithm=PARALLEL)
+    weighted = vemora.communities(h, seed=1, algorithm=PARALLEL, weight="weight")
+    assert plain[0] != plain[5]
+    assert weighted[2] == weighted[3]
