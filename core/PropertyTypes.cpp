@@ -73,16 +73,11 @@ std::string DoubleType::toString(const double& v) {
   return oss.str();
 }
 
+// Whatever follows the first word is not looked at: the text answers what
+// the stream reader answers ("3 4" reads 3).
 bool DoubleType::fromString(double& v, const std::string& s) {
   std::istringstream iss(s);
-  double parsed;
-  if (!read(iss, parsed))
-    return false;
-  std::string rest;
-  if (iss >> rest) // a second word
-    return false;
-  v = parsed;
-  return true;
+  return read(iss, v);
 }
 
 void BooleanType::write(std::ostream& os, const bool& v) { os << (v ? "true" : "false"); }

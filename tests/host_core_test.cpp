@@ -72,7 +72,8 @@ INSTANTIATE_TEST_SUITE_P(
                       DoubleTextCase{"-1e3", true, -1000.0}, DoubleTextCase{"+2", true, 2.0},
                       DoubleTextCase{"inf", true, HUGE_VAL}, DoubleTextCase{"nan", true, NAN},
                       DoubleTextCase{"", false, 0}, DoubleTextCase{"abc", false, 0},
-                      DoubleTextCase{"3abc", false, 0}, DoubleTextCase{"3 4", false, 0},
+                      DoubleTextCase{"3abc", false, 0}, DoubleTextCase{"3 4", true, 3.0},
+                      DoubleTextCase{" 5 x", true, 5.0}, DoubleTextCase{"x 5", false, 0},
                       DoubleTextCase{"0,5", false, 0}, DoubleTextCase{"++2", false, 0},
                       DoubleTextCase{"1e", false, 0}));
 

@@ -6,6 +6,7 @@
 #include <vemora/BooleanProperty.h>
 #include <vemora/DoubleProperty.h>
 #include <vemora/Graph.h>
+#include <vemora/PropertyTypes.h>
 #include <vemora/Streams.h>
 
 #include <gtest/gtest.h>
@@ -80,7 +81,7 @@ TYPED_TEST(TextStreamKindTest, RefusedTextsChangeNothingAndNotifyNothing) {
   const std::string before = this->snapshot(p);
   PropertyRecorder<typename K::Property> rec(p);
   const std::vector<std::string> bad =
-      K::isDouble ? std::vector<std::string>{"", " ", "abc", "1.5x", "1,5", "1 2", "--1"}
+      K::isDouble ? std::vector<std::string>{"", " ", "abc", "1.5x", "1,5", "x 2", "--1"}
                   : std::vector<std::string>{"", "yes", "truex", "2", "true false"};
   for (const std::string& t : bad) {
     SCOPED_TRACE("text \"" + t + "\"");
@@ -243,6 +244,31 @@ TEST(DoubleTextParse, ParsesTheDotFormUnderADecimalCommaLocale) {
   EXPECT_EQ(p.getNodeValue(n), 0.5);
   EXPECT_FALSE(p.setNodeStringValue(n, "0,75"));
   EXPECT_EQ(p.getNodeValue(n), 0.5);
+}
+
+// The text setters answer what the value type's stream reader answers: the
+// first word is the value, whatever follows it.
+TEST(DoubleTextParse, TheFirstWordIsTheValueAsTheReaderReadsIt) {
+  std::unique_ptr<Graph> graph(newGraph());
+  std::vector<node> n = graph->addNodes(2);
+  graph->addEdge(n[0], n[1]);
+  DoubleProperty p(graph.get(), "p");
+  double read = 0;
+  std::istringstream stream("3 4");
+  ASSERT_TRUE(DoubleType::read(stream, read));
+  EXPECT_EQ(read, 3.0);
+
+  EXPECT_TRUE(p.setNodeStringValue(n[0], "3 4"));
+  EXPECT_EQ(p.getNodeValue(n[0]), 3.0);
+  EXPECT_TRUE(p.setEdgeStringValue(edge(0), " -2 nonsense"));
+  EXPECT_EQ(p.getEdgeValue(edge(0)), -2.0);
+  EXPECT_TRUE(p.setNodeDefaultStringValue("1.5 2.5"));
+  EXPECT_EQ(p.getNodeDefaultValue(), 1.5);
+  EXPECT_EQ(p.getNodeValue(n[0]), 3.0);
+  EXPECT_TRUE(p.setStringValueToGraphNodes("7 8", graph.get()));
+  EXPECT_EQ(p.getNodeValue(n[1]), 7.0);
+  EXPECT_TRUE(p.setAllEdgeStringValue("9 x"));
+  EXPECT_EQ(p.getEdgeDefaultValue(), 9.0);
 }
 
 TEST(BooleanText, Words) {

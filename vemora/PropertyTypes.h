@@ -20,7 +20,8 @@ struct DoubleType {
   // is a number (decimal or exponent form, "inf", "nan", with optional sign).
   static bool read(std::istream& is, double& v);
   static std::string toString(const double& v);
-  // Accepts one number, as read() does, with blanks around it and nothing else.
+  // read() over a stream of the text: the first blank-delimited word must be
+  // a number; what follows it is not looked at ("3 4" gives 3).
   static bool fromString(double& v, const std::string& s);
 };
 
