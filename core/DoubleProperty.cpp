@@ -1,11 +1,37 @@
 #include <vemora/DoubleProperty.h>
 #include <vemora/Graph.h>
 
+#include <algorithm>
 #include <cmath>
 #include <istream>
 #include <limits>
+#include <utility>
+#include <vector>
 
 namespace vmr {
+
+namespace {
+
+// The class number of each value (see uniformQuantification); NaN values
+// keep theirs.
+std::vector<double> quantified(std::vector<double> values, unsigned int k) {
+  std::vector<double> ranked;
+  ranked.reserve(values.size());
+  for (const double v : values)
+    if (!std::isnan(v))
+      ranked.push_back(v);
+  std::sort(ranked.begin(), ranked.end());
+  for (double& v : values) {
+    if (std::isnan(v))
+      continue;
+    const unsigned long long rank =
+        std::lower_bound(ranked.begin(), ranked.end(), v) - ranked.begin();
+    v = static_cast<double>(rank * k / ranked.size());
+  }
+  return values;
+}
+
+} // namespace
 
 const std::string DoubleProperty::propertyTypename = "double";
 
@@ -28,6 +54,39 @@ double DoubleProperty::getNodeDoubleMin(const Graph* g) { return getNodeMin(g); 
 double DoubleProperty::getNodeDoubleMax(const Graph* g) { return getNodeMax(g); }
 double DoubleProperty::getEdgeDoubleMin(const Graph* g) { return getEdgeMin(g); }
 double DoubleProperty::getEdgeDoubleMax(const Graph* g) { return getEdgeMax(g); }
+
+// The elements are copied first: a listener of the notifications may change
+// the graph while the new values are written.
+void DoubleProperty::nodesUniformQuantification(unsigned int k) {
+  if (k == 0 || getGraph() == nullptr)
+    return;
+  const std::vector<node> nodes = getGraph()->nodes();
+  std::vector<double> values;
+  values.reserve(nodes.size());
+  for (const node n : nodes)
+    values.push_back(getNodeValue(n));
+  values = quantified(std::move(values), k);
+  for (size_t i = 0; i < nodes.size(); ++i)
+    setNodeValue(nodes[i], values[i]);
+}
+
+void DoubleProperty::edgesUniformQuantification(unsigned int k) {
+  if (k == 0 || getGraph() == nullptr)
+    return;
+  const std::vector<edge> edges = getGraph()->edges();
+  std::vector<double> values;
+  values.reserve(edges.size());
+  for (const edge e : edges)
+    values.push_back(getEdgeValue(e));
+  values = quantified(std::move(values), k);
+  for (size_t i = 0; i < edges.size(); ++i)
+    setEdgeValue(edges[i], values[i]);
+}
+
+void DoubleProperty::uniformQuantification(unsigned int k) {
+  nodesUniformQuantification(k);
+  edgesUniformQuantification(k);
+}
 
 // The setters repeat the base's notify-write-notify rather than calling it:
 // the hook must run right before the store write, since a listener of the

@@ -46,6 +46,15 @@ public:
   double getEdgeDoubleMin(const Graph* g = nullptr) override;
   double getEdgeDoubleMax(const Graph* g = nullptr) override;
 
+  // Element of rank r among the c non-NaN values of the graph's nodes
+  // (edges), equal values taking the rank of the first of them, gets
+  // floor(r * k / c); NaN values and a property without graph are left
+  // alone, and k = 0 changes nothing. Each new value is written with
+  // setNodeValue (setEdgeValue), so with its notifications.
+  void uniformQuantification(unsigned int k) override;
+  void nodesUniformQuantification(unsigned int k) override;
+  void edgesUniformQuantification(unsigned int k) override;
+
   // The writers of values, each telling the min/max cache of the change
   // right before the store takes it, with no notification in between.
   using Base::setAllNodeValue;

@@ -1,5 +1,6 @@
 // vmr::NumericProperty: the interface of properties whose values read as
-// doubles, with the host's sorted views.
+// doubles: values, defaults and bounds as doubles, uniform quantification,
+// and the host's sorted views.
 #ifndef VEMORA_NUMERICPROPERTY_H
 #define VEMORA_NUMERICPROPERTY_H
 
@@ -17,6 +18,14 @@ public:
   virtual double getEdgeDoubleDefaultValue() const = 0;
   virtual double getEdgeDoubleMin(const Graph* g = nullptr) = 0;
   virtual double getEdgeDoubleMax(const Graph* g = nullptr) = 0;
+
+  // Uniform quantification into k classes: every node (edge) of the
+  // property's graph is given the number, 0 to k - 1, of its class, the
+  // classes holding about as many elements each, in increasing order of
+  // value; equal values share a class. uniformQuantification does both.
+  virtual void uniformQuantification(unsigned int k) = 0;
+  virtual void nodesUniformQuantification(unsigned int k) = 0;
+  virtual void edgesUniformQuantification(unsigned int k) = 0;
 
   // Elements of g (the property's graph when null) sorted by value, stable
   // for equal values; NaN values come last in either direction.
