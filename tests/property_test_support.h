@@ -9,7 +9,8 @@
 // - Spy<PROP>: a property whose virtual setters record that they were
 //   called, to check that the property calls them through the vtable;
 // - ForwardingGraph: a graph that forwards to a real one and can be told to
-//   throw from getNodes()/getEdges(), counting how far iterators were read.
+//   throw from the iterators of getNodes()/getEdges(), counting how far
+//   they were read, or from contains().
 #ifndef VEMORA_TESTS_PROPERTY_TEST_SUPPORT_H
 #define VEMORA_TESTS_PROPERTY_TEST_SUPPORT_H
 
@@ -384,7 +385,8 @@ private:
 
 // Forwards everything to a real graph. With throwOnIteration set,
 // getNodes() / getEdges() hand out iterators that throw from next();
-// lastIteratorRead counts the elements the last such iterator gave.
+// lastIteratorRead counts the elements the last such iterator gave. With
+// throwOnContains set, contains() throws.
 class ForwardingGraph : public Graph {
 public:
   explicit ForwardingGraph(Graph* real) : real(real) {}
@@ -405,8 +407,8 @@ public:
   unsigned int deg(node n) const override { return real->deg(n); }
   unsigned int indeg(node n) const override { return real->indeg(n); }
   unsigned int outdeg(node n) const override { return real->outdeg(n); }
-  bool contains(node n) const override { return real->contains(n); }
-  bool contains(edge e) const override { return real->contains(e); }
+  bool contains(node n) const override { return refuseIfAsked(), real->contains(n); }
+  bool contains(edge e) const override { return refuseIfAsked(), real->contains(e); }
   unsigned int nodeIdBound() const override { return real->nodeIdBound(); }
   unsigned int edgeIdBound() const override { return real->edgeIdBound(); }
   Iterator<node>* getNodes() const override { return watch(real->getNodes()); }
@@ -431,10 +433,16 @@ public:
   }
 
   bool throwOnIteration = false;
+  bool throwOnContains = false;
   mutable unsigned int lastIteratorRead = 0;
   mutable unsigned int liveIterators = 0;
 
 private:
+  void refuseIfAsked() const {
+    if (throwOnContains)
+      throw std::runtime_error("membership refused");
+  }
+
   template <typename T> class Watched : public Iterator<T> {
   public:
     Watched(const ForwardingGraph& g, Iterator<T>* inner) : g(g), inner(inner) {

@@ -473,6 +473,14 @@ void AbstractProperty<Tnode, Tedge, Tprop>::setAllEdgeDataMemValue(const DataMem
 }
 
 // ---- graph-restricted views ----------------------------------------------
+//
+// Every object made on the way to a returned iterator is held by an owner
+// until the next one has taken it, so that a failing allocation (or a host
+// call failing inside a constructor) leaves nothing behind. In
+// `new T(owner.release())` the storage is allocated before the argument is
+// evaluated: when the allocation fails the owner still holds the object, and
+// once the constructor runs, T owns it (GraphEltIterator and the graph
+// walkers delete what they hold when their construction fails).
 
 template <class Tnode, class Tedge, class Tprop>
 Iterator<node>* AbstractProperty<Tnode, Tedge, Tprop>::getNodesEqualTo(NodeValue val,
@@ -481,8 +489,9 @@ Iterator<node>* AbstractProperty<Tnode, Tedge, Tprop>::getNodesEqualTo(NodeValue
     sg = this->graph;
   if (sg == this->graph) {
     // Null when val is the default: default-valued nodes are not in the store.
-    if (Iterator<unsigned int>* ids = nodeProperties.findAll(val, true))
-      return new UINTIterator<node>(ids);
+    std::unique_ptr<Iterator<unsigned int>> ids(nodeProperties.findAll(val, true));
+    if (ids != nullptr)
+      return new UINTIterator<node>(ids.release());
   }
   return new SGraphNodeIterator<NodeRealType>(sg, nodeProperties, val);
 }
@@ -493,8 +502,9 @@ Iterator<edge>* AbstractProperty<Tnode, Tedge, Tprop>::getEdgesEqualTo(EdgeValue
   if (sg == nullptr)
     sg = this->graph;
   if (sg == this->graph) {
-    if (Iterator<unsigned int>* ids = edgeProperties.findAll(val, true))
-      return new UINTIterator<edge>(ids);
+    std::unique_ptr<Iterator<unsigned int>> ids(edgeProperties.findAll(val, true));
+    if (ids != nullptr)
+      return new UINTIterator<edge>(ids.release());
   }
   return new SGraphEdgeIterator<EdgeRealType>(sg, edgeProperties, val);
 }
@@ -504,23 +514,25 @@ Iterator<edge>* AbstractProperty<Tnode, Tedge, Tprop>::getEdgesEqualTo(EdgeValue
 template <class Tnode, class Tedge, class Tprop>
 Iterator<node>*
 AbstractProperty<Tnode, Tedge, Tprop>::getNonDefaultValuatedNodes(const Graph* g) const {
-  Iterator<node>* it = new UINTIterator<node>(nodeProperties.findAll(nodeDefaultValue, false));
+  std::unique_ptr<Iterator<unsigned int>> ids(nodeProperties.findAll(nodeDefaultValue, false));
+  std::unique_ptr<Iterator<node>> it(new UINTIterator<node>(ids.release()));
   if (this->name.empty())
-    return new GraphEltIterator<node>(g == nullptr ? this->graph : g, it);
+    return new GraphEltIterator<node>(g == nullptr ? this->graph : g, it.release());
   if (g == nullptr || g == this->graph)
-    return it;
-  return new GraphEltIterator<node>(g, it);
+    return it.release();
+  return new GraphEltIterator<node>(g, it.release());
 }
 
 template <class Tnode, class Tedge, class Tprop>
 Iterator<edge>*
 AbstractProperty<Tnode, Tedge, Tprop>::getNonDefaultValuatedEdges(const Graph* g) const {
-  Iterator<edge>* it = new UINTIterator<edge>(edgeProperties.findAll(edgeDefaultValue, false));
+  std::unique_ptr<Iterator<unsigned int>> ids(edgeProperties.findAll(edgeDefaultValue, false));
+  std::unique_ptr<Iterator<edge>> it(new UINTIterator<edge>(ids.release()));
   if (this->name.empty())
-    return new GraphEltIterator<edge>(g == nullptr ? this->graph : g, it);
+    return new GraphEltIterator<edge>(g == nullptr ? this->graph : g, it.release());
   if (g == nullptr || g == this->graph)
-    return it;
-  return new GraphEltIterator<edge>(g, it);
+    return it.release();
+  return new GraphEltIterator<edge>(g, it.release());
 }
 
 template <class Tnode, class Tedge, class Tprop>
