@@ -3,6 +3,8 @@
 // how value changes keep every cached bound true, and that neither order of
 // destruction leaves a dangling registration. The last suite compares the
 // bounds with a brute-force walk after random sequences of changes.
+#include "instrumented_graph.h"
+
 #include <vemora/DoubleProperty.h>
 #include <vemora/Graph.h>
 #include <vemora/PropertyInterface.h>
@@ -611,10 +613,38 @@ TEST(MinMaxLifetimeTest, GraphsDestroyedBeforeThePropertyLeaveNothingBehind) {
   p.setNodeValue(root->nodes()[1], 4.0);
   EXPECT_EQ(p.getNodeDoubleMax(sub), 4.0);
   EXPECT_EQ(p.getNodeDoubleMax(), 4.0);
+  ASSERT_EQ(p.countObserved(), 2u);
   root.reset();
-  // The property is destroyed at the end of the scope, after its graphs,
-  // holding entries for both: nothing may reach them.
+  // The graphs took their registrations with them: the property, destroyed
+  // at the end of the scope with entries for both, has nothing left that
+  // points at them.
+  EXPECT_EQ(p.countObserved(), 0u);
   EXPECT_EQ(p.nodeEntries(), 2u);
+}
+
+// Destruction only releases the caches: it asks no graph anything and so
+// drops no registration itself (the observation base forgets the property
+// wherever it was registered).
+TEST(MinMaxLifetimeTest, DestructionCallsNoGraph) {
+  std::unique_ptr<Graph> real(newGraph());
+  real->addNodes(3);
+  real->addEdge(real->nodes()[0], real->nodes()[1]);
+  vmr_test::InstrumentedGraph host(real.get());
+  Graph* sub = real->addSubGraph();
+  sub->addNode(real->nodes()[2]);
+  auto p = std::make_unique<Probe>(&host);
+  p->keepOwnGraphListener();
+  p->setNodeValue(real->nodes()[2], 5.0);
+  EXPECT_EQ(p->getNodeDoubleMax(), 5.0);
+  EXPECT_EQ(p->getEdgeDoubleMin(), 0.0);
+  EXPECT_EQ(p->getNodeDoubleMin(sub), 5.0);
+  ASSERT_EQ(host.countListeners(), 1u);
+  ASSERT_EQ(sub->countListeners(), 1u);
+  host.resetCalls();
+  p.reset();
+  EXPECT_EQ(host.calls(), 0u);
+  EXPECT_EQ(host.countListeners(), 0u);
+  EXPECT_EQ(sub->countListeners(), 0u);
 }
 
 // ---- random sequences against a brute-force walk ---------------------------

@@ -495,8 +495,29 @@ template <typename T> std::string line(const char* boolText) {
   return text + BAD + "\n";
 }
 
+// The lines the two stores write themselves: the double store's signature is
+// the boolean one with "double" for "bool" after each " = ", and nothing else.
 TEST(ErrorText, DoubleTextsReplaceOnlyTheTypeAfterEquals) {
-  EXPECT_EQ(line<double>(GET_NOT_DEFAULT_TEXT),
+  std::ostringstream captured;
+  vmr::setErrorStream(captured);
+  auto lineOf = [&captured](auto& store) {
+    const int saved = A::state(store);
+    A::forceState(store, A::INVALID);
+    bool notDefault;
+    store.get(4, notDefault);
+    A::forceState(store, saved);
+    std::string text = captured.str();
+    captured.str("");
+    return text;
+  };
+  MutableContainer<bool> bools;
+  bools.set(4, true);
+  MutableContainer<double> doubles;
+  doubles.set(4, 1.5);
+  const std::string boolLine = lineOf(bools), doubleLine = lineOf(doubles);
+  vmr::setErrorStream(std::cerr);
+  EXPECT_EQ(boolLine, std::string(GET_NOT_DEFAULT_TEXT) + BAD + "\n");
+  EXPECT_EQ(doubleLine,
             "typename vmr::StoredType<TYPE>::ReturnedValue vmr::MutableContainer<TYPE>::get("
             "unsigned int, bool&) const [with TYPE = double; typename "
             "vmr::StoredType<TYPE>::ReturnedValue = double]unexpected state value (serious bug)\n");

@@ -75,10 +75,13 @@ TEST(ObservableTest, ObservedDestroyedFirstIsForgotten) {
     s->addListener(&a);
     auto t = std::make_unique<Source>();
     t->addListener(&a);
+    EXPECT_EQ(a.countObserved(), 2u);
     s.reset();
+    EXPECT_EQ(a.countObserved(), 1u);
     t->fire();
   }
   EXPECT_EQ(a.calls, 1);
+  EXPECT_EQ(a.countObserved(), 0u);
   // a's destructor runs last and must not reach the destroyed sources.
 }
 

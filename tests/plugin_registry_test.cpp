@@ -246,9 +246,18 @@ TEST(LabelPropagationIdentityTest, InstancesAreIndependent) {
   const std::vector<vmr::node>& nodes = second.graph->nodes();
   EXPECT_EQ(second.result.getNodeValue(nodes[0]), second.result.getNodeValue(nodes[1]));
   EXPECT_NE(second.result.getNodeValue(nodes[0]), second.result.getNodeValue(nodes[2]));
-  // An instance keeps its category and icon texts for every call.
-  EXPECT_EQ(other->category(), other->category());
-  EXPECT_EQ(other->icon(), vmr::PluginLister::pluginInformation(pluginName)->icon());
+  // Category and icon are the same texts on every call and for every
+  // instance: a second call, a third instance, the registry's object.
+  std::unique_ptr<vmr::Algorithm> third = createAlgorithm(&first.context);
+  ASSERT_NE(third, nullptr);
+  const vmr::Plugin* registered = vmr::PluginLister::pluginInformation(pluginName);
+  for (const vmr::Plugin* plugin : {static_cast<const vmr::Plugin*>(other.get()),
+                                    static_cast<const vmr::Plugin*>(third.get()), registered}) {
+    EXPECT_EQ(plugin->category(), "Measure");
+    EXPECT_EQ(plugin->category(), third->category());
+    EXPECT_EQ(plugin->icon(), ":/vemora/gui/icons/32/plugin_algorithm.png");
+    EXPECT_EQ(plugin->icon(), other->icon());
+  }
 }
 
 TEST(LabelPropagationIdentityTest, RefusesContextsItCannotRunWith) {

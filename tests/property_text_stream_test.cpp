@@ -22,6 +22,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 using namespace vmr;
 using namespace vmr_test;
 
@@ -416,7 +418,36 @@ protected:
   void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
 };
 
-TEST_F(MetaValueDeathTest, CalculatorOfAnotherTypeIsFatal) {
+// In a death test's child: the property whose calculator the abort handler
+// reports on, and the calculator it held before the refused call.
+const PropertyInterface* watchedProperty = nullptr;
+const PropertyInterface::MetaValueCalculator* calculatorBefore = nullptr;
+
+// Tells on the error stream whether the refused call stored anything before
+// the abort, then dies of the abort signal as it would have.
+void reportCalculatorOnAbort(int) {
+  const char* text = watchedProperty->getMetaValueCalculator() == calculatorBefore
+                         ? "calculator kept\n"
+                         : "calculator replaced\n";
+  if (write(2, text, std::strlen(text)) < 0) {
+    // nothing more can be said
+  }
+  std::signal(SIGABRT, SIG_DFL);
+  std::raise(SIGABRT);
+}
+
+// Gives p the calculator kept, then hands it the one of another type.
+void refuseInChild(PropertyInterface& p, PropertyInterface::MetaValueCalculator* kept,
+                   PropertyInterface::MetaValueCalculator* wrong) {
+  setWarningStream(std::cerr);
+  p.setMetaValueCalculator(kept);
+  watchedProperty = &p;
+  calculatorBefore = kept;
+  std::signal(SIGABRT, reportCalculatorOnAbort);
+  p.setMetaValueCalculator(wrong);
+}
+
+TEST_F(MetaValueDeathTest, CalculatorOfAnotherTypeIsFatalAndNotStored) {
   std::unique_ptr<Graph> graph(newGraph());
   BooleanProperty b(graph.get());
   DoubleProperty d(graph.get());
@@ -437,28 +468,15 @@ TEST_F(MetaValueDeathTest, CalculatorOfAnotherTypeIsFatal) {
       "... invalid conversion of PN3vmr17PropertyInterface19MetaValueCalculatorEinto "
       "PN3vmr16AbstractPropertyINS_10DoubleTypeES1_NS_15NumericPropertyEE19MetaValueCalculato"
       "rE\n";
-  EXPECT_EXIT(
-      {
-        setWarningStream(std::cerr);
-        b.setMetaValueCalculator(&forDoubles);
-      },
-      ::testing::KilledBySignal(SIGABRT), "^" + literally(boolLine) + "$");
-  EXPECT_EXIT(
-      {
-        setWarningStream(std::cerr);
-        d.setMetaValueCalculator(&forBooleans);
-      },
-      ::testing::KilledBySignal(SIGABRT), "^" + literally(doubleLine) + "$");
+  const std::string kept = "calculator kept\n";
+  EXPECT_EXIT(refuseInChild(b, &forBooleans, &forDoubles), ::testing::KilledBySignal(SIGABRT),
+              "^" + literally(boolLine + kept) + "$");
+  EXPECT_EXIT(refuseInChild(d, &forDoubles, &forBooleans), ::testing::KilledBySignal(SIGABRT),
+              "^" + literally(doubleLine + kept) + "$");
   // A plain host calculator is not of this instantiation either.
   PropertyInterface::MetaValueCalculator plain;
-  EXPECT_EXIT(
-      {
-        setWarningStream(std::cerr);
-        d.setMetaValueCalculator(&plain);
-      },
-      ::testing::KilledBySignal(SIGABRT), "^" + literally(doubleLine) + "$");
-  // Nothing was stored in this process.
-  EXPECT_EQ(d.getMetaValueCalculator(), nullptr);
+  EXPECT_EXIT(refuseInChild(d, nullptr, &plain), ::testing::KilledBySignal(SIGABRT),
+              "^" + literally(doubleLine + kept) + "$");
 }
 
 } // namespace

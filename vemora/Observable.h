@@ -54,6 +54,8 @@ public:
   bool hasListeners() const { return !_listeners.empty(); }
   unsigned int countListeners() const { return static_cast<unsigned int>(_listeners.size()); }
   bool isListenedBy(const Observable* listener) const;
+  // The number of observables this object listens to.
+  unsigned int countObserved() const { return static_cast<unsigned int>(_observed.size()); }
 
 protected:
   void sendEvent(const Event& event);
