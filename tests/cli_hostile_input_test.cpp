@@ -13,8 +13,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <clocale>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
@@ -23,6 +26,7 @@
 #include <random>
 #include <set>
 #include <sstream>
+#include <stdexcept>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -35,7 +39,8 @@ using clitest::TempDir;
 using clitest::writeFile;
 
 constexpr uid_t NOBODY = 65534;
-constexpr int CANNOT_DROP = 125; // the child's status when setuid fails
+constexpr int CANNOT_DROP = 125;  // the child's status when setuid fails
+constexpr int CANNOT_REACH = 124; // nobody may not run the program's copy
 
 struct ProgramRun {
   int status = -1;
@@ -43,15 +48,94 @@ struct ProgramRun {
   std::string err;
 };
 
+void openToOthers(const fs::path &dir);
+
+// The program as nobody can run it. The build tree may lie where nobody
+// cannot enter (a checkout in root's home, or in a mktemp -d directory), so
+// the program, the libraries of the build it loads and the built plug-ins
+// are copied once into a temporary directory open to everyone, laid out as
+// a build tree (cli/vemora beside CMakeCache.txt and plugins/) so that the
+// copy loads its plug-ins as the original does; the libraries are found
+// through LD_LIBRARY_PATH, and the leak checker's suppressions are copied
+// too when they are set.
+struct ReachableProgram {
+  std::string program;
+  std::vector<std::pair<std::string, std::string>> env;
+  std::string error; // why no copy could be made
+};
+
+const ReachableProgram &reachableProgram() {
+  static TempDir root;
+  static const ReachableProgram copy = [] {
+    ReachableProgram made;
+    try {
+      const fs::path top = root.root();
+      for (const char *sub : {"cli", "lib", "plugins"})
+        fs::create_directory(top / sub);
+      writeFile((top / "CMakeCache.txt").string(), "");
+      made.program = (top / "cli" / "vemora").string();
+      fs::copy_file(clitest::vemoraPath(), made.program);
+      // "libname.so.N => /path/libname.so.N (0x...)" for each library loaded.
+      FILE *ldd = popen(("ldd " + clitest::shellQuote(clitest::vemoraPath())).c_str(), "r");
+      if (ldd == nullptr)
+        throw std::runtime_error("cannot run ldd");
+      char line[4096];
+      while (std::fgets(line, sizeof line, ldd) != nullptr) {
+        std::istringstream words(line);
+        std::string name, arrow, path;
+        if (words >> name >> arrow >> path && arrow == "=>" &&
+            path.rfind(VEMORA_BINARY_DIR "/", 0) == 0)
+          fs::copy_file(path, top / "lib" / name);
+      }
+      pclose(ldd);
+      for (const auto &e : fs::directory_iterator(VEMORA_PLUGIN_BUILD_DIR))
+        if (e.is_regular_file() && e.path().extension() == ".so")
+          fs::copy_file(e.path(), top / "plugins" / e.path().filename());
+      std::string libraries = (top / "lib").string();
+      if (const char *previous = std::getenv("LD_LIBRARY_PATH"))
+        libraries += ":" + std::string(previous);
+      made.env.emplace_back("LD_LIBRARY_PATH", libraries);
+      if (const char *lsan = std::getenv("LSAN_OPTIONS")) {
+        std::string options = lsan;
+        const std::size_t at = options.find("suppressions=");
+        if (at != std::string::npos) {
+          const std::size_t from = at + std::strlen("suppressions="),
+                            to = std::min(options.find(':', from), options.size());
+          fs::copy_file(options.substr(from, to - from), top / "lsan.supp");
+          options.replace(from, to - from, (top / "lsan.supp").string());
+        }
+        made.env.emplace_back("LSAN_OPTIONS", options);
+      }
+      openToOthers(top);
+      for (const auto &e : fs::recursive_directory_iterator(top))
+        fs::permissions(e.path(), e.is_directory() || e.path().parent_path().filename() == "cli"
+                                      ? fs::perms::owner_all | fs::perms::group_read |
+                                            fs::perms::group_exec | fs::perms::others_read |
+                                            fs::perms::others_exec
+                                      : fs::perms::owner_read | fs::perms::owner_write |
+                                            fs::perms::group_read | fs::perms::others_read);
+    } catch (const std::exception &e) {
+      made.error = e.what();
+    }
+    return made;
+  }();
+  return copy;
+}
+
 // Runs the built program in dir with args and extra environment variables,
 // as the unprivileged user nobody when unprivileged (the superuser may read
-// and write anything, which would hide the faults under test).
+// and write anything, which would hide the faults under test); then from
+// the copy that nobody can reach.
 ProgramRun runVemora(const fs::path &dir, const std::vector<std::string> &args,
                      bool unprivileged = false,
-                     const std::vector<std::pair<std::string, std::string>> &env = {}) {
+                     std::vector<std::pair<std::string, std::string>> env = {}) {
   TempDir capture;
   const std::string outPath = capture.path("out"), errPath = capture.path("err");
-  const std::string program = clitest::vemoraPath();
+  std::string program = clitest::vemoraPath();
+  if (unprivileged && geteuid() == 0) {
+    program = reachableProgram().program;
+    env.insert(env.end(), reachableProgram().env.begin(), reachableProgram().env.end());
+  }
   std::vector<char *> argv;
   argv.push_back(const_cast<char *>(program.c_str()));
   for (const std::string &a : args)
@@ -70,6 +154,8 @@ ProgramRun runVemora(const fs::path &dir, const std::vector<std::string> &args,
       setenv(name.c_str(), value.c_str(), 1);
     if (unprivileged && geteuid() == 0 && (setgid(NOBODY) != 0 || setuid(NOBODY) != 0))
       _exit(CANNOT_DROP);
+    if (access(program.c_str(), X_OK) != 0)
+      _exit(CANNOT_REACH);
     execv(program.c_str(), argv.data());
     _exit(CANNOT_DROP + 2);
   }
@@ -309,6 +395,9 @@ class HostileInput : public ::testing::TestWithParam<Hostile> {};
 
 TEST_P(HostileInput, ExactStatusLocatedMessageNothingLeft) {
   const Hostile &c = GetParam();
+  if (c.unprivileged && geteuid() == 0) {
+    ASSERT_EQ(reachableProgram().error, "") << "no copy of the program for nobody to run";
+  }
   TempDir dir;
   c.make(dir.root());
   const std::set<std::string> before = entries(dir.root());
@@ -317,6 +406,8 @@ TEST_P(HostileInput, ExactStatusLocatedMessageNothingLeft) {
   if (c.unprivileged && r.status == CANNOT_DROP)
     GTEST_SKIP() << "running as root and cannot drop privileges to nobody: " << c.label
                  << " would test nothing";
+  ASSERT_NE(r.status, CANNOT_REACH) << "nobody cannot run " << reachableProgram().program
+                                    << ": is the temporary directory open to others?";
   expectNoSanitizerReport(r);
   ASSERT_EQ(r.status, c.status) << r.err;
   EXPECT_EQ(r.out, "");
