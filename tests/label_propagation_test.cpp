@@ -11,6 +11,7 @@
 
 #include <metric/LabelCounting.h>
 
+#include <vemora/BooleanProperty.h>
 #include <vemora/DataSet.h>
 #include <vemora/DoubleProperty.h>
 #include <vemora/Graph.h>
@@ -20,6 +21,8 @@
 #include <vemora/RandomSequence.h>
 
 #include <gtest/gtest.h>
+
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <climits>
@@ -573,6 +576,62 @@ TEST_F(LabelPropagationTest, AHalfMillionNodeCommunityIsWalkedDepthFirstOnTheHea
   for (node n : graph->nodes())
     ASSERT_EQ(result.getNodeValue(n), 0.0) << "node " << n.id;
   EXPECT_EQ(result.nodeWrites.size(), length + 1);
+}
+
+// The numbering's walk called from a node already marked, as a host may call
+// the public operation: the start is marked and numbered again without any
+// test, and the walk goes on through unmarked neighbours of the same label
+// only. The operation is reached by its symbol in the module (a plain
+// function taking the object first, under the Itanium C++ ABI).
+TEST_F(LabelPropagationTest, WalkFromAMarkedStartRenumbersItAndSkipsMarkedNeighbours) {
+  // e - a - b - c - f, and b - d. Labels: d 3, every other node 7. Marked
+  // beforehand: a (the start) and c.
+  std::vector<node> n = graph->addNodes(6);
+  const node a = n[0], b = n[1], c = n[2], d = n[3], e = n[4], f = n[5];
+  graph->addEdge(e, a);
+  graph->addEdge(a, b);
+  graph->addEdge(b, c);
+  graph->addEdge(c, f);
+  graph->addEdge(b, d);
+  vmr::DoubleProperty labels(graph.get());
+  labels.setAllNodeValue(7);
+  labels.setNodeValue(d, 3);
+  vmr::BooleanProperty visited(graph.get());
+  visited.setAllNodeValue(false);
+  visited.setNodeValue(a, true);
+  visited.setNodeValue(c, true);
+
+  ThrowingDoubleProperty result(graph.get());
+  result.setAllNodeValue(-1);
+  vmr::DataSet dataSet;
+  dataSet.set("result", static_cast<vmr::DoubleProperty*>(&result));
+  vmr::AlgorithmContext context(graph.get(), &dataSet, nullptr);
+  std::unique_ptr<vmr::Plugin> plugin(vmr::PluginLister::getPluginObject(pluginName, &context));
+  ASSERT_NE(plugin, nullptr);
+  void* module = dlopen((std::string(VEMORA_PLUGIN_BUILD_DIR) + "/libLabelPropagation.so").c_str(),
+                        RTLD_NOW | RTLD_NOLOAD);
+  ASSERT_NE(module, nullptr);
+  typedef void (*Walk)(void*, const node&, double, double, const vmr::DoubleProperty&,
+                       vmr::BooleanProperty&);
+  Walk walk = reinterpret_cast<Walk>(dlsym(
+      module, "_ZN26LabelPropagationClustering16dfsWithinClusterERKN3vmr4nodeEddRKNS0_"
+              "14DoublePropertyERNS0_15BooleanPropertyE"));
+  dlclose(module); // drops only the reference RTLD_NOLOAD took
+  ASSERT_NE(walk, nullptr);
+
+  walk(dynamic_cast<void*>(plugin.get()), a, 7, 5, labels, visited);
+  EXPECT_EQ(result.nodeWrites,
+            (std::map<unsigned int, unsigned int>{{a.id, 1}, {b.id, 1}, {e.id, 1}}));
+  for (node numbered : {a, b, e}) {
+    EXPECT_EQ(result.getNodeValue(numbered), 5.0) << numbered.id;
+    EXPECT_TRUE(visited.getNodeValue(numbered)) << numbered.id;
+  }
+  // c was marked: neither it nor f behind it is reached; d has another label.
+  for (node untouched : {c, d, f})
+    EXPECT_EQ(result.getNodeValue(untouched), -1.0) << untouched.id;
+  EXPECT_TRUE(visited.getNodeValue(c));
+  EXPECT_FALSE(visited.getNodeValue(d));
+  EXPECT_FALSE(visited.getNodeValue(f));
 }
 
 // ---- exceptions from the host ---------------------------------------------
