@@ -1,5 +1,7 @@
 #include "MeasureRun.h"
 
+#include "Suggest.h"
+
 #include <vemora/Algorithm.h>
 #include <vemora/DoubleProperty.h>
 #include <vemora/PluginContext.h>
@@ -15,9 +17,12 @@ namespace vmr::analysis {
 
 void requireMeasure(const std::string &name) {
   const vmr::Plugin *info = vmr::PluginLister::pluginInformation(name);
-  if (info == nullptr)
-    throw MeasureError("no plug-in named '" + name +
-                       "' is loaded ('vemora plugins' lists those that are)");
+  if (info == nullptr) {
+    std::string closest = closestName(name, vmr::PluginLister::availablePlugins());
+    throw MeasureError("no plug-in named '" + name + "' is loaded" +
+                       (closest.empty() ? "" : "; did you mean '" + closest + "'?") +
+                       " ('vemora plugins' lists those that are)");
+  }
   if (dynamic_cast<const vmr::DoubleAlgorithm *>(info) == nullptr)
     throw MeasureError("'" + name + "' is a plug-in of the category '" + info->category() +
                        "', not a measure");

@@ -9,12 +9,16 @@
 #include <nlohmann/json.hpp>
 
 #include <climits>
+#include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace vmr::analysis {
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -45,14 +49,37 @@ std::string ownPath() {
 
 } // namespace
 
-std::vector<std::string> defaultPluginDirectories() {
-  std::string self = ownPath();
-  if (!self.empty()) {
-    std::string build = parentOf(parentOf(self));
-    if (isFile(build + "/CMakeCache.txt") && isDirectory(build + "/plugins"))
-      return {build + "/plugins"};
+std::vector<std::string> splitSearchPath(const std::string &list) {
+  std::vector<std::string> entries;
+  std::size_t at = 0;
+  while (at <= list.size()) {
+    std::size_t colon = list.find(':', at);
+    if (colon == std::string::npos)
+      colon = list.size();
+    if (colon > at)
+      entries.push_back(list.substr(at, colon - at));
+    at = colon + 1;
   }
-  return {vmr::PluginLoader::defaultPluginDirectory()};
+  return entries;
+}
+
+std::vector<std::string> defaultPluginDirectories() {
+  std::vector<std::string> directories;
+  if (const char *extra = std::getenv("VEMORA_PLUGIN_PATH"))
+    directories = splitSearchPath(extra);
+  std::string self = ownPath();
+  if (self.empty()) {
+    directories.push_back(vmr::PluginLoader::defaultPluginDirectory());
+    return directories;
+  }
+  std::string programDir = parentOf(self);
+  std::string build = parentOf(programDir);
+  if (isFile(build + "/CMakeCache.txt") && isDirectory(build + "/plugins"))
+    directories.push_back(build + "/plugins");
+  else
+    directories.push_back(
+        (fs::path(programDir) / VEMORA_PLUGIN_DIR_FROM_PROGRAM).lexically_normal().string());
+  return directories;
 }
 
 void loadPlugins(const std::vector<std::string> &paths, const graphio::NoteSink &warn) {

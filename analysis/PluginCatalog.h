@@ -1,10 +1,14 @@
 // Loading the plug-in libraries and describing what they registered.
 //
-// Default directories: when the program runs from a build tree (its own
-// directory's parent holds CMakeCache.txt), the plugins directory of that
-// build; otherwise the directory the plug-ins are installed into. Only one of
-// the two, so that a build never mixes its plug-ins with an installed
-// release's (each linked to its own core library).
+// Default directories: first those named by the environment variable
+// VEMORA_PLUGIN_PATH (colon-separated, empty entries skipped), then, when the
+// program runs from a build tree (its own directory's parent holds
+// CMakeCache.txt), the plugins directory of that build; otherwise the
+// directory the plug-ins are installed into, found relative to the program's
+// own location (<prefix>/lib/vemora/plugins from <prefix>/bin), so that a tree
+// installed under any prefix, or unpacked anywhere, finds its own plug-ins.
+// Only one of build and install directory, so that a build never mixes its
+// plug-ins with an installed release's (each linked to its own core library).
 #ifndef VEMORA_ANALYSIS_PLUGINCATALOG_H
 #define VEMORA_ANALYSIS_PLUGINCATALOG_H
 
@@ -17,6 +21,9 @@
 namespace vmr::analysis {
 
 std::vector<std::string> defaultPluginDirectories();
+
+// The entries of a colon-separated directory list, empty ones skipped.
+std::vector<std::string> splitSearchPath(const std::string &list);
 
 // Loads every library in each directory (or the library a path names);
 // libraries that fail are reported through warn, one line each, and skipped.

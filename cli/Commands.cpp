@@ -11,6 +11,7 @@
 #include "Summary.h"
 
 #include <vemora/DataSet.h>
+#include <vemora/PluginLister.h>
 
 #include <chrono>
 #include <cstdio>
@@ -61,13 +62,33 @@ struct AlgorithmFailure {
   std::string message;
 };
 
-void loadRequestedPlugins(const std::vector<std::string> &paths) {
-  loadPlugins(paths.empty() ? defaultPluginDirectories() : paths, warn);
+// The places plug-ins were looked for, for the message that none was found.
+struct PluginSearch {
+  std::vector<std::string> paths;
+  bool defaults = false; // the default directories, not --plugins
+};
+
+PluginSearch loadRequestedPlugins(const std::vector<std::string> &paths) {
+  PluginSearch search{paths.empty() ? defaultPluginDirectories() : paths, paths.empty()};
+  loadPlugins(search.paths, warn);
+  return search;
+}
+
+std::string noPluginFound(const PluginSearch &search) {
+  std::string text = "no plug-in was found in ";
+  for (std::size_t i = 0; i < search.paths.size(); ++i)
+    text += (i == 0 ? "'" : ", '") + search.paths[i] + "'";
+  if (search.defaults)
+    text += " (VEMORA_PLUGIN_PATH adds directories, --plugins names others)";
+  return text;
 }
 
 int runCommand(const RunOptions &options, bool communities) {
   try {
-    loadRequestedPlugins(options.pluginPaths);
+    PluginSearch search = loadRequestedPlugins(options.pluginPaths);
+    if (vmr::PluginLister::availablePlugins().empty())
+      throw AlgorithmFailure{"no plug-in named '" + options.algorithm +
+                             "' is loaded: " + noPluginFound(search)};
     analysis::requireMeasure(options.algorithm);
 
     OutputFormat format = outputFormat(options.format, options.output);
@@ -162,9 +183,12 @@ int runMeasure(const RunOptions &options) {
 
 int listPlugins(const std::vector<std::string> &pluginPaths, bool json) {
   try {
-    loadRequestedPlugins(pluginPaths);
+    PluginSearch search = loadRequestedPlugins(pluginPaths);
+    std::vector<analysis::PluginDescription> loaded = describePlugins();
+    if (loaded.empty())
+      say(noPluginFound(search));
     OutputFile output("-");
-    writePluginList(output, describePlugins(), json);
+    writePluginList(output, loaded, json);
     output.commit();
     return STATUS_OK;
   } catch (const OutputError &e) {

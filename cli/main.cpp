@@ -1,12 +1,58 @@
 // vemora: the command-line host. Parses the command line with CLI11 and hands
 // over to the commands (Commands.h); usage errors exit with CLI11's codes.
+// Options and positional arguments may come in any order; an option that
+// names a path takes exactly one value per use, so it never swallows INPUT.
 #include "Commands.h"
+#include "analysis/Suggest.h"
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <climits>
+#include <memory>
 
 namespace {
+
+void addPluginsOption(CLI::App &command, std::vector<std::string> &paths) {
+  command
+      .add_option("--plugins", paths,
+                  "Plug-in directory or library (one per use, repeatable; replaces the "
+                  "default directories and VEMORA_PLUGIN_PATH)")
+      ->expected(1)
+      ->allow_extra_args(false)
+      ->check(CLI::ExistingPath);
+}
+
+// A command line whose command is not one of the program's: a usage error
+// with CLI11's status for an argument it did not expect.
+class UnknownCommand : public CLI::ParseError {
+public:
+  explicit UnknownCommand(std::string message)
+      : ParseError("UnknownCommand", std::move(message), CLI::ExitCodes::ExtrasError) {}
+};
+
+// The error for a command line whose command is not one of the program's,
+// naming the closest one; null when the command line names no such word.
+std::unique_ptr<UnknownCommand> unknownCommand(const CLI::App &app, int argc, char **argv) {
+  std::vector<std::string> commands;
+  for (const CLI::App *command : app.get_subcommands({}))
+    commands.push_back(command->get_name());
+  for (int i = 1; i < argc; ++i) {
+    std::string word = argv[i];
+    if (word.empty() || word[0] == '-')
+      continue;
+    if (std::find(commands.begin(), commands.end(), word) != commands.end())
+      return nullptr;
+    std::string message = "unknown command '" + word + "'";
+    std::string closest = vmr::analysis::closestName(word, commands);
+    if (!closest.empty())
+      message += "; did you mean '" + closest + "'?";
+    else
+      message += " (the commands are " + CLI::detail::join(commands, ", ") + ")";
+    return std::make_unique<UnknownCommand>(message);
+  }
+  return nullptr;
+}
 
 void addRunOptions(CLI::App &command, vmr::cli::RunOptions &options, long long &seed) {
   command.add_option("INPUT", options.input, "Graph file, '-' for standard input")->required();
@@ -24,10 +70,7 @@ void addRunOptions(CLI::App &command, vmr::cli::RunOptions &options, long long &
       ->check(CLI::Range(0LL, static_cast<long long>(UINT_MAX)));
   command.add_flag("-q,--quiet", options.quiet, "No summary on standard error");
   command.add_option("--summary-json", options.summaryJson, "Write the summary as JSON to FILE");
-  command
-      .add_option("--plugins", options.pluginPaths,
-                  "Plug-in directory or library (repeatable; replaces the defaults)")
-      ->check(CLI::ExistingPath);
+  addPluginsOption(command, options.pluginPaths);
 }
 
 } // namespace
@@ -35,16 +78,14 @@ void addRunOptions(CLI::App &command, vmr::cli::RunOptions &options, long long &
 int main(int argc, char **argv) {
   CLI::App app{"Community detection and measures on graph files, with Vemora plug-ins.", "vemora"};
   app.set_version_flag("--version", "vemora " VEMORA_VERSION);
+  app.set_help_all_flag("--help-all", "Print the help of every command and exit");
   app.require_subcommand(1);
 
   bool json = false;
   std::vector<std::string> pluginPaths;
   CLI::App *plugins = app.add_subcommand("plugins", "List the loaded plug-ins");
   plugins->add_flag("--json", json, "Print the list as JSON");
-  plugins
-      ->add_option("--plugins", pluginPaths,
-                   "Plug-in directory or library (repeatable; replaces the defaults)")
-      ->check(CLI::ExistingPath);
+  addPluginsOption(*plugins, pluginPaths);
 
   vmr::cli::RunOptions communityOptions;
   long long communitySeed = -1;
@@ -63,6 +104,9 @@ int main(int argc, char **argv) {
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError &e) {
+    bool commandParsed = plugins->parsed() || communities->parsed() || run->parsed();
+    if (auto unknown = commandParsed ? nullptr : unknownCommand(app, argc, argv))
+      return app.exit(*unknown);
     return app.exit(e);
   }
 
