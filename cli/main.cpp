@@ -18,7 +18,6 @@ void addPluginsOption(CLI::App &command, std::vector<std::string> &paths) {
       .add_option("--plugins", paths,
                   "Plug-in directory or library (one per use, repeatable; replaces the "
                   "default directories and VEMORA_PLUGIN_PATH)")
-      ->expected(1)
       ->allow_extra_args(false)
       ->check(CLI::ExistingPath);
 }

@@ -339,12 +339,15 @@ TEST(Program, PluginDirectoriesReplaceTheDefaults) {
   Outcome empty = vemora(dir, {"plugins", "--plugins", "none"});
   EXPECT_EQ(empty.status, 0);
   EXPECT_EQ(empty.out, "");
+  EXPECT_EQ(empty.err, "vemora: no plug-in was found in 'none'\n");
   Outcome missing = vemora(dir, {"communities", karate, "--plugins", "none", "-o", "r.tsv"});
   EXPECT_EQ(missing.status, 3);
-  EXPECT_EQ(missing.err, "vemora: no plug-in named 'Label Propagation' is loaded ('vemora plugins' "
-                         "lists those that are)\n");
+  EXPECT_EQ(missing.err, "vemora: no plug-in named 'Label Propagation' is loaded: no plug-in was "
+                         "found in 'none'\n");
   Outcome unknown = vemora(dir, {"communities", karate, "--algorithm", "Louvain"});
   EXPECT_EQ(unknown.status, 3);
+  EXPECT_EQ(unknown.err, "vemora: no plug-in named 'Louvain' is loaded ('vemora plugins' lists "
+                         "those that are)\n");
   Outcome given = vemora(dir, {"plugins", "--plugins", VEMORA_PLUGIN_BUILD_DIR, "--json"});
   EXPECT_EQ(nlohmann::json::parse(given.out).size(), 1u);
   // A file that is no plug-in library is reported and skipped.

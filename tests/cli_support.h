@@ -13,6 +13,7 @@
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -84,15 +85,31 @@ inline std::string vemoraPath() {
   return VEMORA_BINARY_DIR "/cli/vemora";
 }
 
-// Runs the built program with args (each quoted) in dir; stdinFile, when not
-// empty, is its standard input, else /dev/null.
-inline Outcome vemora(const TempDir &dir, const std::vector<std::string> &args,
-                      const std::string &stdinFile = "") {
-  std::string command = "cd " + shellQuote(dir.root().string()) + " && " + shellQuote(vemoraPath());
+// A fresh, empty file in the temporary directory, for capturing output.
+inline std::string freshTempFile() {
+  std::string pattern = (fs::temp_directory_path() / "vemora-cli-out-XXXXXX").string();
+  int fd = ::mkstemp(pattern.data());
+  if (fd < 0)
+    std::abort();
+  ::close(fd);
+  return pattern;
+}
+
+// Runs program with args (each quoted) in the directory cwd, with the
+// environment changed by env: "NAME=value" sets, "NAME" alone unsets.
+// stdinFile, when not empty, is its standard input, else /dev/null.
+inline Outcome runProgram(const std::string &cwd, const std::string &program,
+                          const std::vector<std::string> &args,
+                          const std::vector<std::string> &env = {},
+                          const std::string &stdinFile = "") {
+  std::string command = "cd " + shellQuote(cwd) + " && env";
+  for (const std::string &change : env)
+    command += (change.find('=') == std::string::npos ? " -u " : " ") + shellQuote(change);
+  command += " " + shellQuote(program);
   for (const std::string &a : args)
     command += " " + shellQuote(a);
-  std::string outPath = dir.root().string() + "/../" + dir.root().filename().string() + ".out";
-  std::string errPath = dir.root().string() + "/../" + dir.root().filename().string() + ".err";
+  std::string outPath = freshTempFile();
+  std::string errPath = freshTempFile();
   command += " <" + shellQuote(stdinFile.empty() ? "/dev/null" : stdinFile);
   command += " >" + shellQuote(outPath) + " 2>" + shellQuote(errPath);
   int raw = std::system(command.c_str());
@@ -103,6 +120,12 @@ inline Outcome vemora(const TempDir &dir, const std::vector<std::string> &args,
   fs::remove(outPath);
   fs::remove(errPath);
   return run;
+}
+
+// Runs the built program with args in dir; stdinFile as for runProgram.
+inline Outcome vemora(const TempDir &dir, const std::vector<std::string> &args,
+                      const std::string &stdinFile = "") {
+  return runProgram(dir.root().string(), vemoraPath(), args, {}, stdinFile);
 }
 
 // Reads an edge list given as text.

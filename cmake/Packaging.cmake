@@ -1,0 +1,32 @@
+# The Debian package of the installed tree: the program, its man page, the
+# core library, the plug-ins, the headers and the CMake package, under /usr.
+# Built in the build tree with `cpack -G DEB` (scripts/package.sh does it);
+# the run-time dependencies come from dpkg-shlibdeps, which reads the
+# libraries the program, the core library and the plug-ins are linked to.
+set(VEMORA_PACKAGE_MAINTAINER "vemora-lpa maintainers <maintainers@vemora-lpa.invalid>"
+  CACHE STRING "The Maintainer field of the Debian package")
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME vemora)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_CONTACT "${VEMORA_PACKAGE_MAINTAINER}")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
+  "Label Propagation community detection for the Vemora 5.0 graph framework")
+set(CPACK_PACKAGE_DESCRIPTION
+  "The vemora command reads a graph file (edge list, GML or GraphML), finds its
+communities with the Label Propagation plug-in or runs another registered
+measure, and writes one value per node as TSV, CSV, JSON, GraphML or GML.
+The package also holds the host core library, the plug-ins, the framework
+headers and the CMake package for building plug-ins and programs against it.")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION science)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The core library is found through the run paths of the program and the
+# plug-ins, inside the package itself.
+set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
+# Building against the headers and the CMake package takes a compiler with
+# OpenMP and CMake.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "cmake, g++")
+include(CPack)
