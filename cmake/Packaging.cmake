@@ -19,6 +19,9 @@ measure, and writes one value per node as TSV, CSV, JSON, GraphML or GML.
 The package also holds the host core library, the plug-ins, the framework
 headers and the CMake package for building plug-ins and programs against it.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+# Everything but the Python module (component python), whose install
+# directory and plug-in directory are fixed for the configured prefix.
+set(CPACK_INSTALL_CMAKE_PROJECTS "${CMAKE_BINARY_DIR};vemora;Unspecified;/")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION science)

@@ -50,7 +50,7 @@ fi
 
 # ---- 2. build ----------------------------------------------------------------
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVEMORA_BENCH=ON \
-  -DVEMORA_TESTS=OFF -DVEMORA_PYTHON_MODULE=OFF > /dev/null
+  -DVEMORA_TESTS=OFF -DVEMORA_PYTHON_MODULE=OFF -DVEMORA_MAN=OFF > /dev/null
 cmake --build "$build_dir" -j "$jobs"
 bin=$build_dir/bench
 for program in "$bin/generators/graphgen" "$bin/compare_igraph" "$bin/e2e/igraph_communities" \

@@ -33,7 +33,7 @@ fi
 
 CXX=clang++-14 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DVEMORA_FUZZ=ON -DVEMORA_SANITIZE=address,undefined -DVEMORA_TESTS=OFF \
-  -DVEMORA_PYTHON_MODULE=OFF >/dev/null
+  -DVEMORA_PYTHON_MODULE=OFF -DVEMORA_MAN=OFF >/dev/null
 cmake --build "$build_dir" --target "${targets[@]}"
 
 source scripts/sanitizer-env.sh

@@ -6,6 +6,10 @@ cd "$(dirname "$0")/.."
 
 packages=(g++ cmake ninja-build libgtest-dev libgmock-dev libbenchmark-dev
           libcli11-dev nlohmann-json3-dev libpugixml-dev)
+# The man page is written from the program's help with help2man; the Debian
+# package is made by CPack, which reads the libraries' dependencies with
+# dpkg-shlibdeps (dpkg-dev) and file.
+packages+=(help2man dpkg-dev file)
 # Used by tests only: networkx reads back our GraphML and GML, locales lets
 # localedef build a decimal-comma locale.
 packages+=(python3-networkx locales)

@@ -133,8 +133,9 @@ TEST_P(OptionAnywhere, GivesTheSameOutcomeBeforeOrAfterThePositionals) {
       EXPECT_EQ(withoutTimes(other.outcome.err), withoutTimes(first.outcome.err));
       ASSERT_EQ(other.files.size(), first.files.size());
       for (const auto &[name, content] : first.files) {
-        if (name != "s.json") // holds the times
-          EXPECT_EQ(other.files[name], content) << name;
+        if (name == "s.json") // holds the times
+          continue;
+        EXPECT_EQ(other.files[name], content) << name;
       }
     }
   }

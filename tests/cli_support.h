@@ -103,8 +103,11 @@ inline Outcome runProgram(const std::string &cwd, const std::string &program,
                           const std::vector<std::string> &env = {},
                           const std::string &stdinFile = "") {
   std::string command = "cd " + shellQuote(cwd) + " && env";
-  for (const std::string &change : env)
-    command += (change.find('=') == std::string::npos ? " -u " : " ") + shellQuote(change);
+  // env takes its options (-u) before the assignments.
+  for (bool assignments : {false, true})
+    for (const std::string &change : env)
+      if ((change.find('=') != std::string::npos) == assignments)
+        command += (assignments ? " " : " -u ") + shellQuote(change);
   command += " " + shellQuote(program);
   for (const std::string &a : args)
     command += " " + shellQuote(a);

@@ -1,11 +1,11 @@
 // The closest known name to a mistyped one: typing slips (one letter left
 // out, doubled, swapped or wrong, another case), beginnings of one name
 // only, and words too far from every name to suggest one.
-#include "Suggest.h"
+#include "analysis/Suggest.h"
 
 #include <gtest/gtest.h>
 
-using vmr::cli::closestName;
+using vmr::analysis::closestName;
 
 namespace {
 
