@@ -47,8 +47,7 @@ std::string ownPath() {
   return std::string(path, static_cast<std::size_t>(n));
 }
 
-} // namespace
-
+// The entries of a colon-separated directory list, empty ones skipped.
 std::vector<std::string> splitSearchPath(const std::string &list) {
   std::vector<std::string> entries;
   std::size_t at = 0;
@@ -62,6 +61,8 @@ std::vector<std::string> splitSearchPath(const std::string &list) {
   }
   return entries;
 }
+
+} // namespace
 
 std::vector<std::string> defaultPluginDirectories() {
   std::vector<std::string> directories;

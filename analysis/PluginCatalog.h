@@ -22,9 +22,6 @@ namespace vmr::analysis {
 
 std::vector<std::string> defaultPluginDirectories();
 
-// The entries of a colon-separated directory list, empty ones skipped.
-std::vector<std::string> splitSearchPath(const std::string &list);
-
 // Loads every library in each directory (or the library a path names);
 // libraries that fail are reported through warn, one line each, and skipped.
 void loadPlugins(const std::vector<std::string> &paths, const graphio::NoteSink &warn);
