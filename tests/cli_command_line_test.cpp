@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <regex>
+#include <sstream>
 
 using clitest::Outcome;
 using clitest::readFile;
@@ -145,9 +147,8 @@ const char *column(bool run) {
   return run ? "value" : "community";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Options, OptionAnywhere,
-    ::testing::Values(
+// Every option of `communities` and `run` has a row (checked below).
+const std::vector<OptionCase> optionCases = {
         OptionCase{"Output", {"-o", "r.tsv"},
                    [](const Result &r, bool run) {
                      EXPECT_EQ(r.outcome.status, 0) << r.outcome.err;
@@ -214,8 +215,42 @@ INSTANTIATE_TEST_SUITE_P(
                      EXPECT_EQ(r.outcome.out + r.outcome.err, "");
                      EXPECT_EQ(r.files.at("r.out").find('\t'), std::string::npos);
                      EXPECT_EQ(r.files.count("s.json"), 1u);
-                   }}),
+                   }}};
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, OptionAnywhere, ::testing::ValuesIn(optionCases),
     [](const ::testing::TestParamInfo<OptionCase> &info) { return std::string(info.param.label); });
+
+// The names of the options a command's --help lists, but the help flags.
+std::vector<std::string> helpOptions(const std::string &command) {
+  TempDir dir;
+  std::string help = vemora(dir, {command, "--help"}).out;
+  std::vector<std::string> names;
+  static const std::regex option("^  (-\\w,)?(--[\\w-]+)");
+  std::smatch m;
+  std::istringstream lines(help);
+  for (std::string line; std::getline(lines, line);)
+    if (std::regex_search(line, m, option) && m[2] != "--help" && m[2] != "--help-all") {
+      if (m[1].matched)
+        names.push_back(m[1].str().substr(0, m[1].length() - 1));
+      names.push_back(m[2]);
+    }
+  return names;
+}
+
+TEST(CommandLine, EveryOptionOfTheHelpHasARowInTheOrderTable) {
+  for (const char *command : {"communities", "run"}) {
+    std::vector<std::string> names = helpOptions(command);
+    EXPECT_GE(names.size(), 8u) << command;
+    for (const std::string &name : names) {
+      bool covered = false;
+      for (const OptionCase &c : optionCases)
+        covered = covered || (c.option[0] == name && (c.runToo || command[0] == 'c'));
+      EXPECT_TRUE(covered) << "no row of optionCases puts " << command << " " << name
+                           << " before and after the positionals";
+    }
+  }
+}
 
 TEST(CommandLine, PluginsListingOptionsInEitherOrder) {
   Result a = runIn({"plugins", "--json", "--plugins", builtPlugins, "--plugins", testPlugins});
