@@ -62,8 +62,8 @@ std::vector<std::string> pluginDirectories() {
   if (!build.empty() && build + "/python/vemora" == parentOf(self) &&
       isFile(build + "/CMakeCache.txt") && isDirectory(build + "/plugins"))
     directories.push_back(build + "/plugins");
-  else
-    directories.push_back(VEMORA_PYTHON_PLUGIN_INSTALL_DIR);
+  else if (!self.empty())
+    directories.push_back(parentOf(self) + "/" + VEMORA_PYTHON_PLUGIN_RELATIVE_DIR);
   return directories;
 }
 
