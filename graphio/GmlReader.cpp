@@ -1,9 +1,12 @@
 #include "GmlReader.h"
 
+#include "EdgeWeights.h"
 #include "Errors.h"
+#include "NodeNaming.h"
 #include "TextCodec.h"
 
 #include <cstring>
+#include <unordered_map>
 #include <vector>
 
 namespace vmr::graphio {
@@ -165,30 +168,108 @@ std::string canonicalInteger(std::string_view text) {
   return out;
 }
 
+// A key's values before the column's type is known: GML declares none, so
+// it is the narrowest that holds every value (integers, then reals, then
+// strings, which keep the numbers as the file spells them).
+struct RawColumn {
+  std::string name;
+  Kind kind = Kind::Integer;
+  std::size_t last = NameTable::npos; // the element of the latest value
+  std::vector<unsigned int> elements;
+  std::vector<Kind> kinds;
+  std::vector<std::size_t> ends; // value k is text[ends[k-1], ends[k])
+  std::string text;
+};
+
+// The kind of column a scalar value asks for: an integer beyond 64 bits and
+// a word that stands for a real (NAN, -INF) are reals, other words strings.
+Kind valueKind(const Token &v) {
+  AttributeValue ignored;
+  if (v.kind == Kind::Integer && !parseAttributeValue(AttributeType::Long, v.text, ignored))
+    return Kind::Real;
+  if (v.kind == Kind::Key)
+    return parseAttributeValue(AttributeType::Double, v.text, ignored) ? Kind::Real : Kind::String;
+  return v.kind;
+}
+
+class RawColumns {
+public:
+  // Adds the value of element, or returns false when element has one in
+  // this column already.
+  bool add(std::string_view key, unsigned int element, Kind kind, std::string_view text);
+  void build(AttributeTable &table) const;
+
+private:
+  std::vector<RawColumn> columns;
+  std::unordered_map<std::string, std::size_t> byName;
+};
+
+bool RawColumns::add(std::string_view key, unsigned int element, Kind kind,
+                     std::string_view text) {
+  auto [at, inserted] = byName.emplace(std::string(key), columns.size());
+  if (inserted) {
+    columns.emplace_back();
+    columns.back().name = std::string(key);
+  }
+  RawColumn &c = columns[at->second];
+  if (c.last == element)
+    return false;
+  c.last = element;
+  c.elements.push_back(element);
+  c.kinds.push_back(kind);
+  c.text.append(text);
+  c.ends.push_back(c.text.size());
+  if (kind == Kind::String || c.kind == Kind::String)
+    c.kind = Kind::String;
+  else if (kind == Kind::Real)
+    c.kind = Kind::Real;
+  return true;
+}
+
+void RawColumns::build(AttributeTable &table) const {
+  for (const RawColumn &raw : columns) {
+    AttributeType type = raw.kind == Kind::Integer ? AttributeType::Long
+                         : raw.kind == Kind::Real  ? AttributeType::Double
+                                                   : AttributeType::String;
+    AttributeColumn &column = table.column(raw.name, type);
+    for (std::size_t k = 0; k < raw.elements.size(); ++k) {
+      std::size_t from = k == 0 ? 0 : raw.ends[k - 1];
+      std::string_view text = std::string_view(raw.text).substr(from, raw.ends[k] - from);
+      column.parse(raw.elements[k], text);
+    }
+  }
+}
+
 class GmlParser {
 public:
-  GmlParser(std::string_view content, const std::string &file, NoteSink notes)
-      : lexer(content, file), file(file), notes(std::move(notes)) {}
+  GmlParser(std::string_view content, const std::string &file, NoteSink notes,
+            const ReadOptions &options)
+      : lexer(content, file), file(file), notes(std::move(notes)), weights(options, file, this->notes) {}
 
   LoadedGraph parse();
 
 private:
   struct Declared {
-    unsigned int id;     // index in ids
-    std::size_t labelAt; // label bytes in labels
-    std::size_t labelSize;
+    unsigned int id; // index in ids
+    std::size_t nameAt; // preferred name bytes in preferredNames
+    std::size_t nameSize;
     std::size_t line;
   };
 
   void parseGraph(const Token &open);
   void parseNode(const Token &open);
   void parseEdge(const Token &open);
+  // A key of a node or edge other than those the reader interprets: a
+  // scalar becomes an attribute value of element, a list is skipped.
+  void attribute(const Token &key, RawColumns &columns, unsigned int element, const char *what);
   // Skips the value after a key; depth is that of the list holding the key.
   void skipValue(const Token &key, unsigned int depth);
   void skipList(const Token &open, unsigned int depth);
   // The id a node or edge gives, as an index in ids; a reference counts as
   // the first use when the id is new.
   unsigned int idOf(const Token &value, const char *what);
+  // The text of a scalar value: a string decoded, a number or word as it is.
+  void scalarText(std::string &out, const Token &v) const;
   void checkDepth(const Token &open, unsigned int depth) const {
     if (depth > limits::maxGmlDepth)
       lexer.fail(open.line,
@@ -197,17 +278,24 @@ private:
   [[noreturn]] void unclosed(const Token &open, const char *what) const {
     lexer.fail(open.line, std::string(what) + " list opened here is never closed");
   }
+  void note(std::size_t line, const std::string &text) const {
+    if (notes)
+      notes(location(file, line) + "note: " + text);
+  }
 
   Lexer lexer;
   const std::string &file;
   NoteSink notes;
+  EdgeWeights weights;
   bool directed = false;
   NameTable ids;
   std::vector<std::size_t> firstUse;  // per id: the line it first appears on
   std::vector<unsigned int> position; // per id: its declaration index, or npos
   std::vector<Declared> declared;
-  std::string labels;
+  std::string preferredNames;
   std::vector<std::pair<unsigned int, unsigned int>> edges;
+  RawColumns nodeColumns, edgeColumns;
+  bool notedList = false, notedRepeat = false;
   std::string scratch;
 };
 
@@ -249,23 +337,20 @@ LoadedGraph GmlParser::parse() {
 
   LoadedGraph result;
   result.directed = directed;
+  NodeNaming naming;
   for (const Declared &d : declared) {
-    std::string_view name =
-        d.labelSize > 0 ? std::string_view(labels).substr(d.labelAt, d.labelSize) : ids.name(d.id);
-    if (!result.names.insert(name).second) {
-      if (notes)
-        notes(location(file, d.line) + "note: another node already has the name '" +
-              printable(name) + "'; every node is named by its id");
-      result.names = NameTable();
-      for (const Declared &e : declared)
-        result.names.insert(ids.name(e.id));
-      break;
-    }
+    naming.preferred.push_back(std::string_view(preferredNames).substr(d.nameAt, d.nameSize));
+    naming.ids.push_back(ids.name(d.id));
   }
+  naming.lineOf = [this](std::size_t i) { return declared[i].line; };
+  nameNodes(result.names, naming, file, notes);
   for (std::size_t i = 0; i < declared.size(); ++i)
     result.createNode();
   for (const auto &[source, target] : edges)
     result.graph->addEdge(result.nodeAt(position[source]), result.nodeAt(position[target]));
+  nodeColumns.build(result.attributes.nodes);
+  edgeColumns.build(result.attributes.edges);
+  weights.store(result);
   return result;
 }
 
@@ -323,11 +408,42 @@ unsigned int GmlParser::idOf(const Token &v, const char *what) {
   return index;
 }
 
+void GmlParser::scalarText(std::string &out, const Token &v) const {
+  if (v.kind == Kind::String)
+    appendDecodedReferences(out, v.text);
+  else
+    out.append(v.text);
+}
+
+void GmlParser::attribute(const Token &key, RawColumns &columns, unsigned int element,
+                          const char *what) {
+  Token v = lexer.next();
+  if (v.kind == Kind::Open) {
+    if (!notedList)
+      note(v.line, "list-valued keys such as '" + std::string(key.text) + "' are not kept");
+    notedList = true;
+    skipList(v, 3);
+    return;
+  }
+  if (v.kind == Kind::Close || v.kind == Kind::End)
+    lexer.fail(v.line, "key '" + std::string(key.text) + "' has no value");
+  scratch.clear();
+  scalarText(scratch, v);
+  if (!columns.add(key.text, element, valueKind(v), scratch)) {
+    if (!notedRepeat)
+      note(key.line, std::string(what) + " gives '" + std::string(key.text) +
+                         "' more than once; the first value is kept");
+    notedRepeat = true;
+  }
+}
+
 void GmlParser::parseNode(const Token &open) {
   bool hasId = false;
   Token idToken{};
-  std::size_t labelAt = labels.size(), labelSize = 0;
-  bool hasLabel = false;
+  // The preferred name: "name" (igraph's attribute) before "label".
+  std::string name, label;
+  bool hasName = false, hasLabel = false;
+  const unsigned int element = static_cast<unsigned int>(declared.size());
   for (;;) {
     Token t = lexer.next();
     if (t.kind == Kind::Close)
@@ -344,24 +460,28 @@ void GmlParser::parseNode(const Token &open) {
         lexer.fail(idToken.line,
                    "node id must be an integer or a string, found " + describe(idToken));
       hasId = true;
-    } else if (t.text == "label") {
-      Token v = lexer.next();
-      if (hasLabel)
-        lexer.fail(t.line, "node has a second label");
-      if (v.kind == Kind::String)
-        appendDecodedReferences(labels, v.text);
-      else if (v.kind == Kind::Integer || v.kind == Kind::Real || v.kind == Kind::Key)
-        labels.append(v.text);
-      else
-        lexer.fail(v.line, "node label must be a string, found " + describe(v));
-      labelSize = labels.size() - labelAt;
-      hasLabel = true;
-      if (labelSize > limits::maxNameBytes)
-        lexer.fail(v.line,
-                   "node label is longer than " + std::to_string(limits::maxNameBytes) + " bytes");
-    } else {
-      skipValue(t, 2);
+      continue;
     }
+    if (t.text == "label" || t.text == "name") {
+      bool isLabel = t.text == "label";
+      Token v = lexer.next();
+      if ((isLabel ? hasLabel : hasName))
+        lexer.fail(t.line, std::string("node has a second ") + (isLabel ? "label" : "name"));
+      if (v.kind != Kind::String && v.kind != Kind::Integer && v.kind != Kind::Real &&
+          v.kind != Kind::Key)
+        lexer.fail(v.line, std::string("node ") + (isLabel ? "label" : "name") +
+                               " must be a string, found " + describe(v));
+      std::string &text = isLabel ? label : name;
+      scalarText(text, v);
+      (isLabel ? hasLabel : hasName) = true;
+      if (text.size() > limits::maxNameBytes)
+        lexer.fail(v.line, std::string("node ") + (isLabel ? "label" : "name") +
+                               " is longer than " + std::to_string(limits::maxNameBytes) +
+                               " bytes");
+      nodeColumns.add(t.text, element, valueKind(v), text);
+      continue;
+    }
+    attribute(t, nodeColumns, element, "a node");
   }
   if (!hasId)
     lexer.fail(open.line, "node without an id");
@@ -371,11 +491,14 @@ void GmlParser::parseNode(const Token &open) {
                                  "' (first declared on line " +
                                  std::to_string(declared[position[id]].line) + ")");
   position[id] = static_cast<unsigned int>(declared.size());
-  declared.push_back(Declared{id, labelAt, labelSize, idToken.line});
+  const std::string &preferred = name.empty() ? label : name;
+  declared.push_back(Declared{id, preferredNames.size(), preferred.size(), idToken.line});
+  preferredNames += preferred;
 }
 
 void GmlParser::parseEdge(const Token &open) {
   unsigned int ends[2] = {NameTable::npos, NameTable::npos};
+  const unsigned int element = static_cast<unsigned int>(edges.size());
   for (;;) {
     Token t = lexer.next();
     if (t.kind == Kind::Close)
@@ -386,7 +509,19 @@ void GmlParser::parseEdge(const Token &open) {
       lexer.fail(t.line, "expected a key, found " + describe(t));
     int end = t.text == "source" ? 0 : t.text == "target" ? 1 : -1;
     if (end < 0) {
-      skipValue(t, 2);
+      if (t.text == "weight") {
+        // Read here and kept as an attribute as well.
+        Token v = lexer.next();
+        if (v.kind == Kind::Open || v.kind == Kind::Close || v.kind == Kind::End)
+          lexer.fail(v.line, "edge weight must be a number, found " + describe(v));
+        scratch.clear();
+        scalarText(scratch, v);
+        weights.add(element, scratch, v.line);
+        if (!edgeColumns.add(t.text, element, valueKind(v), scratch))
+          lexer.fail(t.line, "edge has a second weight");
+        continue;
+      }
+      attribute(t, edgeColumns, element, "an edge");
       continue;
     }
     if (ends[end] != NameTable::npos)
@@ -435,8 +570,9 @@ void GmlParser::skipList(const Token &open, unsigned int depth) {
 
 } // namespace
 
-LoadedGraph readGml(std::string_view content, const std::string &file, NoteSink notes) {
-  return GmlParser(content, file, std::move(notes)).parse();
+LoadedGraph readGml(std::string_view content, const std::string &file, NoteSink notes,
+                    const ReadOptions &options) {
+  return GmlParser(content, file, std::move(notes), options).parse();
 }
 
 } // namespace vmr::graphio

@@ -1,76 +1,58 @@
 #include "GraphmlReader.h"
 
+#include "EdgeWeights.h"
 #include "Errors.h"
+#include "NodeNaming.h"
+#include "XmlDocument.h"
 
-#include <pugixml.hpp>
-
-#include <algorithm>
 #include <cstring>
+#include <unordered_map>
 #include <vector>
 
 namespace vmr::graphio {
 
 namespace {
 
-// The local part of an element name: "y:ShapeNode" gives "ShapeNode".
-std::string_view localName(const pugi::xml_node &n) {
-  std::string_view name = n.name();
-  std::size_t colon = name.rfind(':');
-  return colon == std::string_view::npos ? name : name.substr(colon + 1);
-}
+// A <key>: the column it fills for nodes and for edges (npos when it does
+// not apply to them).
+struct Key {
+  std::size_t nodeColumn = NameTable::npos;
+  std::size_t edgeColumn = NameTable::npos;
+};
 
 class GraphmlParser {
 public:
-  GraphmlParser(std::string_view content, const std::string &file, NoteSink notes)
-      : content(content), file(file), notes(std::move(notes)) {}
+  GraphmlParser(std::string_view content, const std::string &file, NoteSink notes,
+                const ReadOptions &options)
+      : xml(content, file), file(file), notes(std::move(notes)),
+        weights(options, file, this->notes) {}
 
   LoadedGraph parse();
 
 private:
-  std::size_t lineAt(std::ptrdiff_t offset) const {
-    if (offset < 0)
-      return 0;
-    std::size_t end = std::min(static_cast<std::size_t>(offset), content.size());
-    return 1 + static_cast<std::size_t>(std::count(content.begin(), content.begin() + end, '\n'));
-  }
-  std::size_t lineOf(const pugi::xml_node &n) const { return lineAt(n.offset_debug()); }
   [[noreturn]] void fail(const pugi::xml_node &n, const std::string &reason) const {
-    throw InputError(file, lineOf(n), reason);
+    xml.fail(n, reason);
   }
   void note(const pugi::xml_node &n, const std::string &text) const {
     if (notes)
-      notes(location(file, lineOf(n)) + "note: " + text);
+      notes(location(file, xml.lineOf(n)) + "note: " + text);
   }
-  void checkDepth(const pugi::xml_node &root) const;
   std::string_view attribute(const pugi::xml_node &n, const char *name, const char *what) const;
+  void readKeys(const pugi::xml_node &root, LoadedGraph &result);
+  // The <data> children of element (number index of its kind) into table.
+  void readData(const pugi::xml_node &element, bool isNode, std::size_t index,
+                AttributeTable &table);
 
-  std::string_view content;
+  XmlDocument xml;
   const std::string &file;
   NoteSink notes;
+  EdgeWeights weights;
+  std::unordered_map<std::string, Key> keys;
+  std::size_t weightColumn = NameTable::npos;
+  std::size_t nameColumn = NameTable::npos, labelColumn = NameTable::npos;
+  bool notedUndeclared = false, notedRepeat = false;
+  std::string text;
 };
-
-void GraphmlParser::checkDepth(const pugi::xml_node &root) const {
-  // Walks the tree without recursion: down to the first child, else to the
-  // next sibling of the nearest ancestor that has one.
-  unsigned int depth = 1;
-  pugi::xml_node n = root;
-  for (;;) {
-    pugi::xml_node child = n.first_child();
-    if (child) {
-      n = child;
-      if (++depth > limits::maxXmlDepth)
-        fail(n, "elements nested more than " + std::to_string(limits::maxXmlDepth) + " deep");
-      continue;
-    }
-    while (n != root && !n.next_sibling()) {
-      n = n.parent();
-      --depth;
-    }
-    if (n == root)
-      return;
-    n = n.next_sibling();
-  }
-}
 
 std::string_view GraphmlParser::attribute(const pugi::xml_node &n, const char *name,
                                           const char *what) const {
@@ -86,22 +68,109 @@ std::string_view GraphmlParser::attribute(const pugi::xml_node &n, const char *n
   return value;
 }
 
+void GraphmlParser::readKeys(const pugi::xml_node &root, LoadedGraph &result) {
+  bool notedGraphics = false;
+  for (pugi::xml_node k = root.first_child(); k; k = k.next_sibling()) {
+    if (k.type() != pugi::node_element || localName(k) != "key")
+      continue;
+    std::string id(attribute(k, "id", "key"));
+    std::string_view domain = k.attribute("for").value();
+    bool forNodes = domain == "node" || domain == "all";
+    bool forEdges = domain == "edge" || domain == "all";
+    if (!forNodes && !forEdges)
+      continue; // graph, port and hyperedge attributes are not kept
+    if (k.attribute("yfiles.type")) {
+      // yEd's shapes and colours: XML inside <data>, not a value.
+      if (!notedGraphics)
+        note(k, "yEd graphics keys are not kept");
+      notedGraphics = true;
+      continue;
+    }
+    pugi::xml_attribute nameAttr = k.attribute("attr.name");
+    std::string name = nameAttr ? nameAttr.value() : id;
+    std::string_view typeText = k.attribute("attr.type").value();
+    std::optional<AttributeType> type =
+        typeText.empty() ? AttributeType::String : typeNamed(typeText);
+    if (!type)
+      fail(k, "key '" + printable(id) + "' has the attr.type '" + printable(typeText) +
+                  "', not boolean, int, long, float, double or string");
+    Key key;
+    for (int d = 0; d < 2; ++d) {
+      if (!(d == 0 ? forNodes : forEdges))
+        continue;
+      AttributeTable &table = d == 0 ? result.attributes.nodes : result.attributes.edges;
+      if (table.find(name) != nullptr)
+        fail(k, std::string("key '") + printable(id) + "' declares the " +
+                    (d == 0 ? "node" : "edge") + " attribute '" + printable(name) +
+                    "' a second time");
+      table.column(name, *type);
+      std::size_t column = table.columns().size() - 1;
+      (d == 0 ? key.nodeColumn : key.edgeColumn) = column;
+      if (d == 0 && name == "name")
+        nameColumn = column;
+      if (d == 0 && name == "label")
+        labelColumn = column;
+      if (d == 1 && name == "weight")
+        weightColumn = column;
+      pugi::xml_node byDefault = k.child("default");
+      for (pugi::xml_node c = k.first_child(); c && !byDefault; c = c.next_sibling())
+        if (c.type() == pugi::node_element && localName(c) == "default")
+          byDefault = c;
+      if (byDefault) {
+        xml.textOf(byDefault, text);
+        AttributeValue value;
+        if (!parseAttributeValue(*type, text, value))
+          fail(byDefault, "default '" + printable(text.substr(0, 64)) + "' of key '" +
+                              printable(id) + "' is not a " + typeName(*type));
+        table.find(name)->setDefault(value);
+        if (d == 1 && name == "weight")
+          weights.setDefault(text, xml.lineOf(byDefault));
+      }
+    }
+    if (!keys.emplace(id, key).second)
+      fail(k, "duplicate key id '" + printable(id) + "'");
+  }
+}
+
+void GraphmlParser::readData(const pugi::xml_node &element, bool isNode, std::size_t index,
+                             AttributeTable &table) {
+  for (pugi::xml_node d = element.first_child(); d; d = d.next_sibling()) {
+    if (d.type() != pugi::node_element || localName(d) != "data")
+      continue;
+    std::string_view keyId = d.attribute("key").value();
+    auto found = keys.find(std::string(keyId));
+    std::size_t column = found == keys.end() ? NameTable::npos
+                         : isNode            ? found->second.nodeColumn
+                                             : found->second.edgeColumn;
+    if (column == NameTable::npos) {
+      if (!notedUndeclared && found == keys.end())
+        note(d, "data of the undeclared key '" + printable(keyId) + "' is not kept");
+      notedUndeclared = notedUndeclared || found == keys.end();
+      continue;
+    }
+    AttributeColumn &c = table.at(column);
+    if (c.has(index)) {
+      if (!notedRepeat)
+        note(d, "an element gives key '" + printable(keyId) + "' twice; the first is kept");
+      notedRepeat = true;
+      continue;
+    }
+    xml.textOf(d, text);
+    if (!c.parse(index, text))
+      fail(d, std::string("value '") + printable(text.substr(0, 64)) + "' of the " +
+                  (isNode ? "node" : "edge") + " attribute '" + printable(c.name()) +
+                  "' is not a " + typeName(c.type()));
+    if (!isNode && column == weightColumn)
+      weights.add(index, text, xml.lineOf(d));
+  }
+}
+
 LoadedGraph GraphmlParser::parse() {
-  pugi::xml_document doc;
-  // No parse_doctype: a DTD is stepped over, never processed.
-  pugi::xml_parse_result parsed =
-      doc.load_buffer(content.data(), content.size(), pugi::parse_default, pugi::encoding_auto);
-  if (!parsed)
-    throw InputError(file,
-                     parsed.status == pugi::status_no_document_element ? 0 : lineAt(parsed.offset),
-                     std::string("not well-formed XML: ") + parsed.description());
-  pugi::xml_node root = doc.document_element();
-  if (!root)
-    throw InputError(file, 0, "no XML element in the file");
+  pugi::xml_node root = xml.root();
   if (localName(root) != "graphml")
     fail(root,
          "not GraphML: the root element is <" + std::string(root.name()) + ">, not <graphml>");
-  checkDepth(root);
+  xml.checkDepth(root);
 
   pugi::xml_node graph;
   for (pugi::xml_node child = root.first_child(); child; child = child.next_sibling()) {
@@ -116,7 +185,10 @@ LoadedGraph GraphmlParser::parse() {
     fail(root, "no <graph> element in <graphml>");
 
   LoadedGraph result;
+  readKeys(root, result);
   result.directed = std::strcmp(graph.attribute("edgedefault").value(), "directed") == 0;
+  NameTable ids;
+  NodeNaming naming;
   std::vector<std::ptrdiff_t> declaredAt; // offsets: lines are counted only for a message
   bool notedNested = false, notedHyperedge = false;
   for (pugi::xml_node n = graph.first_child(); n; n = n.next_sibling()) {
@@ -130,14 +202,15 @@ LoadedGraph GraphmlParser::parse() {
     if (kind != "node")
       continue;
     std::string_view id = attribute(n, "id", "node");
-    auto [index, inserted] = result.names.insert(id);
+    auto [index, inserted] = ids.insert(id);
     if (!inserted)
       fail(n, "duplicate node id '" + printable(id) + "' (first declared on line " +
-                  std::to_string(lineAt(declaredAt[index])) + ")");
+                  std::to_string(xml.lineAt(declaredAt[index])) + ")");
     if (index >= limits::maxNodes)
       fail(n, "more than " + std::to_string(limits::maxNodes) + " nodes");
     declaredAt.push_back(n.offset_debug());
     result.createNode();
+    readData(n, true, index, result.attributes.nodes);
     for (pugi::xml_node inner = n.first_child(); inner && !notedNested;
          inner = inner.next_sibling())
       if (inner.type() == pugi::node_element && localName(inner) == "graph") {
@@ -145,7 +218,31 @@ LoadedGraph GraphmlParser::parse() {
         note(inner, "nested graphs are not read");
       }
   }
-  unsigned int edges = 0;
+
+  // Names: igraph's "name", else "label", else the id (NodeNaming.h).
+  std::vector<std::string> preferred(ids.size());
+  for (std::size_t column : {nameColumn, labelColumn}) {
+    if (column == NameTable::npos)
+      continue;
+    const AttributeColumn &c = result.attributes.nodes.columns()[column];
+    for (std::size_t k = 0; k < c.size(); ++k) {
+      std::string &name = preferred[c.indexAt(k)];
+      if (name.empty())
+        appendXsdValue(name, c.type(), c.valueAt(k));
+    }
+  }
+  for (unsigned int i = 0; i < ids.size(); ++i) {
+    if (preferred[i].size() > limits::maxNameBytes)
+      throw InputError(file, xml.lineAt(declaredAt[i]),
+                       "node name is longer than " + std::to_string(limits::maxNameBytes) +
+                           " bytes");
+    naming.preferred.push_back(preferred[i]);
+    naming.ids.push_back(ids.name(i));
+  }
+  naming.lineOf = [&](std::size_t i) { return xml.lineAt(declaredAt[i]); };
+  nameNodes(result.names, naming, file, notes);
+
+  std::size_t edges = 0;
   for (pugi::xml_node e = graph.first_child(); e; e = e.next_sibling()) {
     if (e.type() != pugi::node_element || localName(e) != "edge")
       continue;
@@ -153,7 +250,7 @@ LoadedGraph GraphmlParser::parse() {
     const char *which[2] = {"source", "target"};
     for (int k = 0; k < 2; ++k) {
       std::string_view id = attribute(e, which[k], "edge");
-      ends[k] = result.names.find(id);
+      ends[k] = ids.find(id);
       if (ends[k] == NameTable::npos)
         fail(e, std::string("edge ") + which[k] + " '" + printable(id) +
                     "' is not the id of a node of the graph");
@@ -161,15 +258,18 @@ LoadedGraph GraphmlParser::parse() {
     if (edges >= limits::maxEdges)
       fail(e, "more than " + std::to_string(limits::maxEdges) + " edges");
     result.graph->addEdge(result.nodeAt(ends[0]), result.nodeAt(ends[1]));
+    readData(e, false, edges, result.attributes.edges);
     ++edges;
   }
+  weights.store(result);
   return result;
 }
 
 } // namespace
 
-LoadedGraph readGraphml(std::string_view content, const std::string &file, NoteSink notes) {
-  return GraphmlParser(content, file, std::move(notes)).parse();
+LoadedGraph readGraphml(std::string_view content, const std::string &file, NoteSink notes,
+                        const ReadOptions &options) {
+  return GraphmlParser(content, file, std::move(notes), options).parse();
 }
 
 } // namespace vmr::graphio

@@ -1,6 +1,7 @@
 // LoadedGraph: what a reader makes of a graph file — the host graph, the name
 // of every node as the file spells it, whether the file calls the graph
-// directed, and, when the caller asked for them, the edge weights.
+// directed, the node and edge attributes it carries, and, when the caller
+// asked for them, the edge weights.
 //
 // Node i of names (0, 1, 2, ... in order of first appearance) is the i-th
 // node created in graph; nodeAt() and indexOf() translate between the two, so
@@ -8,6 +9,7 @@
 #ifndef VEMORA_GRAPHIO_LOADEDGRAPH_H
 #define VEMORA_GRAPHIO_LOADEDGRAPH_H
 
+#include "Attributes.h"
 #include "NameTable.h"
 
 #include <vemora/DoubleProperty.h>
@@ -45,6 +47,8 @@ public:
   std::unique_ptr<vmr::Graph> graph;
   NameTable names;
   bool directed = false;
+  // Node columns indexed like names, edge columns by creation order.
+  Attributes attributes;
   // The edge property "weight", only when weights were asked for
   // (ReadOptions::weights); declared after graph so that it goes first.
   std::unique_ptr<vmr::DoubleProperty> weights;
@@ -58,7 +62,8 @@ private:
 // Bounds every reader enforces, so that no input can make the program
 // allocate without limit or recurse without end.
 namespace limits {
-// A node name (edge-list token, GML id or label, GraphML id), in bytes.
+// A node name (edge-list token, GML id or label, GraphML, GEXF or Pajek id
+// or label), in bytes.
 constexpr std::size_t maxNameBytes = std::size_t(64) << 10;
 // An edge-list line, in bytes, its line end excluded.
 constexpr std::size_t maxLineBytes = std::size_t(4) << 20;
@@ -66,6 +71,12 @@ constexpr std::size_t maxLineBytes = std::size_t(4) << 20;
 constexpr unsigned int maxGmlDepth = 64;
 // Nesting of XML elements in a GraphML file, the root counted as 1.
 constexpr unsigned int maxXmlDepth = 256;
+// Vertices a Pajek "*Vertices N" line may declare: N is at most this many
+// plus 16 per byte of the file, so that a short file cannot make the program
+// create billions of nodes (a file that names its vertices, or joins them by
+// edges, spends bytes on each).
+constexpr unsigned int pajekVerticesWithoutBytes = 1u << 20;
+constexpr unsigned int pajekVerticesPerByte = 16;
 // Node ids run below UINT_MAX, the invalid id; edges likewise.
 constexpr unsigned int maxNodes = 0xFFFFFFFEu;
 constexpr unsigned int maxEdges = 0xFFFFFFFEu;
