@@ -145,6 +145,7 @@ int runCommand(const RunOptions &options, bool communities) {
     } catch (const FormatError &e) {
       throw OutputError(output.displayName() + ": " + e.what());
     }
+    graphio::noteLeftOutColumns(format, graph, result, output.displayName(), note);
     output.commit();
     if (!options.quiet)
       std::cerr << summaryText(summary);

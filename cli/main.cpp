@@ -59,12 +59,15 @@ void addRunOptions(CLI::App &command, vmr::cli::RunOptions &options, long long &
       ->default_str("-");
   command
       .add_option("--format", options.format,
-                  "tsv, csv, json, graphml or gml (default: from the -o extension, else tsv)")
-      ->check(CLI::IsMember({"tsv", "csv", "json", "graphml", "gml"}));
+                  "tsv, csv, json, graphml, gml or gexf (default: from the -o extension, else "
+                  "tsv)")
+      ->check(CLI::IsMember({"tsv", "csv", "json", "graphml", "gml", "gexf"}));
   command
       .add_option("--input-format", options.inputFormat,
-                  "edgelist, gml or graphml (default: from the INPUT extension)")
-      ->check(CLI::IsMember({"edgelist", "gml", "graphml"}));
+                  "edgelist, gml, graphml, pajek or gexf (default: from the INPUT extension)")
+      ->check(CLI::IsMember({"edgelist", "gml", "graphml", "pajek", "gexf"}));
+  command.add_flag("--weights", options.read.weights,
+                   "Read edge weights (the 'weight' attribute, Pajek's third column)");
   command.add_option("--seed", seed, "Seed of the random sequence (0 to 4294967295)")
       ->check(CLI::Range(0LL, static_cast<long long>(UINT_MAX)));
   command.add_flag("-q,--quiet", options.quiet, "No summary on standard error");

@@ -25,6 +25,10 @@ InputFormat inputFormat(const std::string &name, const std::string &path) {
     return InputFormat::Gml;
   if (key == "graphml" || key == "xml")
     return InputFormat::Graphml;
+  if (key == "pajek" || key == "net")
+    return InputFormat::Pajek;
+  if (key == "gexf")
+    return InputFormat::Gexf;
   return InputFormat::EdgeList;
 }
 
@@ -38,6 +42,8 @@ OutputFormat outputFormat(const std::string &name, const std::string &path) {
     return OutputFormat::Graphml;
   if (key == "gml")
     return OutputFormat::Gml;
+  if (key == "gexf")
+    return OutputFormat::Gexf;
   return OutputFormat::Tsv;
 }
 

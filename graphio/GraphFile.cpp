@@ -1,26 +1,35 @@
 #include "GraphFile.h"
 
 #include "EdgeListReader.h"
+#include "GexfReader.h"
+#include "GexfWriter.h"
 #include "GmlReader.h"
 #include "GmlWriter.h"
 #include "GraphmlReader.h"
 #include "GraphmlWriter.h"
 #include "InputSource.h"
+#include "PajekReader.h"
 #include "TableWriter.h"
 
 namespace vmr::graphio {
 
 LoadedGraph readGraphFile(const std::string &path, InputFormat format, const ReadOptions &options,
                           const NoteSink &notes, ReadProgress *progress) {
-  (void)options;
   InputSource input(path, progress);
   if (format == InputFormat::EdgeList)
     return readEdgeList(input, notes);
   std::string content;
   input.readAll(content);
-  if (format == InputFormat::Gml)
-    return readGml(content, input.displayName(), notes);
-  return readGraphml(content, input.displayName(), notes);
+  switch (format) {
+  case InputFormat::Gml:
+    return readGml(content, input.displayName(), notes, options);
+  case InputFormat::Pajek:
+    return readPajek(content, input.displayName(), notes, options);
+  case InputFormat::Gexf:
+    return readGexf(content, input.displayName(), notes, options);
+  default:
+    return readGraphml(content, input.displayName(), notes, options);
+  }
 }
 
 void writeResult(Sink &out, OutputFormat format, const LoadedGraph &graph,
@@ -41,7 +50,28 @@ void writeResult(Sink &out, OutputFormat format, const LoadedGraph &graph,
   case OutputFormat::Gml:
     writeGml(out, graph, result);
     break;
+  case OutputFormat::Gexf:
+    writeGexf(out, graph, result);
+    break;
   }
+}
+
+WrittenColumns columnsFor(OutputFormat format, const LoadedGraph &graph, const NodeResult &result) {
+  switch (format) {
+  case OutputFormat::Graphml:
+    return graphmlColumns(graph, result);
+  case OutputFormat::Gml:
+    return gmlColumns(graph, result);
+  case OutputFormat::Gexf:
+    return gexfColumns(graph, result);
+  default:
+    return {};
+  }
+}
+
+void noteLeftOutColumns(OutputFormat format, const LoadedGraph &graph, const NodeResult &result,
+                        const std::string &outputName, const NoteSink &notes) {
+  noteLeftOut(columnsFor(format, graph, result), outputName, notes);
 }
 
 } // namespace vmr::graphio

@@ -9,6 +9,7 @@
 #include "Notes.h"
 #include "ReadOptions.h"
 #include "Sink.h"
+#include "WrittenColumns.h"
 
 #include <string>
 
@@ -23,6 +24,14 @@ LoadedGraph readGraphFile(const std::string &path, InputFormat format, const Rea
 // Throws OutputError.
 void writeResult(Sink &out, OutputFormat format, const LoadedGraph &graph,
                  const NodeResult &result);
+
+// The attribute columns format writes beside the result and those it leaves
+// out (none for the tables, which write the result alone).
+WrittenColumns columnsFor(OutputFormat format, const LoadedGraph &graph, const NodeResult &result);
+// One note per input attribute a graph output leaves out (noteLeftOut),
+// located at the output's name.
+void noteLeftOutColumns(OutputFormat format, const LoadedGraph &graph, const NodeResult &result,
+                        const std::string &outputName, const NoteSink &notes);
 
 } // namespace vmr::graphio
 

@@ -29,8 +29,15 @@ XmlDocument::XmlDocument(std::string_view content, const std::string &file)
 std::size_t XmlDocument::lineAt(std::ptrdiff_t offset) const {
   if (offset < 0)
     return 0;
+  if (!indexed) {
+    for (std::size_t at = content.find('\n'); at != std::string_view::npos;
+         at = content.find('\n', at + 1))
+      lineEnds.push_back(at);
+    indexed = true;
+  }
   std::size_t end = std::min(static_cast<std::size_t>(offset), content.size());
-  return 1 + static_cast<std::size_t>(std::count(content.begin(), content.begin() + end, '\n'));
+  return 1 + static_cast<std::size_t>(std::lower_bound(lineEnds.begin(), lineEnds.end(), end) -
+                                       lineEnds.begin());
 }
 
 void XmlDocument::fail(const pugi::xml_node &n, const std::string &reason) const {

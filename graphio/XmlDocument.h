@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vmr::graphio {
 
@@ -27,7 +28,8 @@ public:
   XmlDocument(std::string_view content, const std::string &file);
 
   pugi::xml_node root() const { return doc.document_element(); }
-  // The 1-based line of a byte offset (0 for a negative one).
+  // The 1-based line of a byte offset (0 for a negative one); the first call
+  // indexes the line ends, each call after costs a binary search.
   std::size_t lineAt(std::ptrdiff_t offset) const;
   std::size_t lineOf(const pugi::xml_node &n) const { return lineAt(n.offset_debug()); }
   [[noreturn]] void fail(const pugi::xml_node &n, const std::string &reason) const;
@@ -40,6 +42,8 @@ private:
   std::string_view content;
   const std::string &file;
   pugi::xml_document doc;
+  mutable std::vector<std::size_t> lineEnds; // offsets of the '\n's, once asked for
+  mutable bool indexed = false;
 };
 
 } // namespace vmr::graphio
