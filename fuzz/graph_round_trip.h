@@ -7,12 +7,20 @@
 //   exception is a fault. Bytes a reader accepted must come back from its own
 //   writer's output without any error.
 // - Equal graphs: the same direction, the same node names in the same order,
-//   the same edges (by node index) in the same order.
+//   the same edges (by node index) in the same order, the same weights, and
+//   every attribute column the writer writes (columnsFor) with the same
+//   values on the same elements, as the format gives them back: GML has no
+//   types (integers and reals come back as long and double), GEXF's own edge
+//   weight is a double.
+// - Graph files are read with weights (ReadOptions::weights) when the first
+//   byte is odd, so that both ways are fuzzed.
 // - Edge lists are also read in pieces (sizes taken from the first byte), which
 //   must give what one piece gives: the same graph or the same error.
-// - Edge lists have no writer in the program; roundTrip writes one line per
-//   edge, "SOURCE TARGET", after a comment line (so that a name starting with
-//   the bytes of a byte-order mark is not taken for one).
+// - Edge lists and Pajek have no writer in the program; roundTrip writes an
+//   edge list as one line per edge, "SOURCE TARGET", after a comment line (so
+//   that a name starting with the bytes of a byte-order mark is not taken for
+//   one), and Pajek as "*Vertices N", one line 'i "name"' per vertex, then
+//   "*Arcs" or "*Edges" lines "i j [weight]".
 // - GML is written in ASCII, every byte of a name that is not UTF-8 as the
 //   reference of its Latin-1 reading: such a name comes back in that reading.
 // - A writer may refuse a graph its format cannot carry (OutputError: the
@@ -22,16 +30,22 @@
 
 #include "graphio/EdgeListReader.h"
 #include "graphio/Errors.h"
+#include "graphio/GexfReader.h"
+#include "graphio/GexfWriter.h"
 #include "graphio/GmlReader.h"
 #include "graphio/GmlWriter.h"
 #include "graphio/GraphmlReader.h"
+#include "graphio/GraphFile.h"
 #include "graphio/GraphmlWriter.h"
 #include "graphio/LoadedGraph.h"
 #include "graphio/NodeResult.h"
+#include "graphio/NumberText.h"
+#include "graphio/PajekReader.h"
 #include "graphio/Sink.h"
 #include "graphio/TextCodec.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <exception>
 #include <optional>
@@ -42,7 +56,7 @@
 
 namespace vmrfuzz {
 
-enum class GraphFormat { EdgeList, Gml, Graphml };
+enum class GraphFormat { EdgeList, Gml, Graphml, Pajek, Gexf };
 
 // What a read gave: a graph or the error message.
 struct ReadOutcome {
@@ -66,8 +80,11 @@ inline std::string printable(std::string_view bytes) {
 }
 
 // Reads content; throws whatever the reader throws but InputError.
-inline ReadOutcome readGraph(GraphFormat format, std::string_view content, std::size_t piece = 0) {
+inline ReadOutcome readGraph(GraphFormat format, std::string_view content, std::size_t piece = 0,
+                             bool weights = false) {
   ReadOutcome outcome;
+  vmr::graphio::ReadOptions options;
+  options.weights = weights;
   try {
     if (format == GraphFormat::EdgeList) {
       vmr::graphio::EdgeListParser parser("fuzz.edges", nullptr);
@@ -79,9 +96,13 @@ inline ReadOutcome readGraph(GraphFormat format, std::string_view content, std::
       }
       outcome.graph.emplace(parser.finish());
     } else if (format == GraphFormat::Gml) {
-      outcome.graph.emplace(vmr::graphio::readGml(content, "fuzz.gml", nullptr));
+      outcome.graph.emplace(vmr::graphio::readGml(content, "fuzz.gml", nullptr, options));
+    } else if (format == GraphFormat::Pajek) {
+      outcome.graph.emplace(vmr::graphio::readPajek(content, "fuzz.net", nullptr, options));
+    } else if (format == GraphFormat::Gexf) {
+      outcome.graph.emplace(vmr::graphio::readGexf(content, "fuzz.gexf", nullptr, options));
     } else {
-      outcome.graph.emplace(vmr::graphio::readGraphml(content, "fuzz.graphml", nullptr));
+      outcome.graph.emplace(vmr::graphio::readGraphml(content, "fuzz.graphml", nullptr, options));
     }
   } catch (const vmr::graphio::InputError &e) {
     outcome.graph.reset();
@@ -96,6 +117,22 @@ inline void writeEdgeList(std::string &out, const vmr::graphio::LoadedGraph &g) 
     out += g.name(g.indexOf(g.graph->source(e)));
     out.push_back(' ');
     out += g.name(g.indexOf(g.graph->target(e)));
+    out.push_back('\n');
+  }
+}
+
+inline void writePajek(std::string &out, const vmr::graphio::LoadedGraph &g) {
+  out += "*Vertices " + std::to_string(g.nodeCount()) + "\n";
+  for (unsigned int i = 0; i < g.nodeCount(); ++i)
+    out += std::to_string(i + 1) + " \"" + std::string(g.name(i)) + "\"\n";
+  out += g.directed ? "*Arcs\n" : "*Edges\n";
+  for (vmr::edge e : g.graph->edges()) {
+    out += std::to_string(g.indexOf(g.graph->source(e)) + 1) + " " +
+           std::to_string(g.indexOf(g.graph->target(e)) + 1);
+    if (g.weights) {
+      out.push_back(' ');
+      vmr::graphio::appendDouble(out, g.weights->getEdgeValue(e));
+    }
     out.push_back('\n');
   }
 }
@@ -115,6 +152,60 @@ inline std::string gmlReading(std::string_view name) {
     }
   }
   return out;
+}
+
+// Whether two attribute values are the same, as the format gives a's back.
+inline bool sameValue(vmr::graphio::AttributeType ta, const vmr::graphio::AttributeValue &a,
+                      vmr::graphio::AttributeType tb, const vmr::graphio::AttributeValue &b,
+                      GraphFormat format) {
+  using vmr::graphio::holdsInteger;
+  using vmr::graphio::holdsReal;
+  auto real = [](vmr::graphio::AttributeType t, const vmr::graphio::AttributeValue &v) {
+    return holdsInteger(t) ? static_cast<double>(v.integer) : v.real;
+  };
+  if (holdsInteger(ta) && holdsInteger(tb))
+    return a.integer == b.integer;
+  if ((holdsInteger(ta) || holdsReal(ta)) && (holdsInteger(tb) || holdsReal(tb))) {
+    double x = real(ta, a), y = real(tb, b);
+    return x == y || (std::isnan(x) && std::isnan(y));
+  }
+  if (ta == vmr::graphio::AttributeType::String && tb == ta)
+    return (format == GraphFormat::Gml ? gmlReading(a.text) : std::string(a.text)) == b.text;
+  return false;
+}
+
+// The difference between the written columns of a and the columns of b.
+inline std::string columnDifference(const vmr::graphio::LoadedGraph &a,
+                                    const vmr::graphio::LoadedGraph &b, GraphFormat format,
+                                    const vmr::graphio::NodeResult &result) {
+  vmr::graphio::OutputFormat out = format == GraphFormat::Gml   ? vmr::graphio::OutputFormat::Gml
+                                   : format == GraphFormat::Gexf ? vmr::graphio::OutputFormat::Gexf
+                                                                 : vmr::graphio::OutputFormat::Graphml;
+  const vmr::graphio::WrittenColumns written = vmr::graphio::columnsFor(out, a, result);
+  for (int kind = 0; kind < 2; ++kind) {
+    const auto &columns = kind == 0 ? written.nodes : written.edges;
+    const vmr::graphio::AttributeTable &table = kind == 0 ? b.attributes.nodes : b.attributes.edges;
+    for (const vmr::graphio::AttributeColumn *c : columns) {
+      // GML's labels are the names (the column comes back with them).
+      if (format == GraphFormat::Gml && kind == 0 && c->name() == "label")
+        continue;
+      const std::string what = (kind == 0 ? "node column '" : "edge column '") +
+                               printable(c->name()) + "'";
+      const vmr::graphio::AttributeColumn *d = table.find(c->name());
+      if (d == nullptr)
+        return what + " is lost";
+      if (format == GraphFormat::Graphml && d->type() != c->type())
+        return what + " changes its type";
+      if (d->size() != c->size())
+        return what + ": " + std::to_string(c->size()) + " values became " +
+               std::to_string(d->size());
+      for (std::size_t k = 0; k < c->size(); ++k)
+        if (c->indexAt(k) != d->indexAt(k) ||
+            !sameValue(c->type(), c->valueAt(k), d->type(), d->valueAt(k), format))
+          return what + ": value " + std::to_string(k) + " differs";
+    }
+  }
+  return "";
 }
 
 // The difference between two graphs, or "" when they are equal; b's names
@@ -141,6 +232,12 @@ inline std::string graphDifference(const vmr::graphio::LoadedGraph &a, const vmr
     if (ends(a, ea[k]) != ends(b, eb[k]))
       return "edge " + std::to_string(k) + " joins other nodes";
   }
+  if ((a.weights != nullptr) != (b.weights != nullptr))
+    return "weights are read in one graph only";
+  if (a.weights != nullptr)
+    for (std::size_t k = 0; k < ea.size(); ++k)
+      if (a.weights->getEdgeValue(ea[k]) != b.weights->getEdgeValue(eb[k]))
+        return "the weight of edge " + std::to_string(k) + " differs";
   return "";
 }
 
@@ -148,8 +245,9 @@ inline std::string graphDifference(const vmr::graphio::LoadedGraph &a, const vmr
 inline bool roundTrip(GraphFormat format, const std::uint8_t *data, std::size_t size,
                       std::string &failure) {
   const std::string_view content(reinterpret_cast<const char *>(data), size);
+  const bool weights = format != GraphFormat::EdgeList && size > 0 && (data[0] & 1) != 0;
   try {
-    ReadOutcome first = readGraph(format, content);
+    ReadOutcome first = readGraph(format, content, 0, weights);
     if (format == GraphFormat::EdgeList && size > 0) {
       const std::size_t piece = 1 + data[0] % 7;
       ReadOutcome pieces = readGraph(format, content, piece);
@@ -170,17 +268,21 @@ inline bool roundTrip(GraphFormat format, const std::uint8_t *data, std::size_t 
       return true;
 
     std::string written;
+    vmr::graphio::NodeResult result;
+    result.column = "community";
+    result.integral = true;
+    result.values.assign(first.graph->nodeCount(), 0.0);
     if (format == GraphFormat::EdgeList) {
       writeEdgeList(written, *first.graph);
+    } else if (format == GraphFormat::Pajek) {
+      writePajek(written, *first.graph);
     } else {
-      vmr::graphio::NodeResult result;
-      result.column = "community";
-      result.integral = true;
-      result.values.assign(first.graph->nodeCount(), 0.0);
       vmr::graphio::StringSink sink;
       try {
         if (format == GraphFormat::Gml)
           vmr::graphio::writeGml(sink, *first.graph, result);
+        else if (format == GraphFormat::Gexf)
+          vmr::graphio::writeGexf(sink, *first.graph, result);
         else
           vmr::graphio::writeGraphml(sink, *first.graph, result);
       } catch (const vmr::graphio::OutputError &) {
@@ -189,13 +291,15 @@ inline bool roundTrip(GraphFormat format, const std::uint8_t *data, std::size_t 
       written = sink.text();
     }
 
-    ReadOutcome second = readGraph(format, written);
+    ReadOutcome second = readGraph(format, written, 0, weights);
     if (!second.graph) {
       failure =
           "the written form is refused: " + second.error + "\nwritten:\n" + printable(written);
       return false;
     }
     std::string difference = graphDifference(*first.graph, *second.graph, format);
+    if (difference.empty() && format != GraphFormat::EdgeList && format != GraphFormat::Pajek)
+      difference = columnDifference(*first.graph, *second.graph, format, result);
     if (!difference.empty()) {
       failure = difference + "\nwritten:\n" + printable(written);
       return false;

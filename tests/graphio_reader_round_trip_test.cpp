@@ -49,7 +49,9 @@ TEST_P(ReaderRoundTrip, EverySeedComesBackTheSame) {
 INSTANTIATE_TEST_SUITE_P(Formats, ReaderRoundTrip,
                          ::testing::Values(Corpus{"edgelist_reader_fuzz", GraphFormat::EdgeList},
                                            Corpus{"gml_reader_fuzz", GraphFormat::Gml},
-                                           Corpus{"graphml_reader_fuzz", GraphFormat::Graphml}),
+                                           Corpus{"graphml_reader_fuzz", GraphFormat::Graphml},
+                                           Corpus{"pajek_reader_fuzz", GraphFormat::Pajek},
+                                           Corpus{"gexf_reader_fuzz", GraphFormat::Gexf}),
                          [](const ::testing::TestParamInfo<Corpus> &info) {
                            return std::string(info.param.target);
                          });
