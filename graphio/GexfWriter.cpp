@@ -21,13 +21,17 @@ bool holdsTheNames(const LoadedGraph &graph, const AttributeColumn &c) {
   return true;
 }
 
+// The edges' own weight and label have no declaration: a column without
+// values or with a default is declared as an attribute instead, so that it
+// reads back.
 bool isOwnWeight(const AttributeColumn &c) {
   return c.name() == "weight" && (holdsInteger(c.type()) || holdsReal(c.type())) &&
-         c.type() != AttributeType::Boolean;
+         c.type() != AttributeType::Boolean && c.size() > 0 && !c.defaultValue();
 }
 
 bool isOwnLabel(const AttributeColumn &c) {
-  return c.name() == "label" && c.type() == AttributeType::String;
+  return c.name() == "label" && c.type() == AttributeType::String && c.size() > 0 &&
+         !c.defaultValue();
 }
 
 void writeDeclarations(std::string &text, const char *kind,

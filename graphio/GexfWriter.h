@@ -17,8 +17,8 @@
 //
 // The input's attributes follow as attributes 1, 2, ... with their GEXF
 // types (integer, long, float, double, boolean, string) and defaults; the
-// edge columns "weight" (when numeric) and "label" (when a string) are the
-// edges' own weight and label. Left out, with the reason (gexfColumns): a
+// edge columns "weight" (when numeric) and "label" (when a string), when they
+// have values and no default, are the edges' own weight and label. Left out, with the reason (gexfColumns): a
 // node column named "id" or "label" whose values are not the node names, as
 // GEXF's own id and label hold them; and a node column named like the
 // result (WrittenColumns.h).

@@ -126,7 +126,6 @@ bool labelsAsWritten(const LoadedGraph &graph, const AttributeColumn &labels,
                      const AttributeColumn *names) {
   for (std::size_t k = 0; k < labels.size(); ++k) {
     std::size_t i = labels.indexAt(k);
-    AttributeValue name;
     if (names != nullptr) {
       std::size_t rank = names->rankOf(i);
       if (rank != names->size() && !nameText(names->type(), names->valueAt(rank)).empty())

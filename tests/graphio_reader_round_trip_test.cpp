@@ -103,4 +103,18 @@ TEST(GmlFuzzFinds, NamesThatWouldReadBackAsOneAreRefused) {
       << failure;
 }
 
+// A declared GEXF edge attribute titled "label" without values was written
+// as the edges' own label, which no edge had, and so vanished: the writer
+// declares such a column as an attribute.
+TEST(GexfFuzzFinds, ADeclaredLabelWithoutValuesComesBack) {
+  std::string failure;
+  EXPECT_TRUE(roundTrips(GraphFormat::Gexf,
+                         "<gexf><graph><attributes class=\"edge\"><attribute id=\"1\" "
+                         "title=\"label\" type=\"string\"/></attributes><nodes><node "
+                         "id=\"a\"/></nodes><edges><edge source=\"a\" target=\"a\" "
+                         "weight=\"2.5\"/></edges></graph></gexf>",
+                         failure))
+      << failure;
+}
+
 } // namespace
