@@ -10,12 +10,13 @@ packages=(g++ cmake ninja-build libgtest-dev libgmock-dev libbenchmark-dev
 # package is made by CPack, which reads the libraries' dependencies with
 # dpkg-shlibdeps (dpkg-dev) and file.
 packages+=(help2man dpkg-dev file)
-# Used by tests only: networkx reads back our GraphML and GML, locales lets
-# localedef build a decimal-comma locale.
-packages+=(python3-networkx locales)
+# Used by tests only: networkx and igraph write files for the readers and read
+# back our GraphML, GML and GEXF; locales lets localedef build a decimal-comma
+# locale.
+packages+=(python3-networkx python3-igraph locales)
 # The Python module: pybind11 and the headers of Debian's python3; numpy
 # carries arrays across; pytest, networkx and igraph run its tests.
-packages+=(pybind11-dev python3-dev python3-numpy python3-pytest python3-igraph)
+packages+=(pybind11-dev python3-dev python3-numpy python3-pytest)
 packages+=("$@")
 bash scripts/install-packages.sh "${packages[@]}"
 

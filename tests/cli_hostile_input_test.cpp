@@ -222,6 +222,16 @@ std::string billionLaughs() {
          "<edge source=\"&lol9;\" target=\"b\"/>\n</graph></graphml>\n";
 }
 
+std::string gexfBillionLaughs() {
+  std::string dtd = "<!DOCTYPE gexf [\n <!ENTITY lol0 \"lol\">\n";
+  for (int level = 1; level <= 9; ++level)
+    dtd += " <!ENTITY lol" + std::to_string(level) + " \"" +
+           repeat("&lol" + std::to_string(level - 1) + ";", 10) + "\">\n";
+  return "<?xml version=\"1.0\"?>\n" + dtd +
+         "]>\n<gexf><graph><nodes><node id=\"&lol9;\"/><node id=\"b\"/></nodes>\n"
+         "<edges><edge source=\"&lol9;\" target=\"b\"/></edges></graph></gexf>\n";
+}
+
 std::string externalEntity() {
   return "<?xml version=\"1.0\"?>\n"
          "<!DOCTYPE graphml [ <!ENTITY xxe SYSTEM \"file:///etc/passwd\"> ]>\n"
@@ -238,6 +248,7 @@ struct Hostile {
   std::vector<std::string> names; // a success's nodes, in the order of the result
   bool unprivileged = false;
   std::string output = "out.tsv";
+  std::vector<std::string> extra; // more options
 };
 
 // How a case shows in test listings: its label, not its bytes.
@@ -298,6 +309,8 @@ std::vector<Hostile> hostileCases() {
       refused("GarbageEdgeList", "g.edges", garbage(), "g.edges:1: ", "NUL byte"),
       refused("GarbageGml", "g.gml", garbage(), "g.gml:1: ", "unexpected character"),
       refused("GarbageGraphml", "g.graphml", garbage(), "g.graphml: ", "not well-formed XML"),
+      refused("GarbagePajek", "g.net", garbage(), "g.net:1: ", "NUL byte"),
+      refused("GarbageGexf", "g.gexf", garbage(), "g.gexf: ", "not well-formed XML"),
       refused("NulInAName", "g.edges", "a b\nc\0d e\n"s, "g.edges:2: ", "NUL byte"),
       refused("NulInAGmlString", "g.gml", "graph [\n node [ id 1 label \"a\0b\" ]\n]\n"s,
               "g.gml:2: ", "NUL byte"),
@@ -333,6 +346,35 @@ std::vector<Hostile> hostileCases() {
               "<graphml><graph>\n" + repeat("<a>", 100000) + repeat("</a>", 100000) +
                   "\n</graph></graphml>\n",
               "g.graphml:2: ", "nested more than"),
+      refused("GexfHundredThousandDeep", "g.gexf",
+              "<gexf><graph>\n" + repeat("<a>", 100000) + repeat("</a>", 100000) +
+                  "\n</graph></gexf>\n",
+              "g.gexf:2: ", "nested more than"),
+      // A few bytes that declare billions of vertices.
+      refused("PajekFourBillionVertices", "g.net", "*Vertices 4294967294\n*Edges\n1 2\n",
+              "g.net:1: ", "declares more vertices than a file of"),
+      refused("PajekVertexOutOfRange", "g.net", "*Vertices 2\n*Arcs\n1 3\n", "g.net:3: ",
+              "vertex number 3 is not between 1 and 2"),
+      refused("PajekTenMegabyteLabel", "g.net", "*Vertices 1\n1 \"" + ten + "\"\n",
+              "g.net:2: ", "longer than"),
+      refused("PajekMatrix", "g.net", "*Vertices 2\n*Matrix\n0 1\n1 0\n", "g.net:2: ",
+              "'*Matrix' sections are not read"),
+      refused("GexfEdgeToUndeclared", "g.gexf",
+              "<gexf><graph><nodes><node id=\"a\"/></nodes>\n<edges><edge source=\"a\" "
+              "target=\"zz\"/></edges></graph></gexf>",
+              "g.gexf:2: ", "'zz'"),
+      refused("GexfIntegerAttributeWithText", "g.gexf",
+              "<gexf><graph><attributes class=\"node\"><attribute id=\"0\" title=\"n\" "
+              "type=\"integer\"/></attributes>\n<nodes><node id=\"a\"><attvalues>"
+              "<attvalue for=\"0\" value=\"many\"/></attvalues></node></nodes></graph></gexf>",
+              "g.gexf:2: ", "value 'many' of the node attribute 'n' is not a int"),
+      refused("GraphmlLongAttributeWithText", "g.graphml",
+              "<graphml><key id=\"k\" for=\"node\" attr.name=\"age\" attr.type=\"long\"/>"
+              "<graph>\n<node id=\"a\"><data key=\"k\">old</data></node></graph></graphml>",
+              "g.graphml:2: ", "value 'old' of the node attribute 'age' is not a long"),
+      accepted("PajekCrOnly", "g.net", "*Vertices 3\r1 a\r2 b\r3 c\r*Edges\r1 2\r2 3\r",
+               {"a", "b", "c"}),
+      accepted("GexfBillionLaughs", "g.gexf", gexfBillionLaughs(), {"&lol9;", "b"}),
       refused("GraphmlTruncated", "g.graphml",
               "<graphml>\n<graph>\n<node id=\"a\"/>\n<edge source=\"a\" targ",
               "g.graphml:4: ", "not well-formed XML"),
@@ -380,6 +422,16 @@ std::vector<Hostile> hostileCases() {
           1, "ro/out.tsv: ", "Permission denied"),
       refused("FullDevice", "g.edges", content("g.edges", "a b\n"), 1,
               "/dev/full: ", "No space left on device"),
+      // Weights that are no finite number >= 0, when they are read.
+      refused("PajekNegativeWeight", "g.net", "*Vertices 2\n*Edges\n1 2 -3\n", "g.net:3: ",
+              "edge weight '-3' is not a finite number >= 0"),
+      refused("GmlInfiniteWeight", "g.gml",
+              "graph [\n node [ id 1 ]\n edge [ source 1 target 1 weight 1e999 ]\n]\n",
+              "g.gml:3: ", "edge weight '1e999' is not a finite number >= 0"),
+      refused("GexfNanWeight", "g.gexf",
+              "<gexf><graph><nodes><node id=\"a\"/></nodes>\n<edges><edge source=\"a\" "
+              "target=\"a\" weight=\"NaN\"/></edges></graph></gexf>",
+              "g.gexf:2: ", "edge weight 'NaN' is not a finite number >= 0"),
   };
   for (Hostile &h : cases) {
     h.unprivileged = h.label == "UnreadableFile" || h.label == "UnwritableOutputDirectory";
@@ -387,6 +439,8 @@ std::vector<Hostile> hostileCases() {
       h.output = "ro/out.tsv";
     if (h.label == "FullDevice")
       h.output = "/dev/full";
+    if (h.label.find("Weight") != std::string::npos)
+      h.extra = {"--weights"};
   }
   return cases;
 }
@@ -401,8 +455,9 @@ TEST_P(HostileInput, ExactStatusLocatedMessageNothingLeft) {
   TempDir dir;
   c.make(dir.root());
   const std::set<std::string> before = entries(dir.root());
-  ProgramRun r = runVemora(dir.root(), {"communities", c.file, "-o", c.output, "-q", "--seed", "1"},
-                           c.unprivileged);
+  std::vector<std::string> args = {"communities", c.file, "-o", c.output, "-q", "--seed", "1"};
+  args.insert(args.end(), c.extra.begin(), c.extra.end());
+  ProgramRun r = runVemora(dir.root(), args, c.unprivileged);
   if (c.unprivileged && r.status == CANNOT_DROP)
     GTEST_SKIP() << "running as root and cannot drop privileges to nobody: " << c.label
                  << " would test nothing";
