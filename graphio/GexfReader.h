@@ -18,8 +18,9 @@
 // an attribute given twice in one element (dynamic values) keeps its first,
 // each with a note. An edge's weight="..." and label="..." are the edge
 // columns "weight" (double) and "label" (string), unless a declared edge
-// attribute has that title; the weight is also the edge's weight
-// (EdgeWeights.h).
+// attribute has that title (then the declared one is kept, with a note);
+// the weight, or else a declared "weight" attribute, is also the edge's
+// weight (EdgeWeights.h).
 //
 // A node's name is its label when it has a non-empty one, else its id
 // (required, non-empty, unique), as NodeNaming.h says. An edge must join
