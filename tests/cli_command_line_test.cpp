@@ -31,6 +31,9 @@ void writeInputs(const TempDir &dir) {
   // A GML graph under a name that does not say so.
   writeFile(dir.path("g.data"), "graph [\n node [ id 1 label \"alpha\" ]\n node [ id 2 label "
                                 "\"beta\" ]\n edge [ source 1 target 2 ]\n]\n");
+  // A weight that is no weight: refused when weights are read, else noted.
+  writeFile(dir.path("w.gml"),
+            "graph [\n node [ id 1 ]\n edge [ source 1 target 1 weight -1 ]\n]\n");
 }
 
 // Standard error without the two time lines, which differ from run to run.
@@ -172,6 +175,13 @@ const std::vector<OptionCase> optionCases = {
                      EXPECT_EQ(r.outcome.out.rfind(head + "alpha\t", 0), 0u) << r.outcome.out;
                    },
                    "g.data"},
+        OptionCase{"Weights", {"--weights"},
+                   [](const Result &r, bool) {
+                     EXPECT_EQ(r.outcome.status, 2);
+                     EXPECT_EQ(r.outcome.err, "vemora: w.gml:3: edge weight '-1' is not a finite "
+                                              "number >= 0\n");
+                   },
+                   "w.gml"},
         OptionCase{"Seed", {"--seed", "7"},
                    [](const Result &r, bool) {
                      EXPECT_EQ(summaryLine(r.outcome.err, "seed"), "seed:               7");
