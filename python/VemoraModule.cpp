@@ -63,6 +63,30 @@ py::str pythonName(std::string_view name) {
   return py::reinterpret_steal<py::str>(text);
 }
 
+// A table of attribute columns as {name: {element index: value}}, values as
+// the Python type of the column's declared type.
+py::dict attributeColumns(const vmr::graphio::AttributeTable &table) {
+  py::dict out;
+  for (const vmr::graphio::AttributeColumn &column : table.columns()) {
+    py::dict values;
+    for (std::size_t k = 0; k < column.size(); ++k) {
+      vmr::graphio::AttributeValue v = column.valueAt(k);
+      py::object value;
+      if (column.type() == vmr::graphio::AttributeType::Boolean)
+        value = py::bool_(v.integer != 0);
+      else if (vmr::graphio::holdsInteger(column.type()))
+        value = py::int_(v.integer);
+      else if (vmr::graphio::holdsReal(column.type()))
+        value = py::float_(v.real);
+      else
+        value = pythonName(v.text);
+      values[py::int_(column.indexAt(k))] = value;
+    }
+    out[pythonName(column.name())] = values;
+  }
+  return out;
+}
+
 vmr::graphio::Delimiter delimiterNamed(const std::string &name) {
   if (name == "auto")
     return vmr::graphio::Delimiter::Auto;
@@ -329,6 +353,10 @@ PYBIND11_MODULE(_vemora, m) {
              }
              return out;
            })
+      .def("node_attributes",
+           [](const LoadedGraph &g) { return attributeColumns(g.attributes.nodes); })
+      .def("edge_attributes",
+           [](const LoadedGraph &g) { return attributeColumns(g.attributes.edges); })
       .def("weights", [](const LoadedGraph &g) -> std::optional<py::array_t<double>> {
         if (!g.weights)
           return std::nullopt;

@@ -204,3 +204,19 @@ def test_threads_and_weight_reach_the_parallel_measure():
     weighted = vemora.communities(h, seed=1, algorithm=PARALLEL, weight="weight")
     assert plain[0] != plain[5]
     assert weighted[2] == weighted[3]
+
+
+def test_read_keeps_the_attributes_of_graph_files():
+    g = nx.karate_club_graph()
+    for u, v in g.edges():
+        g.edges[u, v]["weight"] = float(u + v)
+    with tempfile.TemporaryDirectory() as d:
+        path = os.path.join(d, "karate.graphml")
+        nx.write_graphml(g, path)
+        read = vemora.read(path, weights=True)
+        assert read.node_attributes["club"]["0"] == "Mr. Hi"
+        assert read.weights == [float(u + v) for u, v in g.edges()]
+        h = read.to_networkx()
+        assert h.nodes["33"]["club"] == "Officer"
+        assert sorted(w for _, _, w in h.edges(data="weight")) == \
+            sorted(float(u + v) for u, v in g.edges())

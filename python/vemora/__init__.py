@@ -43,7 +43,10 @@ class Graph:
     nodes: the node names, in the file's node order; edges: (u, v) name
     pairs in the file's edge order; weights: one float per edge, or None
     when the graph was read without weights; directed: whether the file
-    calls the graph directed.
+    calls the graph directed; node_attributes: {attribute: {node: value}}
+    and edge_attributes: {attribute: {edge position: value}}, the
+    attributes of a GraphML, GML or GEXF file with their declared types
+    (elements without a value are left out).
     """
 
     def __init__(self, native):
@@ -70,6 +73,16 @@ class Graph:
     def directed(self):
         return self._native.directed
 
+    @property
+    def node_attributes(self):
+        names = self.nodes
+        return {a: {names[i]: v for i, v in values.items()}
+                for a, values in self._native.node_attributes().items()}
+
+    @property
+    def edge_attributes(self):
+        return self._native.edge_attributes()
+
     def number_of_nodes(self):
         return self._native.node_count
 
@@ -79,15 +92,22 @@ class Graph:
     def to_networkx(self):
         """A networkx MultiGraph (MultiDiGraph when directed) with the same
         nodes and edges in the same order; weights, when read, as the edge
-        attribute "weight"."""
+        attribute "weight"; the file's attributes as node and edge
+        attributes."""
         import networkx as nx
         g = nx.MultiDiGraph() if self.directed else nx.MultiGraph()
         g.add_nodes_from(self.nodes)
+        for attribute, values in self.node_attributes.items():
+            nx.set_node_attributes(g, values, attribute)
+        data = [{} for _ in range(self.number_of_edges())]
+        for attribute, values in self.edge_attributes.items():
+            for k, v in values.items():
+                data[k][attribute] = v
         weights = self.weights
-        if weights is None:
-            g.add_edges_from(self.edges)
-        else:
-            g.add_edges_from((u, v, {"weight": w}) for (u, v), w in zip(self.edges, weights))
+        if weights is not None:
+            for d, w in zip(data, weights):
+                d["weight"] = w
+        g.add_edges_from((u, v, d) for (u, v), d in zip(self.edges, data))
         return g
 
     def __repr__(self):
