@@ -5,7 +5,10 @@
 #include "graphio/GraphFile.h"
 #include "graphio/NumberText.h"
 #include "graphio/OutputFile.h"
+#include "analysis/CommunityTable.h"
 #include "analysis/MeasureRun.h"
+#include "analysis/PartitionComparison.h"
+#include "CommunityNumbers.h"
 #include "analysis/PluginCatalog.h"
 #include "Progress.h"
 #include "Summary.h"
@@ -18,6 +21,7 @@
 #include <iostream>
 #include <memory>
 #include <new>
+#include <optional>
 
 namespace vmr::cli {
 
@@ -33,9 +37,7 @@ using graphio::NodeResult;
 using graphio::OutputError;
 using graphio::OutputFile;
 using graphio::OutputFormat;
-using graphio::appendDouble;
 using graphio::inputFormat;
-using graphio::isWholeNumber;
 using graphio::outputFormat;
 using graphio::writeResult;
 
@@ -102,6 +104,11 @@ int runCommand(const RunOptions &options, bool communities) {
     summary.algorithm = options.algorithm;
     summary.input = options.input;
 
+    // The ground truth is read first, so that a bad table fails before any work.
+    std::optional<analysis::CommunityTable> truthTable;
+    if (!options.truth.empty())
+      truthTable = analysis::readCommunityTable(options.truth);
+
     auto started = std::chrono::steady_clock::now();
     Progress progress(!options.quiet && stderrIsTerminal());
     LoadedGraph graph = readGraphFile(
@@ -111,6 +118,11 @@ int runCommand(const RunOptions &options, bool communities) {
     summary.readSeconds = secondsSince(started);
     summary.nodes = graph.nodeCount();
     summary.edges = graph.graph->numberOfEdges();
+
+    std::optional<analysis::Communities> truth;
+    if (truthTable)
+      truth = analysis::communitiesOfGraph(graph, *truthTable,
+                                           options.input == "-" ? "<stdin>" : options.input);
 
     summary.seed = analysis::chooseSeed(options.seed);
     started = std::chrono::steady_clock::now();
@@ -129,15 +141,11 @@ int runCommand(const RunOptions &options, bool communities) {
     result.column = communities ? "community" : "value";
     result.integral = communities;
     if (communities) {
-      for (unsigned int i = 0; i < graph.nodeCount(); ++i)
-        if (!isWholeNumber(result.values[i])) {
-          std::string value;
-          appendDouble(value, result.values[i]);
-          throw AlgorithmFailure{"'" + options.algorithm + "' gave node '" +
-                                 std::string(graph.name(i)) + "' the value " + value +
-                                 ", not a community number ('vemora run' writes any measure)"};
-        }
+      requireCommunityNumbers(options.algorithm, graph, result.values);
       summary.partition = partitionStats(graph, result);
+      if (truth)
+        summary.truth = analysis::comparePartitions(
+            analysis::communitiesFromValues(result.values).of, truth->of);
     }
 
     try {

@@ -4,7 +4,14 @@
 // communities and run share their steps: load the plug-ins, make sure the
 // algorithm exists and is a measure, open the outputs (so that a bad output
 // path fails before any work), read the input, seed the random sequence, run
-// the algorithm on the graph, write the result, then the summary.
+// the algorithm on the graph, write the result, then the summary. With a
+// ground truth (communities --truth), the table is read before the graph and
+// the summary compares the result with it.
+//
+// compare reads two tables (analysis/CommunityTable.h) and prints the
+// measures of analysis/PartitionComparison.h. draw reads a graph, takes its
+// communities from a table or from the algorithm, lays it out and writes the
+// drawing (analysis/Drawing.h) in the format of the output's extension.
 #ifndef VEMORA_CLI_COMMANDS_H
 #define VEMORA_CLI_COMMANDS_H
 
@@ -27,12 +34,36 @@ struct RunOptions {
   bool quiet = false;
   std::string summaryJson;              // "" for none
   std::vector<std::string> pluginPaths; // empty for the defaults
+  std::string truth; // communities only: a ground-truth table, "" for none
+};
+
+struct CompareOptions {
+  std::string first, second;
+  bool json = false;
+};
+
+struct DrawCommandOptions {
+  std::string input;
+  std::string output;
+  std::string inputFormat; // "" guesses from input
+  graphio::ReadOptions read;
+  std::string communities; // a community table; "" runs the algorithm
+  std::string algorithm = "Label Propagation";
+  unsigned int seed = 1; // of the algorithm and of the layout
+  bool whole = false;
+  bool quiet = false;
+  std::vector<std::string> pluginPaths;
+  std::string commandLine; // shown in the HTML report
 };
 
 // `vemora communities`: values are community numbers, written as integers.
 int runCommunities(const RunOptions &options);
 // `vemora run`: any measure, values written as doubles.
 int runMeasure(const RunOptions &options);
+// `vemora compare A B`: how alike two community tables are.
+int compareTables(const CompareOptions &options);
+// `vemora draw INPUT -o OUT`: a picture (.svg, .png, .pdf) or report (.html).
+int drawGraph(const DrawCommandOptions &options);
 // `vemora plugins`.
 int listPlugins(const std::vector<std::string> &pluginPaths, bool json);
 

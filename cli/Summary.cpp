@@ -14,10 +14,10 @@ using graphio::appendDouble;
 
 namespace {
 
-void line(std::string &out, const char *key, const std::string &value) {
+void line(std::string &out, const std::string &key, const std::string &value) {
   out += key;
   out += ':';
-  out.append(19 - std::string_view(key).size(), ' ');
+  out.append(key.size() < 19 ? 19 - key.size() : 1, ' ');
   out += value;
   out += '\n';
 }
@@ -30,20 +30,34 @@ std::string fixed(double value, int decimals) {
 
 } // namespace
 
-std::string summaryText(const RunSummary &s) {
-  std::string out;
-  line(out, "nodes", std::to_string(s.nodes));
-  line(out, "edges", std::to_string(s.edges));
+std::vector<std::pair<std::string, std::string>> summaryRows(const RunSummary &s) {
+  std::vector<std::pair<std::string, std::string>> rows;
+  auto measure = [](double v) { return std::isnan(v) ? std::string("n/a") : fixed(v, 6); };
+  rows.emplace_back("nodes", std::to_string(s.nodes));
+  rows.emplace_back("edges", std::to_string(s.edges));
   if (s.partition) {
     const PartitionStats &p = *s.partition;
-    line(out, "communities", std::to_string(p.communities));
-    line(out, "largest community", std::to_string(p.largest));
-    line(out, "singletons", std::to_string(p.singletons));
-    line(out, "modularity", std::isnan(p.modularity) ? "n/a" : fixed(p.modularity, 6));
+    rows.emplace_back("communities", std::to_string(p.communities));
+    rows.emplace_back("largest community", std::to_string(p.largest));
+    rows.emplace_back("singletons", std::to_string(p.singletons));
+    rows.emplace_back("modularity", measure(p.modularity));
+    if (s.truth) {
+      rows.emplace_back("NMI to truth", measure(s.truth->nmi));
+      rows.emplace_back("ARI to truth", measure(s.truth->adjustedRand));
+    }
   }
-  line(out, "seed", std::to_string(s.seed));
-  line(out, "read time", fixed(s.readSeconds, 3) + " s");
-  line(out, "run time", fixed(s.runSeconds, 3) + " s");
+  if (s.measureRan)
+    rows.emplace_back("seed", std::to_string(s.seed));
+  rows.emplace_back("read time", fixed(s.readSeconds, 3) + " s");
+  if (s.measureRan)
+    rows.emplace_back("run time", fixed(s.runSeconds, 3) + " s");
+  return rows;
+}
+
+std::string summaryText(const RunSummary &s) {
+  std::string out;
+  for (const auto &[key, value] : summaryRows(s))
+    line(out, key, value);
   return out;
 }
 
@@ -63,6 +77,11 @@ std::string summaryJson(const RunSummary &s) {
       j["modularity"] = nullptr;
     else
       j["modularity"] = p.modularity;
+    if (s.truth) {
+      auto measure = [](double v) { return std::isnan(v) ? nlohmann::json() : nlohmann::json(v); };
+      j["truth_nmi"] = measure(s.truth->nmi);
+      j["truth_adjusted_rand"] = measure(s.truth->adjustedRand);
+    }
   }
   j["seed"] = s.seed;
   j["read_seconds"] = s.readSeconds;

@@ -3,18 +3,23 @@
 //
 // Text form, one "key: value" line each (modularity with six decimals, "n/a"
 // for a graph without edges; times in seconds with three):
-//   nodes, edges, [communities, largest community, singletons, modularity,]
-//   seed, read time, run time
+//   nodes, edges, [communities, largest community, singletons, modularity,
+//   [NMI to truth, ARI to truth (adjusted Rand index; "n/a" where it is
+//   undefined)],] [seed, run time (when a measure ran),] read time
 // JSON form: an object with "command", "algorithm", "input", "nodes",
 // "edges", ["communities", "largest_community", "singletons", "modularity"
-// (null without edges),] "seed", "read_seconds", "run_seconds".
+// (null without edges), ["truth_nmi", "truth_adjusted_rand" (null where
+// undefined)],] "seed", "read_seconds", "run_seconds".
 #ifndef VEMORA_CLI_SUMMARY_H
 #define VEMORA_CLI_SUMMARY_H
 
 #include "analysis/Partition.h"
+#include "analysis/PartitionComparison.h"
 
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace vmr::cli {
 
@@ -25,11 +30,15 @@ struct RunSummary {
   unsigned int nodes = 0;
   unsigned int edges = 0;
   std::optional<analysis::PartitionStats> partition; // for communities only
+  std::optional<analysis::PartitionComparison> truth; // against --truth
+  bool measureRan = true; // false when the communities came from a table
   unsigned int seed = 0;
   double readSeconds = 0;
   double runSeconds = 0;
 };
 
+// The text form's lines as (key, value) pairs, for pages that show them.
+std::vector<std::pair<std::string, std::string>> summaryRows(const RunSummary &summary);
 std::string summaryText(const RunSummary &summary);
 std::string summaryJson(const RunSummary &summary);
 

@@ -4,6 +4,7 @@
 // names a path takes exactly one value per use, so it never swallows INPUT.
 #include "Commands.h"
 #include "analysis/Suggest.h"
+#include "analysis/PictureFormat.h"
 
 #include <CLI/CLI.hpp>
 
@@ -75,6 +76,27 @@ void addRunOptions(CLI::App &command, vmr::cli::RunOptions &options, long long &
   addPluginsOption(command, options.pluginPaths);
 }
 
+// The command line as a shell would take it back, for the report page.
+std::string commandLine(int argc, char **argv) {
+  std::string line = "vemora";
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    bool plain = !arg.empty() &&
+                 arg.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
+                                       "0123456789-_./=:,+@%") == std::string::npos;
+    line += ' ';
+    if (plain) {
+      line += arg;
+      continue;
+    }
+    line += '\'';
+    for (char c : arg)
+      line += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    line += '\'';
+  }
+  return line;
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -96,6 +118,10 @@ int main(int argc, char **argv) {
   communities->add_option("--algorithm", communityOptions.algorithm, "The measure to run")
       ->default_str("Label Propagation");
   addRunOptions(*communities, communityOptions, communitySeed);
+  communities
+      ->add_option("--truth", communityOptions.truth,
+                   "Community table (tsv, csv or json) to compare with: NMI and adjusted Rand "
+                   "index in the summary");
 
   vmr::cli::RunOptions measureOptions;
   long long measureSeed = -1;
@@ -103,10 +129,51 @@ int main(int argc, char **argv) {
   run->add_option("ALGORITHM", measureOptions.algorithm, "The measure's name")->required();
   addRunOptions(*run, measureOptions, measureSeed);
 
+  vmr::cli::CompareOptions compareOptions;
+  CLI::App *compare = app.add_subcommand(
+      "compare", "Compare two community tables: NMI, VI, Rand, adjusted Rand, split-join");
+  compare->add_option("A", compareOptions.first, "Community table (tsv, csv or json)")->required();
+  compare->add_option("B", compareOptions.second, "Community table (tsv, csv or json)")->required();
+  compare->add_flag("--json", compareOptions.json, "Print the measures as JSON");
+
+  vmr::cli::DrawCommandOptions drawOptions;
+  long long drawSeed = 1;
+  CLI::App *draw = app.add_subcommand(
+      "draw", "Draw the graph coloured by community: .svg, .png, .pdf, or an .html report");
+  draw->add_option("INPUT", drawOptions.input, "Graph file, '-' for standard input")->required();
+  draw->add_option("-o,--output", drawOptions.output, "Picture file: .svg, .png, .pdf or .html")
+      ->required()
+      ->check(CLI::Validator(
+          [](std::string &path) {
+            return vmr::analysis::pictureFormatOf(path)
+                       ? std::string()
+                       : "the extension must be .svg, .png, .pdf or .html: " + path;
+          },
+          "PICTURE"));
+  CLI::Option *table =
+      draw->add_option("--communities", drawOptions.communities,
+                       "Community table (tsv, csv or json) to colour by, instead of running "
+                       "the algorithm");
+  draw->add_option("--algorithm", drawOptions.algorithm, "The measure to run")
+      ->default_str("Label Propagation")
+      ->excludes(table);
+  draw->add_option("--seed", drawSeed,
+                   "Seed of the algorithm and of the layout (0 to 4294967295)")
+      ->default_str("1")
+      ->check(CLI::Range(0LL, static_cast<long long>(UINT_MAX)));
+  draw->add_flag("--whole", drawOptions.whole,
+                 "Draw every node even of a graph too large to lay out in a few seconds");
+  draw->add_option("--input-format", drawOptions.inputFormat,
+                   "edgelist, gml or graphml (default: from the INPUT extension)")
+      ->check(CLI::IsMember({"edgelist", "gml", "graphml"}));
+  draw->add_flag("-q,--quiet", drawOptions.quiet, "No summary on standard error");
+  addPluginsOption(*draw, drawOptions.pluginPaths);
+
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError &e) {
-    bool commandParsed = plugins->parsed() || communities->parsed() || run->parsed();
+    bool commandParsed = plugins->parsed() || communities->parsed() || run->parsed() ||
+                         compare->parsed() || draw->parsed();
     if (auto unknown = commandParsed ? nullptr : unknownCommand(app, argc, argv))
       return app.exit(*unknown);
     return app.exit(e);
@@ -114,6 +181,13 @@ int main(int argc, char **argv) {
 
   if (plugins->parsed())
     return vmr::cli::listPlugins(pluginPaths, json);
+  if (compare->parsed())
+    return vmr::cli::compareTables(compareOptions);
+  if (draw->parsed()) {
+    drawOptions.seed = static_cast<unsigned int>(drawSeed);
+    drawOptions.commandLine = commandLine(argc, argv);
+    return vmr::cli::drawGraph(drawOptions);
+  }
   vmr::cli::RunOptions &options = communities->parsed() ? communityOptions : measureOptions;
   long long seed = communities->parsed() ? communitySeed : measureSeed;
   if (seed >= 0)

@@ -1,0 +1,157 @@
+// `vemora draw INPUT -o OUT`: loads the plug-ins (unless a community table is
+// given), opens the output (so that a bad path fails before any work), reads
+// the table, then the graph; takes the communities from the table or runs
+// the algorithm with the seed; draws (analysis/Drawing.h, the same seed for
+// the layout) and writes the picture in the format of OUT's extension, or
+// the report page for .html; then the summary on standard error, unless
+// quiet. A graph drawn as its community graph is said so on standard error.
+#include "Commands.h"
+
+#include "CommunityNumbers.h"
+#include "ExitStatus.h"
+#include "Messages.h"
+#include "Summary.h"
+#include "analysis/CommunityGraph.h"
+#include "analysis/CommunityTable.h"
+#include "analysis/Drawing.h"
+#include "analysis/DrawingCairo.h"
+#include "analysis/DrawingSvg.h"
+#include "analysis/MeasureRun.h"
+#include "analysis/Partition.h"
+#include "analysis/PictureFormat.h"
+#include "analysis/PluginCatalog.h"
+#include "analysis/Report.h"
+#include "graphio/Errors.h"
+#include "graphio/GraphFile.h"
+#include "graphio/OutputFile.h"
+
+#include <vemora/DataSet.h>
+
+#include <chrono>
+#include <new>
+#include <optional>
+#include <stdexcept>
+
+namespace vmr::cli {
+
+namespace {
+
+double secondsSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void writePicture(graphio::Sink &out, analysis::PictureFormat format,
+                  const analysis::Drawing &drawing, const graphio::LoadedGraph &graph,
+                  const analysis::Communities &communities, const RunSummary &summary,
+                  const DrawCommandOptions &options) {
+  switch (format) {
+  case analysis::PictureFormat::Svg:
+    analysis::writeDrawingSvg(out, drawing);
+    break;
+  case analysis::PictureFormat::Png:
+    analysis::writeDrawingPng(out, drawing);
+    break;
+  case analysis::PictureFormat::Pdf:
+    analysis::writeDrawingPdf(out, drawing);
+    break;
+  case analysis::PictureFormat::Html: {
+    analysis::ReportText text;
+    text.title = summary.input;
+    text.command = options.commandLine;
+    text.summary.emplace_back("input", summary.input);
+    text.summary.emplace_back("communities from", options.communities.empty()
+                                                      ? "'" + options.algorithm + "'"
+                                                      : options.communities);
+    for (auto &row : summaryRows(summary))
+      text.summary.push_back(std::move(row));
+    text.summary.emplace_back("drawing", drawing.communityGraph ? "community graph" : "every node");
+    text.summary.emplace_back("layout", "Graphviz sfdp, seed " + std::to_string(options.seed));
+    out.append(analysis::reportHtml(text, drawing, communities,
+                                    analysis::communityGraph(graph, communities)));
+    break;
+  }
+  }
+}
+
+} // namespace
+
+int drawGraph(const DrawCommandOptions &options) {
+  using messages::say;
+  try {
+    bool fromTable = !options.communities.empty();
+    if (!fromTable) {
+      analysis::loadPlugins(options.pluginPaths.empty() ? analysis::defaultPluginDirectories()
+                                                        : options.pluginPaths,
+                            messages::warn);
+      analysis::requireMeasure(options.algorithm);
+    }
+    std::optional<analysis::PictureFormat> format = analysis::pictureFormatOf(options.output);
+    if (!format)
+      throw graphio::OutputError(options.output +
+                                 ": the picture format comes from the extension: .svg, .png, "
+                                 ".pdf or .html");
+    graphio::OutputFile output(options.output);
+    std::optional<analysis::CommunityTable> table;
+    if (fromTable)
+      table = analysis::readCommunityTable(options.communities);
+
+    RunSummary summary;
+    summary.command = "draw";
+    summary.algorithm = fromTable ? "" : options.algorithm;
+    summary.input = options.input == "-" ? "<stdin>" : options.input;
+    summary.measureRan = !fromTable;
+    auto started = std::chrono::steady_clock::now();
+    graphio::LoadedGraph graph = graphio::readGraphFile(
+        options.input, graphio::inputFormat(options.inputFormat, options.input), options.read,
+        messages::say, nullptr);
+    summary.readSeconds = secondsSince(started);
+    summary.nodes = graph.nodeCount();
+    summary.edges = graph.graph->numberOfEdges();
+
+    analysis::Communities communities;
+    graphio::NodeResult result;
+    if (fromTable) {
+      communities = analysis::communitiesOfGraph(graph, *table, summary.input);
+      result.values.assign(communities.of.begin(), communities.of.end());
+    } else {
+      summary.seed = analysis::chooseSeed(options.seed);
+      started = std::chrono::steady_clock::now();
+      vmr::DataSet parameters;
+      result.values = analysis::runMeasure(options.algorithm, graph, parameters);
+      summary.runSeconds = secondsSince(started);
+      requireCommunityNumbers(options.algorithm, graph, result.values);
+      communities = analysis::communitiesFromValues(result.values);
+    }
+    summary.partition = analysis::partitionStats(graph, result);
+
+    analysis::DrawOptions drawOptions;
+    drawOptions.seed = options.seed;
+    drawOptions.whole = options.whole;
+    analysis::Drawing drawing = analysis::drawGraph(graph, communities, drawOptions);
+    if (drawing.communityGraph)
+      say("note: " + drawing.note);
+
+    writePicture(output, *format, drawing, graph, communities, summary, options);
+    output.commit();
+    if (!options.quiet)
+      std::cerr << summaryText(summary);
+    return STATUS_OK;
+  } catch (const graphio::InputError &e) {
+    say(e.describe());
+    return STATUS_BAD_INPUT;
+  } catch (const graphio::OutputError &e) {
+    say(e.what());
+    return STATUS_OUTPUT_FAILED;
+  } catch (const analysis::MeasureError &e) {
+    say(e.what());
+    return STATUS_ALGORITHM_FAILED;
+  } catch (const std::bad_alloc &) {
+    say("out of memory");
+    return STATUS_OUTPUT_FAILED;
+  } catch (const std::runtime_error &e) {
+    say(std::string("drawing failed: ") + e.what());
+    return STATUS_OUTPUT_FAILED;
+  }
+}
+
+} // namespace vmr::cli
