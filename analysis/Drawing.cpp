@@ -16,24 +16,25 @@ namespace {
 constexpr double margin = 12;
 constexpr double noteBand = 26;
 
-// Maps layout coordinates (points, y up) onto the picture: the longer side
-// of the bounding box to size pixels, flipped, inside the margin plus the
-// largest radius.
+// Maps layout coordinates (points, y up) onto the picture, flipped: the
+// bounding box of the discs (radii in layout units, or none) is scaled so
+// that its longer side is size pixels.
 class Frame {
 public:
-  Frame(const std::vector<Point> &points, double size) {
+  Frame(const std::vector<Point> &points, const std::vector<double> &radii, double size) {
     double lx = std::numeric_limits<double>::max(), ly = lx, hx = -lx, hy = -lx;
-    for (const Point &p : points) {
-      lx = std::min(lx, p.x), hx = std::max(hx, p.x);
-      ly = std::min(ly, p.y), hy = std::max(hy, p.y);
+    for (std::size_t i = 0; i < points.size(); ++i) {
+      double r = radii.empty() ? 0 : radii[i];
+      lx = std::min(lx, points[i].x - r), hx = std::max(hx, points[i].x + r);
+      ly = std::min(ly, points[i].y - r), hy = std::max(hy, points[i].y + r);
     }
     if (points.empty())
       lx = ly = hx = hy = 0;
     double span = std::max(hx - lx, hy - ly);
     scale = span > 0 ? size / span : 1;
     minX = lx, maxY = hy;
-    width = span > 0 ? (hx - lx) * scale : 0;
-    height = span > 0 ? (hy - ly) * scale : 0;
+    width = (hx - lx) * scale;
+    height = (hy - ly) * scale;
   }
   double scale;
   double width, height;
@@ -69,7 +70,7 @@ Drawing drawNodes(const graphio::LoadedGraph &graph, const Communities &communit
   }
   std::vector<Point> at = sfdpLayout(input, options.seed);
 
-  Frame frame(at, options.size);
+  Frame frame(at, {}, options.size);
   unsigned int maxDegree = 1;
   for (unsigned int k : degree)
     maxDegree = std::max(maxDegree, k);
@@ -121,13 +122,11 @@ Drawing drawCommunities(const graphio::LoadedGraph &graph, const Communities &co
     }
   std::vector<Point> at = sfdpLayout(input, options.seed);
 
-  Frame frame(at, options.size);
-  // A single community has no extent to scale by: its disc gets a fair size.
-  double toPixels = frame.width == 0 && frame.height == 0 && shown > 0
-                        ? options.size / 4 / (input.diameters[0] / 2)
-                        : frame.scale;
-  double largest = shown > 0 ? input.diameters[0] / 2 * toPixels : 0;
-  double pad = margin + largest;
+  std::vector<double> radii(input.diameters);
+  for (double &r : radii)
+    r /= 2;
+  Frame frame(at, radii, options.size);
+  double pad = margin;
   std::vector<std::string> colours = communityColours(cg.sizes);
 
   Drawing d;
@@ -140,7 +139,7 @@ Drawing drawCommunities(const graphio::LoadedGraph &graph, const Communities &co
   }
   for (unsigned int k = 0; k < shown; ++k) {
     unsigned int c = order[k];
-    double r = input.diameters[k] / 2 * toPixels;
+    double r = radii[k] * frame.scale;
     d.discs.push_back({frame.x(at[k].x, pad), frame.y(at[k].y, pad), r, colours[c],
                        "community " + communities.labels[c] + ": " + std::to_string(cg.sizes[c]) +
                            " nodes, " + std::to_string(cg.internalEdges[c]) + " edges inside, " +
