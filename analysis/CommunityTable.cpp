@@ -254,7 +254,7 @@ CommunityTable parseCommunityTable(std::string_view text, const std::string &fil
   if (text.substr(0, 3) == "\xEF\xBB\xBF")
     text.remove_prefix(3);
   std::size_t first = text.find_first_not_of(" \t\r\n");
-  if (first != std::string_view::npos && text[first] == '[')
+  if (first != std::string_view::npos && (text[first] == '[' || text[first] == '{'))
     parseJson(text, table);
   else
     parseSeparated(text, table);
