@@ -1,7 +1,7 @@
 // Reading a node-to-community table back: the tsv, csv and json tables the
-// program writes (graphio/TableWriter.h), told apart by their first bytes
+// program writes (graphio/TableWriter.h), told apart by their first bytes:
 // '[' or '{' opens json; otherwise the header line "node<TAB>COLUMN" or
-// "node,COLUMN" says tsv or csv). Any second column name is accepted
+// "node,COLUMN" says tsv or csv. Any second column name is accepted
 // ("community", "value", a ground truth's own), and any label: labels are
 // compared as text, a json number by its shortest text, so 3 in json and "3"
 // in tsv are one community.

@@ -1,15 +1,18 @@
 // Force-directed layout by Graphviz's sfdp, called as a library (gvc and
 // cgraph). The positions are Graphviz's, in points, y growing upwards.
 //
-// The same input and seed give the same positions (sfdp starts from
-// positions drawn from the seed). Self-loops and repeated pairs do not change
+// The same input and seed give the same positions: sfdp starts from
+// positions drawn from the seed, and the C library's generators (rand,
+// drand48), which sfdp also draws from, are seeded with it before each
+// layout. Each connected component is laid out alone; the components are
+// then packed in rows, the largest first. Self-loops and repeated pairs do not change
 // a layout and are left out. With diameters, each node is a disc of that
 // size and sfdp moves the discs apart until none overlaps another; without,
 // nodes are points and may overlap, which is what keeps large graphs fast.
 //
 // Graphviz keeps global state, so calls are serialised (a mutex).
-// Cost: about n log n per iteration of sfdp's multilevel scheme; with
-// Debian's Graphviz 2.42, some 4 s for 8000 nodes and 35000 edges.
+// Cost: about n log n per iteration of sfdp's multilevel scheme (with its
+// faster, coarser quadtree); docs/PERFORMANCE.md has the figures.
 #ifndef VEMORA_ANALYSIS_LAYOUT_H
 #define VEMORA_ANALYSIS_LAYOUT_H
 
