@@ -14,7 +14,28 @@ namespace vmr::analysis {
 namespace {
 
 constexpr double margin = 12;
-constexpr double noteBand = 26;
+constexpr double noteBand = 12;
+// Of a 12 px sans-serif line, an upper bound on the width of a character.
+constexpr double noteCharWidth = 6.8;
+
+std::vector<std::string> wrap(const std::string &text, std::size_t width) {
+  std::vector<std::string> lines;
+  std::string line;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    std::size_t end = text.find(' ', at);
+    std::string word = text.substr(at, end == std::string::npos ? std::string::npos : end - at);
+    at = end == std::string::npos ? text.size() : end + 1;
+    if (!line.empty() && line.size() + 1 + word.size() > width) {
+      lines.push_back(line);
+      line.clear();
+    }
+    line += (line.empty() ? "" : " ") + word;
+  }
+  if (!line.empty())
+    lines.push_back(line);
+  return lines;
+}
 
 // Maps layout coordinates (points, y up) onto the picture, flipped: the
 // bounding box of the discs (radii in layout units, or none) is scaled so
@@ -49,8 +70,9 @@ void finish(Drawing &d, double contentWidth, double contentHeight, double pad) {
   d.width = std::max(contentWidth + 2 * pad, 240.0);
   d.height = contentHeight + 2 * pad;
   if (!d.note.empty()) {
-    d.noteY = d.height + noteBand / 2 + 4;
-    d.height += noteBand;
+    d.noteLines = wrap(d.note, static_cast<std::size_t>((d.width - 24) / noteCharWidth));
+    d.noteY = d.height + Drawing::noteLineHeight / 2;
+    d.height += noteBand + Drawing::noteLineHeight * double(d.noteLines.size());
   }
 }
 

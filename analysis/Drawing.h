@@ -42,8 +42,10 @@ struct Drawing {
   double width = 0, height = 0; // the picture, note band included
   std::vector<Stroke> strokes;  // drawn first
   std::vector<Disc> discs;
-  std::string note;      // one line under the picture, empty for none
-  double noteY = 0;      // its baseline
+  std::string note;                   // under the picture, empty for none
+  std::vector<std::string> noteLines; // the note cut to the picture's width
+  double noteY = 0;                   // the first line's baseline
+  static constexpr double noteLineHeight = 15;
   bool communityGraph = false;
 };
 

@@ -62,8 +62,10 @@ void paint(cairo_t *cr, const Drawing &d) {
     cairo_select_font_face(cr, "sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
     cairo_set_font_size(cr, 12);
     setColour(cr, "#444444");
-    cairo_move_to(cr, 12, d.noteY);
-    cairo_show_text(cr, d.note.c_str());
+    for (std::size_t k = 0; k < d.noteLines.size(); ++k) {
+      cairo_move_to(cr, 12, d.noteY + Drawing::noteLineHeight * double(k));
+      cairo_show_text(cr, d.noteLines[k].c_str());
+    }
   }
 }
 

@@ -78,11 +78,11 @@ std::string drawingSvg(const Drawing &d) {
     out += "</title></circle>\n";
   }
   out += "</g>\n";
-  if (!d.note.empty()) {
+  for (std::size_t k = 0; k < d.noteLines.size(); ++k) {
     out += "<text x=\"12\"";
-    attribute(out, "y", d.noteY);
+    attribute(out, "y", d.noteY + Drawing::noteLineHeight * double(k));
     out += " font-family=\"sans-serif\" font-size=\"12\" fill=\"#444444\">";
-    text(out, d.note);
+    text(out, d.noteLines[k]);
     out += "</text>\n";
   }
   out += "</svg>\n";

@@ -165,12 +165,15 @@ std::vector<Point> sfdpLayout(const LayoutInput &input, unsigned int seed) {
   }
 
   // Rows of components, largest first, about as wide as the whole is tall.
-  double gap = spacing > 0 ? spacing : 36;
-  double area = 0, widest = 0;
-  for (const Box &b : boxes) {
+  double widest = 0;
+  for (const Box &b : boxes)
+    widest = std::max(widest, b.maxX - b.minX);
+  // Apart by an edge's length, but not so far that small parts get lost.
+  double gap = std::min(spacing > 0 ? spacing : 36, 0.05 * widest + 12);
+  double area = 0;
+  for (const Box &b : boxes)
     area += (b.maxX - b.minX + gap) * (b.maxY - b.minY + gap);
-    widest = std::max(widest, b.maxX - b.minX + gap);
-  }
+  widest += gap;
   double rowWidth = std::max(widest, std::sqrt(area) * 1.2);
   double x = 0, y = 0, rowHeight = 0;
   for (std::size_t p = 0; p < parts.size(); ++p) {
