@@ -10,6 +10,10 @@ packages=(g++ cmake ninja-build libgtest-dev libgmock-dev libbenchmark-dev
 # package is made by CPack, which reads the libraries' dependencies with
 # dpkg-shlibdeps (dpkg-dev) and file.
 packages+=(help2man dpkg-dev file)
+# Drawing: Graphviz's layout library (its sfdp plug-in comes with libgvc6),
+# cairo for PNG and PDF, a font for the notes; Chromium renders the HTML
+# report in a test.
+packages+=(pkg-config libgraphviz-dev libgvc6 libcairo2-dev fonts-dejavu-core chromium)
 # Used by tests only: networkx and igraph write files for the readers and read
 # back our GraphML, GML and GEXF; locales lets localedef build a decimal-comma
 # locale.
