@@ -34,6 +34,11 @@ void writeInputs(const TempDir &dir) {
   // A weight that is no weight: refused when weights are read, else noted.
   writeFile(dir.path("w.gml"),
             "graph [\n node [ id 1 ]\n edge [ source 1 target 1 weight -1 ]\n]\n");
+  // A ground truth for the karate club: odd and even members.
+  std::string truth = "node\tcommunity\n";
+  for (int i = 0; i < 34; ++i)
+    truth += std::to_string(i) + "\t" + std::to_string(i % 2) + "\n";
+  writeFile(dir.path("truth.tsv"), truth);
 }
 
 // Standard error without the two time lines, which differ from run to run.
@@ -217,6 +222,13 @@ const std::vector<OptionCase> optionCases = {
                          << r.outcome.err;
                    },
                    "k.edges", false},
+        OptionCase{"Truth", {"--truth", "truth.tsv"},
+                   [](const Result &r, bool) {
+                     EXPECT_EQ(r.outcome.status, 0) << r.outcome.err;
+                     EXPECT_NE(summaryLine(r.outcome.err, "NMI to truth"), "") << r.outcome.err;
+                     EXPECT_NE(summaryLine(r.outcome.err, "ARI to truth"), "") << r.outcome.err;
+                   },
+                   "k.edges", false},
         OptionCase{"SeveralTogether",
                    {"--format", "csv", "-o", "r.out", "--input-format", "edgelist",
                     "--summary-json", "s.json", "--plugins", builtPlugins, "-q"},
@@ -309,9 +321,11 @@ INSTANTIATE_TEST_SUITE_P(
                    109,
                    "unknown command 'comunities'; did you mean 'communities'?\n" + more},
         UsageError{"CommandUnlikeAny",
-                   {"draw", "k.edges"},
+                   {"paint", "k.edges"},
                    109,
-                   "unknown command 'draw' (the commands are plugins, communities, run)\n" + more},
+                   "unknown command 'paint' (the commands are plugins, communities, run, "
+                   "compare, draw)\n" +
+                       more},
         UsageError{"NoCommand", {}, 106, "A subcommand is required\n" + more},
         UsageError{"PluginsTakesOneValuePerUse",
                    {"communities", "k.edges", "--plugins", builtPlugins, builtPlugins},
