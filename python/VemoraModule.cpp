@@ -13,6 +13,7 @@
 
 #include "analysis/MeasureRun.h"
 #include "analysis/Partition.h"
+#include "analysis/PartitionComparison.h"
 #include "analysis/PluginCatalog.h"
 #include "graphio/Errors.h"
 #include "graphio/Formats.h"
@@ -277,6 +278,19 @@ std::optional<double> modularity(const LoadedGraph &graph,
   return vmr::analysis::partitionStats(graph, result).modularity;
 }
 
+py::dict compare(const std::vector<unsigned int> &a, const std::vector<unsigned int> &b) {
+  if (a.size() != b.size())
+    throw py::value_error("the two partitions must hold the same nodes");
+  vmr::analysis::PartitionComparison c = vmr::analysis::comparePartitions(a, b);
+  py::dict out;
+  out["nmi"] = c.nmi;
+  out["vi"] = c.vi;
+  out["rand"] = c.rand;
+  out["adjusted_rand"] = c.adjustedRand;
+  out["split_join"] = c.splitJoin;
+  return out;
+}
+
 py::list plugins() {
   ensurePluginsLoaded();
   py::list out;
@@ -376,5 +390,6 @@ PYBIND11_MODULE(_vemora, m) {
   m.def("run", &runMeasure, py::arg("algorithm"), py::arg("graph"), py::arg("seed"),
         py::arg("parameters"));
   m.def("modularity", &modularity, py::arg("graph"), py::arg("membership"));
+  m.def("compare", &compare, py::arg("a"), py::arg("b"));
   m.def("plugins", &plugins);
 }

@@ -220,3 +220,36 @@ def test_read_keeps_the_attributes_of_graph_files():
         assert h.nodes["33"]["club"] == "Officer"
         assert sorted(w for _, _, w in h.edges(data="weight")) == \
             sorted(float(u + v) for u, v in g.edges())
+
+
+def test_compare_is_the_programs_and_igraphs():
+    a = {"n%d" % i: i % 3 for i in range(30)}
+    b = {"n%d" % i: (i * 7) % 4 for i in reversed(range(30))}
+    with tempfile.TemporaryDirectory() as d:
+        paths = []
+        for name, partition in (("a.tsv", a), ("b.tsv", b)):
+            path = os.path.join(d, name)
+            with open(path, "w") as f:
+                f.write("node\tcommunity\n")
+                f.writelines("%s\t%d\n" % item for item in partition.items())
+            paths.append(path)
+        import json
+        expected = json.loads(program("compare", *paths, "--json").stdout)
+    got = vemora.compare(a, b)
+    assert set(got) == {"nmi", "vi", "rand", "adjusted_rand", "split_join"}
+    for key, value in expected.items():
+        assert got[key] == pytest.approx(value, abs=1e-12)
+    try:
+        import igraph
+    except ImportError:
+        return
+    nodes = list(a)
+    for method, key in (("nmi", "nmi"), ("vi", "vi"), ("rand", "rand"),
+                        ("adjusted_rand", "adjusted_rand"), ("split-join", "split_join")):
+        peer = igraph.compare_communities([a[n] for n in nodes], [b[n] for n in nodes],
+                                          method=method)
+        if isinstance(peer, tuple):
+            peer = sum(peer)
+        assert got[key] == pytest.approx(peer, abs=1e-9)
+    with pytest.raises(ValueError, match="'x' is in one partition only"):
+        vemora.compare({"x": 0, "y": 0}, {"y": 0, "z": 1})

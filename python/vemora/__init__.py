@@ -34,7 +34,7 @@ InputError = _vemora.InputError
 AlgorithmError = _vemora.AlgorithmError
 
 __all__ = ["Graph", "InputError", "AlgorithmError", "read", "communities", "run",
-           "modularity", "plugins"]
+           "modularity", "compare", "plugins"]
 
 
 class Graph:
@@ -292,6 +292,28 @@ def modularity(graph, membership):
         raise ValueError("the membership has no community for node %r" % (missing.args[0],)) \
             from None
     return _vemora.modularity(native, values)
+
+
+def compare(a, b):
+    """Compares two partitions of the same nodes, as `vemora compare` does:
+    a dict with "nmi" (arithmetic normalisation), "vi" (variation of
+    information, natural logarithm), "rand", "adjusted_rand" and
+    "split_join" (the sum of both projection distances), each equal to
+    igraph's compare_communities; NaN where a measure is undefined (Rand
+    indices of fewer than two nodes, adjusted Rand of two identical trivial
+    partitions). a and b map every node to its community (any hashable
+    value); a node in one of them only is a ValueError."""
+    only = next((n for n in a if n not in b), None)
+    if only is None:
+        only = next((n for n in b if n not in a), None)
+    if only is not None or len(a) != len(b):
+        raise ValueError("node %r is in one partition only" % (only,))
+
+    def dense(partition):
+        numbers = {}
+        return [numbers.setdefault(partition[n], len(numbers)) for n in a]
+
+    return _vemora.compare(dense(a), dense(b))
 
 
 def plugins():
