@@ -1,0 +1,149 @@
+// The "Parallel Label Propagation" plug-in: metadata, parameters, checks,
+// the steps of run() and the factory (see ParallelLabelPropagation.h).
+#include "ParallelLabelPropagation.h"
+#include "AdjacencySnapshot.h"
+#include "LabelGroupNumbering.h"
+#include "ParallelColouring.h"
+#include "SemiSynchronousPropagation.h"
+#include "WeightCheck.h"
+
+#include <vemora/DataSet.h>
+#include <vemora/DoubleProperty.h>
+#include <vemora/Graph.h>
+#include <vemora/PluginLister.h>
+#include <vemora/PluginProgress.h>
+#include <vemora/RandomSequence.h>
+
+#include <omp.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+ParallelLabelPropagationFactory ParallelLabelPropagationFactoryInitializer;
+
+ParallelLabelPropagation::ParallelLabelPropagation(const vmr::PluginContext* context)
+    : vmr::DoubleAlgorithm(context) {
+  addParameter("threads", "unsigned int",
+               "Number of threads; 0 uses all cores. The result is the same for every count.",
+               "0", false);
+  addParameter("weight", "DoubleProperty",
+               "Edge weights (finite, not negative): a label counts the sum of the weights of "
+               "the edges that carry it instead of their number. None: every edge counts 1.",
+               "", false);
+}
+
+std::string ParallelLabelPropagation::name() const { return "Parallel Label Propagation"; }
+std::string ParallelLabelPropagation::group() const { return "Clustering"; }
+std::string ParallelLabelPropagation::author() const { return "Mathilde Vernier"; }
+std::string ParallelLabelPropagation::date() const { return "2025/01/20"; }
+std::string ParallelLabelPropagation::info() const {
+  return "<p>Community detection using label propagation on every core, with the same "
+         "communities for a seed whatever the number of threads. Ties between the most "
+         "frequent neighbour labels are broken at random; the passes end when every node "
+         "carries a most frequent label of its neighbourhood.</p>"
+         "<p>Label propagation introduced in: <br>"
+         "Usha Nandini Raghavan, R\u00e9ka Albert and Soundar Kumara"
+         "<br><b>Near linear time algorithm to detect community structures in large-scale "
+         "networks</b><br>Physical Review E 76, 036106, 2007.</p>"
+         "<p>Semi-synchronous updates over colour classes after: <br>"
+         "Gennaro Cordasco and Luisa Gargano"
+         "<br><b>Community detection via semi-synchronous label propagation algorithms</b>"
+         "<br>IEEE International Workshop on Business Applications of Social Network "
+         "Analysis (BASNA), 2010.</p>";
+}
+std::string ParallelLabelPropagation::release() const { return "1.0"; }
+std::string ParallelLabelPropagation::vemoraRelease() const { return "5.0.0"; }
+
+bool ParallelLabelPropagation::readParameters(int& threads, const vmr::DoubleProperty*& weight,
+                                              std::string& why) const {
+  threads = omp_get_max_threads();
+  weight = nullptr;
+  if (dataSet == nullptr)
+    return true;
+  if (dataSet->exists("threads")) {
+    unsigned int count = 0;
+    int signedCount = 0;
+    if (!dataSet->get("threads", count)) {
+      if (!dataSet->get("threads", signedCount) || signedCount < 0) {
+        why = "the parameter \"threads\" must be a whole number from 0 to " +
+              std::to_string(maxThreads);
+        return false;
+      }
+      count = static_cast<unsigned int>(signedCount);
+    }
+    if (count > maxThreads) {
+      why = "the parameter \"threads\" is " + std::to_string(count) + "; at most " +
+            std::to_string(maxThreads) + " threads";
+      return false;
+    }
+    if (count > 0)
+      threads = static_cast<int>(count);
+  }
+  if (dataSet->exists("weight")) {
+    vmr::DoubleProperty* given = nullptr;
+    if (!dataSet->get("weight", given)) {
+      why = "the parameter \"weight\" must be an edge DoubleProperty";
+      return false;
+    }
+    weight = given;
+  }
+  return true;
+}
+
+bool ParallelLabelPropagation::check(std::string& errorMessage) {
+  int threads;
+  const vmr::DoubleProperty* weight;
+  if (!readParameters(threads, weight, errorMessage))
+    return false;
+  if (weight != nullptr && graph != nullptr) {
+    const vmr::edge bad = plp::findBadWeight(*graph, *weight, threads);
+    if (bad.isValid()) {
+      errorMessage = plp::badWeightMessage(*graph, *weight, bad);
+      return false;
+    }
+  }
+  return true;
+}
+
+bool ParallelLabelPropagation::run() {
+  vmr::initRandomSequence();
+  const std::uint64_t seed =
+      static_cast<std::uint64_t>(rand()) * (std::uint64_t(1) << 31) + static_cast<std::uint64_t>(rand());
+
+  int threads;
+  const vmr::DoubleProperty* weight;
+  std::string why;
+  if (readParameters(threads, weight, why) && weight != nullptr) {
+    const vmr::edge bad = plp::findBadWeight(*graph, *weight, threads);
+    if (bad.isValid())
+      why = plp::badWeightMessage(*graph, *weight, bad);
+  }
+  if (!why.empty()) {
+    if (pluginProgress != nullptr)
+      pluginProgress->setError(why);
+    return false;
+  }
+
+  std::vector<std::uint32_t> numbers;
+  {
+    const plp::AdjacencySnapshot snapshot(*graph, weight, threads);
+    const plp::ColourClasses classes = plp::colourClasses(snapshot, seed, threads);
+    const plp::PropagationOutcome outcome = plp::propagate(snapshot, classes, seed, threads);
+    numbers = plp::numberLabelGroups(snapshot, outcome.labels, threads);
+  }
+  const std::vector<vmr::node>& nodes = graph->nodes();
+  for (std::size_t i = 0; i < numbers.size() && i < nodes.size(); ++i)
+    result->setNodeValue(nodes[i], numbers[i]);
+  return true;
+}
+
+ParallelLabelPropagationFactory::ParallelLabelPropagationFactory() {
+  vmr::PluginLister::registerPlugin(this);
+}
+
+ParallelLabelPropagationFactory::~ParallelLabelPropagationFactory() {}
+
+vmr::Plugin* ParallelLabelPropagationFactory::createPluginObject(vmr::PluginContext* context) {
+  return new ParallelLabelPropagation(context);
+}
