@@ -7,46 +7,67 @@
 #include <vemora/Graph.h>
 #include <vemora/Iterator.h>
 
+#include <algorithm>
 #include <climits>
 #include <memory>
 #include <stdexcept>
+#include <utility>
 
 namespace plp {
 
 namespace {
 
 // Position of every node of the graph by id: the identity while every node
-// sits at its id's position (a root graph nothing was deleted from), else a
-// table over the ids, UINT_MAX for ids outside the graph.
+// sits at its id's position (a root graph nothing was deleted from); a table
+// over [lowest id, highest id] while that range is at most four slots per
+// node (or small); otherwise the (id, position) pairs sorted by id, searched.
+// UINT_MAX for an id outside the graph.
 class Positions {
 public:
   Positions(const vmr::Graph& graph, int threads, ParallelFailure& failure)
       : nodes(graph.nodes()) {
     const std::uint32_t n = static_cast<std::uint32_t>(nodes.size());
     bool identity = true;
-#pragma omp parallel for num_threads(threads) schedule(static) reduction(&& : identity)
-    for (std::int64_t i = 0; i < static_cast<std::int64_t>(n); ++i)
+    std::uint32_t lowest = UINT_MAX, highest = 0;
+#pragma omp parallel for num_threads(threads) schedule(static) \
+    reduction(&& : identity) reduction(min : lowest) reduction(max : highest)
+    for (std::int64_t i = 0; i < static_cast<std::int64_t>(n); ++i) {
       identity = identity && nodes[i].id == static_cast<std::uint32_t>(i);
+      lowest = std::min(lowest, nodes[i].id);
+      highest = std::max(highest, nodes[i].id);
+    }
     if (identity)
       return;
-    table.assign(graph.nodeIdBound(), UINT_MAX);
+    if (std::uint64_t(highest) - lowest < 4 * std::uint64_t(n) + 4096) {
+      base = lowest;
+      table.assign(std::size_t(highest - lowest) + 1, UINT_MAX);
 #pragma omp parallel num_threads(threads)
-    forEach(n, failure, [&](std::uint32_t i) {
-      if (nodes[i].id < table.size())
-        table[nodes[i].id] = i;
-    });
-    failure.rethrow();
+      forEach(n, failure, [&](std::uint32_t i) { table[nodes[i].id - base] = i; });
+      failure.rethrow();
+      return;
+    }
+    sorted.resize(n);
+    for (std::uint32_t i = 0; i < n; ++i)
+      sorted[i] = {nodes[i].id, i};
+    std::sort(sorted.begin(), sorted.end());
   }
 
   std::uint32_t operator()(vmr::node u) const {
+    if (!sorted.empty()) {
+      auto it = std::lower_bound(sorted.begin(), sorted.end(), std::make_pair(u.id, 0u));
+      return it != sorted.end() && it->first == u.id ? it->second : UINT_MAX;
+    }
     if (table.empty())
       return u.id < nodes.size() ? u.id : UINT_MAX;
-    return u.id < table.size() ? table[u.id] : UINT_MAX;
+    const std::uint32_t at = u.id - base; // wraps below base
+    return at < table.size() ? table[at] : UINT_MAX;
   }
 
 private:
   const std::vector<vmr::node>& nodes;
+  std::uint32_t base = 0;
   std::vector<std::uint32_t> table;
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> sorted;
 };
 
 template <class T> using Owned = std::unique_ptr<vmr::Iterator<T>>;
