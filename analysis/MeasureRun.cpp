@@ -28,6 +28,21 @@ void requireMeasure(const std::string &name) {
                        "', not a measure");
 }
 
+void requireParameter(const std::string &measure, const std::string &parameter,
+                      const std::vector<std::string> &types, const std::string &option) {
+  const vmr::Plugin *info = vmr::PluginLister::pluginInformation(measure);
+  const vmr::ParameterDescription *declared =
+      info == nullptr ? nullptr : info->getParameters().find(parameter);
+  for (const std::string &type : types)
+    if (declared != nullptr && declared->typeName == type)
+      return;
+  std::string wanted;
+  for (const std::string &type : types)
+    wanted += (wanted.empty() ? "" : " or ") + type;
+  throw MeasureError("'" + measure + "' declares no parameter '" + parameter + "' of type " +
+                     wanted + " (" + option + "); 'vemora plugins' lists each measure's parameters");
+}
+
 std::vector<double> runMeasure(const std::string &name, const graphio::LoadedGraph &loaded,
                                vmr::DataSet &parameters) {
   vmr::Graph *graph = loaded.graph.get();

@@ -29,6 +29,13 @@ public:
 // Throws MeasureError unless a measure of that name is registered.
 void requireMeasure(const std::string &name);
 
+// Throws MeasureError, naming the option that asked for it, unless the
+// measure declares a parameter of that name whose type is one of types:
+// "'Label Propagation' declares no parameter 'threads' of type unsigned int
+// (--threads); 'vemora plugins' lists each measure's parameters".
+void requireParameter(const std::string &measure, const std::string &parameter,
+                      const std::vector<std::string> &types, const std::string &option);
+
 // Runs the measure on the graph with the parameters given (the "result"
 // property is added to them here) and returns its values in node order.
 std::vector<double> runMeasure(const std::string &name, const graphio::LoadedGraph &graph,

@@ -118,6 +118,8 @@ std::vector<PluginDescription> describePlugins() {
     d.author = p->author();
     d.infoHtml = p->info();
     d.info = htmlToText(d.infoHtml);
+    for (const vmr::ParameterDescription &q : p->getParameters().getParameters())
+      d.parameters.push_back({q.name, q.typeName, q.defaultValue, q.help, q.mandatory});
     out.push_back(std::move(d));
   }
   return out;
@@ -126,7 +128,14 @@ std::vector<PluginDescription> describePlugins() {
 void writePluginList(graphio::Sink &out, const std::vector<PluginDescription> &plugins, bool json) {
   if (json) {
     nlohmann::ordered_json list = nlohmann::ordered_json::array();
-    for (const PluginDescription &d : plugins)
+    for (const PluginDescription &d : plugins) {
+      nlohmann::ordered_json parameters = nlohmann::ordered_json::array();
+      for (const ParameterSummary &q : d.parameters)
+        parameters.push_back({{"name", q.name},
+                              {"type", q.type},
+                              {"default", q.defaultValue},
+                              {"mandatory", q.mandatory},
+                              {"help", q.help}});
       list.push_back({{"name", d.name},
                       {"group", d.group},
                       {"category", d.category},
@@ -135,7 +144,9 @@ void writePluginList(graphio::Sink &out, const std::vector<PluginDescription> &p
                       {"date", d.date},
                       {"author", d.author},
                       {"info", d.info},
-                      {"info_html", d.infoHtml}});
+                      {"info_html", d.infoHtml},
+                      {"parameters", parameters}});
+    }
     out.append(list.dump(2, ' ', false, nlohmann::json::error_handler_t::replace));
     out.append("\n");
     return;
@@ -167,6 +178,14 @@ void writePluginList(graphio::Sink &out, const std::vector<PluginDescription> &p
         info.append(21, ' ');
     }
     field("info:", info);
+    // One line per parameter: name, type, default, then its help.
+    for (const ParameterSummary &q : d.parameters) {
+      std::string line = q.name + " (" + q.type + ", ";
+      line += q.mandatory ? "required" : "default " + (q.defaultValue.empty() ? std::string("none")
+                                                                               : q.defaultValue);
+      line += "): " + q.help;
+      field("parameter:", line);
+    }
     out.written();
   }
 }

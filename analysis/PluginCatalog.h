@@ -26,16 +26,26 @@ std::vector<std::string> defaultPluginDirectories();
 // libraries that fail are reported through warn, one line each, and skipped.
 void loadPlugins(const std::vector<std::string> &paths, const graphio::NoteSink &warn);
 
+struct ParameterSummary {
+  std::string name, type, defaultValue, help;
+  bool mandatory = false;
+};
+
 struct PluginDescription {
   std::string name, group, category, release, vemoraRelease, date, author;
   std::string info;     // plain text
   std::string infoHtml; // as the plug-in gives it
+  std::vector<ParameterSummary> parameters; // in declaration order
 };
 
 // Every registered plug-in, in registration order.
 std::vector<PluginDescription> describePlugins();
 
-// The listing `vemora plugins` prints: a block per plug-in, or a JSON array.
+// The listing `vemora plugins` prints: a block per plug-in, one "parameter:"
+// line for each parameter it declares ("NAME (TYPE, default VALUE): HELP",
+// "none" for an empty default, "required" for a mandatory one), or a JSON
+// array whose objects list them under "parameters" (name, type, default,
+// mandatory, help).
 void writePluginList(graphio::Sink &out, const std::vector<PluginDescription> &plugins, bool json);
 
 } // namespace vmr::analysis

@@ -92,6 +92,13 @@ int runCommand(const RunOptions &options, bool communities) {
       throw AlgorithmFailure{"no plug-in named '" + options.algorithm +
                              "' is loaded: " + noPluginFound(search)};
     analysis::requireMeasure(options.algorithm);
+    if (options.threads)
+      analysis::requireParameter(options.algorithm, "threads", {"unsigned int", "int"},
+                                 "--threads");
+    if (options.weights)
+      analysis::requireParameter(options.algorithm, "weight", {"DoubleProperty"}, "--weights");
+    graphio::ReadOptions read = options.read;
+    read.weights = read.weights || options.weights;
 
     OutputFormat format = outputFormat(options.format, options.output);
     OutputFile output(options.output);
@@ -112,9 +119,12 @@ int runCommand(const RunOptions &options, bool communities) {
     auto started = std::chrono::steady_clock::now();
     Progress progress(!options.quiet && stderrIsTerminal());
     LoadedGraph graph = readGraphFile(
-        options.input, inputFormat(options.inputFormat, options.input), options.read, note,
-        &progress);
+        options.input, inputFormat(options.inputFormat, options.input), read, note, &progress);
     progress.endReading();
+    if (options.weights && !graph.weights)
+      throw InputError(options.input == "-" ? "standard input" : options.input, 0,
+                       "--weights: no edge weights were read (the file gives none, or its "
+                       "format's reader reads none)");
     summary.readSeconds = secondsSince(started);
     summary.nodes = graph.nodeCount();
     summary.edges = graph.graph->numberOfEdges();
@@ -130,6 +140,10 @@ int runCommand(const RunOptions &options, bool communities) {
     NodeResult result;
     try {
       vmr::DataSet parameters;
+      if (options.threads)
+        parameters.set<unsigned int>("threads", *options.threads);
+      if (options.weights)
+        parameters.set<vmr::DoubleProperty *>("weight", graph.weights.get());
       result.values = analysis::runMeasure(options.algorithm, graph, parameters);
     } catch (...) {
       progress.endRunning();

@@ -12,6 +12,10 @@
 // measures of analysis/PartitionComparison.h. draw reads a graph, takes its
 // communities from a table or from the algorithm, lays it out and writes the
 // drawing (analysis/Drawing.h) in the format of the output's extension.
+//
+// --threads and --weights are refused (exit 3) before anything is read when
+// the measure declares no such parameter; --weights on an input that yields
+// no weights is a bad input (exit 2).
 #ifndef VEMORA_CLI_COMMANDS_H
 #define VEMORA_CLI_COMMANDS_H
 
@@ -31,6 +35,10 @@ struct RunOptions {
   std::string inputFormat; // "" guesses from input
   graphio::ReadOptions read;
   std::optional<unsigned int> seed;
+  // Handed to the measure's "threads" parameter; none: its default.
+  std::optional<unsigned int> threads;
+  // The edge weights read from the input, handed to its "weight" parameter.
+  bool weights = false;
   bool quiet = false;
   std::string summaryJson;              // "" for none
   std::vector<std::string> pluginPaths; // empty for the defaults

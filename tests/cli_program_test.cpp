@@ -323,7 +323,7 @@ TEST(Program, ListsPlugins) {
   Outcome json = vemora(dir, {"plugins", "--json"});
   ASSERT_EQ(json.status, 0);
   auto list = nlohmann::json::parse(json.out);
-  ASSERT_EQ(list.size(), 1u);
+  ASSERT_EQ(list.size(), 2u);
   EXPECT_EQ(list[0]["name"], "Label Propagation");
   EXPECT_EQ(list[0]["group"], "Clustering");
   EXPECT_EQ(list[0]["category"], "Measure");
@@ -331,6 +331,72 @@ TEST(Program, ListsPlugins) {
   EXPECT_FALSE(list[0]["author"].get<std::string>().empty());
   EXPECT_NE(list[0]["info_html"].get<std::string>().find("<p>"), std::string::npos);
   EXPECT_EQ(list[0]["info"].get<std::string>().find('<'), std::string::npos);
+  EXPECT_EQ(list[0]["parameters"], nlohmann::json::array());
+
+  // Each parameter: name, type, default and help, in text and in JSON.
+  EXPECT_EQ(list[1]["name"], "Parallel Label Propagation");
+  ASSERT_EQ(list[1]["parameters"].size(), 2u);
+  const auto& threads = list[1]["parameters"][0];
+  EXPECT_EQ(threads["name"], "threads");
+  EXPECT_EQ(threads["type"], "unsigned int");
+  EXPECT_EQ(threads["default"], "0");
+  EXPECT_EQ(threads["mandatory"], false);
+  const auto& weight = list[1]["parameters"][1];
+  EXPECT_EQ(weight["name"], "weight");
+  EXPECT_EQ(weight["type"], "DoubleProperty");
+  EXPECT_EQ(weight["default"], "");
+  for (const auto& parameter : list[1]["parameters"]) {
+    const std::string line = "  parameter:         " + parameter["name"].get<std::string>() +
+                             " (" + parameter["type"].get<std::string>() + ", default " +
+                             (parameter["default"] == "" ? std::string("none")
+                                                         : parameter["default"].get<std::string>()) +
+                             "): " + parameter["help"].get<std::string>() + "\n";
+    EXPECT_FALSE(parameter["help"].get<std::string>().empty());
+    EXPECT_NE(r.out.find(line), std::string::npos) << line;
+  }
+  // "Label Propagation", listed first, declares none.
+  EXPECT_GT(r.out.find("parameter:"), r.out.find("Parallel Label Propagation\n"));
+}
+
+// --threads and --weights reach only a measure that declares such a
+// parameter; the others refuse them before reading anything.
+TEST(Program, ThreadsAndWeightsGoOnlyToAMeasureThatDeclaresThem) {
+  TempDir dir;
+  const std::string parallel = "Parallel Label Propagation";
+  Outcome one = vemora(dir, {"communities", karate, "--algorithm", parallel, "--seed", "4",
+                             "--threads", "1", "-q"});
+  ASSERT_EQ(one.status, 0) << one.err;
+  for (const char* threads : {"0", "2", "7"}) {
+    Outcome more = vemora(dir, {"communities", karate, "--algorithm", parallel, "--seed", "4",
+                                "--threads", threads, "-q"});
+    EXPECT_EQ(more.status, 0) << more.err;
+    EXPECT_EQ(more.out, one.out) << threads << " threads";
+  }
+  Outcome tooMany = vemora(dir, {"communities", karate, "--algorithm", parallel, "--threads",
+                                 "5000", "-o", "r.tsv"});
+  EXPECT_EQ(tooMany.status, 3);
+  EXPECT_EQ(tooMany.err, "vemora: '" + parallel + "' refused the graph: the parameter "
+                         "\"threads\" is 5000; at most 1024 threads\n");
+
+  struct Refused {
+    std::vector<std::string> args;
+    std::string message;
+  };
+  for (const Refused& c :
+       {Refused{{"communities", karate, "--threads", "2", "-o", "r.tsv"},
+                "vemora: 'Label Propagation' declares no parameter 'threads' of type unsigned "
+                "int or int (--threads); 'vemora plugins' lists each measure's parameters\n"},
+        Refused{{"communities", karate, "--weights", "-o", "r.tsv"},
+                "vemora: 'Label Propagation' declares no parameter 'weight' of type "
+                "DoubleProperty (--weights); 'vemora plugins' lists each measure's parameters\n"},
+        Refused{{"run", "Label Propagation", "missing.edges", "--weights", "-o", "r.tsv"},
+                "vemora: 'Label Propagation' declares no parameter 'weight' of type "
+                "DoubleProperty (--weights); 'vemora plugins' lists each measure's parameters\n"}}) {
+    Outcome r = vemora(dir, c.args);
+    EXPECT_EQ(r.status, 3) << c.message;
+    EXPECT_EQ(r.err, c.message);
+    EXPECT_EQ(dir.entries(), Names{}) << c.message;
+  }
 }
 
 TEST(Program, PluginDirectoriesReplaceTheDefaults) {
@@ -349,7 +415,7 @@ TEST(Program, PluginDirectoriesReplaceTheDefaults) {
   EXPECT_EQ(unknown.err, "vemora: no plug-in named 'Louvain' is loaded ('vemora plugins' lists "
                          "those that are)\n");
   Outcome given = vemora(dir, {"plugins", "--plugins", VEMORA_PLUGIN_BUILD_DIR, "--json"});
-  EXPECT_EQ(nlohmann::json::parse(given.out).size(), 1u);
+  EXPECT_EQ(nlohmann::json::parse(given.out).size(), 2u);
   // A file that is no plug-in library is reported and skipped.
   writeFile(dir.path("none/broken.so"), "not a library");
   Outcome broken =
@@ -570,7 +636,7 @@ TEST(Program, OtherMeasuresAndTheirFailures) {
   std::vector<std::string> names;
   for (const auto &p : nlohmann::json::parse(list.out))
     names.push_back(p["name"]);
-  EXPECT_EQ(names, (Names{"Label Propagation", "Half Degree", "Refusing Measure",
+  EXPECT_EQ(names, (Names{"Label Propagation", "Parallel Label Propagation", "Half Degree", "Refusing Measure",
                           "Throwing Measure", "Plain Algorithm"}));
 }
 
