@@ -19,8 +19,8 @@
 # [$BUILD_DIR/graphs], REPS [3] repetitions per contender, JOBS [4] build
 # jobs, GRAPHS [all] names of the graphs to run (see the table below; the
 # small graphs run more often than REPS),
-# E2E_REPS [3], MICRO [1] (0 skips the microbenchmarks), REPORT [1] (0 leaves
-# docs/ alone). Raw outputs stay in $BUILD_DIR/bench-results.
+# E2E_REPS [3], MICRO [1] (0 skips the microbenchmarks), PARALLEL [1] (0
+# skips "Parallel Label Propagation"), REPORT [1] (0 leaves docs/ alone). Raw outputs stay in $BUILD_DIR/bench-results.
 # The whole run takes about 25 minutes, most of it igraph's label
 # propagation (about 6 minutes on random-1e6 alone).
 set -euo pipefail
@@ -35,7 +35,8 @@ e2e_reps=${E2E_REPS:-3}
 
 # ---- 1. packages -----------------------------------------------------------
 packages=(g++ cmake ninja-build pkg-config libigraph-dev libbenchmark-dev libgtest-dev
-          libgmock-dev libcli11-dev nlohmann-json3-dev libpugixml-dev gnuplot-nox time)
+          libgmock-dev libcli11-dev nlohmann-json3-dev libpugixml-dev gnuplot-nox time
+          python3-networkx)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -132,6 +133,28 @@ if [ -s "$e2e_graph" ] && [[ " ${selected[*]} " == *"planted-1e7|"* ]]; then
   cat "$results/e2e.tsv"
 fi
 
+# "Parallel Label Propagation" beside "Label Propagation" and igraph: quality
+# over 10 seeds on the networkx graphs (bench/quality/make_graphs.py), then
+# time over thread counts on the planted graph of 10^7 edges.
+if [ "${PARALLEL:-1}" != 0 ]; then
+  echo "bench.sh: Parallel Label Propagation"
+  rm -f "$results/parallel.tsv"
+  /usr/bin/python3 bench/quality/make_graphs.py "$graph_dir/quality"
+  for g in karate lesmis florentine football-like geometric-4941 powerlaw-36692 lfr-1000 \
+           planted-8x25 planted-100x100; do
+    truth=()
+    [ -f "$graph_dir/quality/$g.truth" ] && truth=(--truth "$graph_dir/quality/$g.truth")
+    "$bin/compare_parallel" --seeds 10 --threads 1,15 --reps 3 --serial-reps 3 --igraph-reps 3 \
+      "${truth[@]}" --name "$g" --tsv "$results/parallel.tsv" "$graph_dir/quality/$g.txt" \
+      | tee -a "$results/parallel.log"
+  done
+  if [ -s "$graph_dir/planted-1e7.txt" ]; then
+    "$bin/compare_parallel" --seeds 3 --igraph-seeds 2 --serial-seeds 1 --threads 1,2,4,8,15 \
+      --reps 3 --name planted-1e7 --tsv "$results/parallel.tsv" "$graph_dir/planted-1e7.txt" \
+      | tee -a "$results/parallel.log"
+  fi
+fi
+
 if [ "${MICRO:-1}" != 0 ]; then
   for b in graph_walk_bench propagation_pass_bench mutable_container_bench; do
     [ -x "$bin/$b" ] || continue
@@ -144,4 +167,8 @@ fi
 if [ "${REPORT:-1}" != 0 ]; then
   python3 bench/compare_igraph_report.py --results "$results" --doc docs/PERFORMANCE.md \
     --plot docs/performance-time-vs-edges.png
+  if [ -s "$results/parallel.tsv" ]; then
+    python3 bench/compare_parallel_report.py --results "$results" --doc docs/PERFORMANCE.md \
+      --plot docs/performance-parallel-threads.png
+  fi
 fi

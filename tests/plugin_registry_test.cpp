@@ -101,7 +101,17 @@ TEST(PluginLoaderTest, LoadingTheBuiltModuleRegistersExactlyOneFactory) {
   ASSERT_NE(ours, reports.end());
   EXPECT_TRUE(ours->loaded) << ours->error;
   EXPECT_EQ(ours->plugins, std::vector<std::string>{pluginName});
-  EXPECT_EQ(vmr::PluginLister::numberOfPlugins(), before + (ours->alreadyTried ? 0 : 1));
+  // The directory also holds the other measure's module, with its own one
+  // factory: each library loaded now adds exactly what it reports.
+  unsigned int added = 0;
+  for (const vmr::PluginLibraryReport& report : reports) {
+    if (report.loaded && !report.alreadyTried)
+      added += static_cast<unsigned int>(report.plugins.size());
+    if (report.path.find("libParallelLabelPropagation.so") != std::string::npos) {
+      EXPECT_EQ(report.plugins, std::vector<std::string>{"Parallel Label Propagation"});
+    }
+  }
+  EXPECT_EQ(vmr::PluginLister::numberOfPlugins(), before + added);
   EXPECT_EQ(count(vmr::PluginLister::availablePlugins(), pluginName), 1);
 
   // The factory is the library's one global object, visible by its name.
