@@ -16,7 +16,8 @@
 //   community"), the mean normalised mutual information with the truth
 //   (igraph_compare_communities, NMI).
 // - Time: run() of the parallel measure for each thread count of --threads
-//   (default "1,2,4,8,15"), --reps times each (default 3) with seed 1; the
+//   (default "1,2,4,8,15"; 0 leaves the measure its default), --reps times
+//   each (default 3) with seed 1; the
 //   membership must be the same for every thread count and repetition, else
 //   the exit status is 1. "Label Propagation" --serial-reps times (default
 //   1), igraph --igraph-reps times (default 1), seed 1. Only run() (igraph:
@@ -108,7 +109,7 @@ Options parse(int argc, char** argv) {
       o.threads.clear();
       std::istringstream list(value());
       for (std::string t; std::getline(list, t, ',');)
-        o.threads.push_back(std::max(1, whole(t)));
+        o.threads.push_back(whole(t));
     } else if (arg == "--truth")
       o.truth = value();
     else if (arg == "--name")

@@ -56,9 +56,11 @@ std::string ParallelLabelPropagation::release() const { return "1.0"; }
 std::string ParallelLabelPropagation::vemoraRelease() const { return "5.0.0"; }
 
 bool ParallelLabelPropagation::readParameters(int& threads, const vmr::DoubleProperty*& weight,
-                                              std::string& why) const {
+                                              std::string& why, bool* automatic) const {
   threads = omp_get_max_threads();
   weight = nullptr;
+  if (automatic != nullptr)
+    *automatic = true;
   if (dataSet == nullptr)
     return true;
   if (dataSet->exists("threads")) {
@@ -77,8 +79,11 @@ bool ParallelLabelPropagation::readParameters(int& threads, const vmr::DoublePro
             std::to_string(maxThreads) + " threads";
       return false;
     }
-    if (count > 0)
+    if (count > 0) {
       threads = static_cast<int>(count);
+      if (automatic != nullptr)
+        *automatic = false;
+    }
   }
   if (dataSet->exists("weight")) {
     vmr::DoubleProperty* given = nullptr;
@@ -114,7 +119,8 @@ bool ParallelLabelPropagation::run() {
   int threads;
   const vmr::DoubleProperty* weight;
   std::string why;
-  if (readParameters(threads, weight, why) && weight != nullptr) {
+  bool automaticThreads = true;
+  if (readParameters(threads, weight, why, &automaticThreads) && weight != nullptr) {
     const vmr::edge bad = plp::findBadWeight(*graph, *weight, threads);
     if (bad.isValid())
       why = plp::badWeightMessage(*graph, *weight, bad);
@@ -124,6 +130,16 @@ bool ParallelLabelPropagation::run() {
       pluginProgress->setError(why);
     return false;
   }
+
+  // With the default of all cores, the runtime may make the teams smaller
+  // while the machine is already busy: a team larger than the free cores
+  // waits at every class barrier for threads the system has put aside. The
+  // caller's setting is given back, also when an exception passes.
+  struct DynamicTeams {
+    explicit DynamicTeams(bool on) : before(omp_get_dynamic()) { omp_set_dynamic(on || before); }
+    ~DynamicTeams() { omp_set_dynamic(before); }
+    const int before;
+  } teams(automaticThreads);
 
   std::vector<std::uint32_t> numbers;
   {

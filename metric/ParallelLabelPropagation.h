@@ -7,8 +7,9 @@
 //
 // Parameters (through the data set; both optional):
 // - "threads" (unsigned int, default 0): the number of threads, 0 for all
-//   cores (OpenMP's default team size); at most 1024. The result does not
-//   depend on it.
+//   cores (OpenMP's default team size), fewer while the machine is already
+//   busy (OpenMP's dynamic adjustment, from the load average); at most 1024.
+//   The result does not depend on it.
 // - "weight" (DoubleProperty, default none): edge weights; counts become
 //   sums of weights. check() refuses a weight that is negative or not
 //   finite, naming the edge, and run() returns false for one (with the
@@ -83,7 +84,9 @@ public:
 private:
   // The parameters as the data set gives them; false with a message when
   // one has the wrong type or value.
-  bool readParameters(int& threads, const vmr::DoubleProperty*& weight, std::string& why) const;
+  // automatic, when given, tells whether the thread count is the default.
+  bool readParameters(int& threads, const vmr::DoubleProperty*& weight, std::string& why,
+                      bool* automatic = nullptr) const;
 };
 
 class ParallelLabelPropagationFactory : public vmr::FactoryInterface {
