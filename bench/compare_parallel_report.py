@@ -64,8 +64,8 @@ def tables(rows, load):
         fastest = times[threads.index(max(threads))]
         one = times[threads.index(min(threads))]
         serial, ig = num(r["serial_s"]), num(r["igraph_s"])
-        cells = ", ".join(f"{t}: {s:.3f}" for t, s in zip(threads, times))
-        out.append(f"| {r['graph']} | {cells} | {fmt(serial)} | {fmt(ig)} | {one / fastest:.2f} | "
+        cells = ", ".join(f"{t}: {s:.4g}" for t, s in zip(threads, times))
+        out.append(f"| {r['graph']} | {cells} | {fmt(serial, 4)} | {fmt(ig, 4)} | {one / fastest:.2f} | "
                    f"{fmt(serial / fastest if serial else None, 1)} | "
                    f"{fmt(ig / fastest if ig else None, 1)} | {float(r['edges']) / fastest:.3g} | "
                    f"{r['peak_bytes_per_edge']} | {r['identical']} |")
@@ -110,7 +110,7 @@ def main():
         rows = list(csv.DictReader(f, delimiter="\t"))
     load = "-"
     if os.path.exists(os.path.join(a.results, "load.txt")):
-        load = open(os.path.join(a.results, "load.txt")).read().strip().split(": ")[-1]
+        load = open(os.path.join(a.results, "load.txt")).read().strip().split(": ", 1)[-1]
     with open(a.doc) as f:
         doc = f.read()
     if BEGIN not in doc or END not in doc:

@@ -16,6 +16,7 @@
 
 #include <omp.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
@@ -130,6 +131,12 @@ bool ParallelLabelPropagation::run() {
       pluginProgress->setError(why);
     return false;
   }
+
+  // A small graph is not worth a team: about 32768 neighbour entries per
+  // thread at least, so that the barriers of the passes do not cost more
+  // than the work between them.
+  threads = static_cast<int>(std::min<std::uint64_t>(
+      static_cast<std::uint64_t>(threads), 1 + 2 * std::uint64_t(graph->numberOfEdges()) / 32768));
 
   // With the default of all cores, the runtime may make the teams smaller
   // while the machine is already busy: a team larger than the free cores

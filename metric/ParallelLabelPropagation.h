@@ -8,8 +8,9 @@
 // Parameters (through the data set; both optional):
 // - "threads" (unsigned int, default 0): the number of threads, 0 for all
 //   cores (OpenMP's default team size), fewer while the machine is already
-//   busy (OpenMP's dynamic adjustment, from the load average); at most 1024.
-//   The result does not depend on it.
+//   busy (OpenMP's dynamic adjustment, from the load average); at most 1024,
+//   and at most one per 32768 neighbour entries (2 per edge), so that a
+//   small graph runs on one thread. The result does not depend on it.
 // - "weight" (DoubleProperty, default none): edge weights; counts become
 //   sums of weights. check() refuses a weight that is negative or not
 //   finite, naming the edge, and run() returns false for one (with the

@@ -429,10 +429,35 @@ TEST_P(ParallelLabelPropagationKinds, EveryThreadCountGivesTheReferenceNumbers) 
     const Reference reference(*t.g, t.weight.get());
     const ReferenceOutcome expected =
         reference.run(Reference::seedFor(seed), plp::passesBeforeKeepingOwnLabel);
-    for (unsigned int threads : {1u, 2u, 3u, 8u, 32u})
-      ASSERT_EQ(runPlugin(t.g, seed, threads, t.weight.get()), expected.numbers)
+    // The plug-in gives a graph this small one thread whatever it is asked
+    // for; its steps are driven with each count directly.
+    ASSERT_EQ(runPlugin(t.g, seed, 8, t.weight.get()), expected.numbers) << "seed " << seed;
+    const std::uint64_t runSeed = Reference::seedFor(seed);
+    for (int threads : {1, 2, 3, 8, 32}) {
+      const plp::AdjacencySnapshot snapshot(*t.g, t.weight.get(), threads);
+      const plp::ColourClasses classes = plp::colourClasses(snapshot, runSeed, threads);
+      const plp::PropagationOutcome outcome = plp::propagate(snapshot, classes, runSeed, threads);
+      ASSERT_EQ(plp::numberLabelGroups(snapshot, outcome.labels, threads), expected.numbers)
           << "seed " << seed << ", " << threads << " threads";
+    }
   }
+}
+
+// A graph large enough for the plug-in to use several threads (one per
+// 32768 neighbour entries): 1, 2, 3 and 8 give the reference numbers.
+TEST(ParallelLabelPropagationLarge, EveryThreadCountGivesTheReferenceNumbers) {
+  loadPlugin();
+  std::mt19937 random(21);
+  TestGraph t = fresh(20000);
+  for (int i = 0; i < 150000; ++i) {
+    const unsigned int a = random() % 20000;
+    join(t.g, a, random() % 3 == 0 ? random() % 20000 : (a / 50) * 50 + random() % 50);
+  }
+  const Reference reference(*t.g, nullptr);
+  const ReferenceOutcome expected =
+      reference.run(Reference::seedFor(3), plp::passesBeforeKeepingOwnLabel);
+  for (unsigned int threads : {1u, 2u, 3u, 8u})
+    ASSERT_EQ(runPlugin(t.g, 3, threads), expected.numbers) << threads << " threads";
 }
 
 // ---- the steps, with the fallback moved to the first passes --------------------
