@@ -28,14 +28,21 @@ void requireMeasure(const std::string &name) {
                        "', not a measure");
 }
 
-void requireParameter(const std::string &measure, const std::string &parameter,
-                      const std::vector<std::string> &types, const std::string &option) {
+bool declaresParameter(const std::string &measure, const std::string &parameter,
+                       const std::vector<std::string> &types) {
   const vmr::Plugin *info = vmr::PluginLister::pluginInformation(measure);
   const vmr::ParameterDescription *declared =
       info == nullptr ? nullptr : info->getParameters().find(parameter);
   for (const std::string &type : types)
     if (declared != nullptr && declared->typeName == type)
-      return;
+      return true;
+  return false;
+}
+
+void requireParameter(const std::string &measure, const std::string &parameter,
+                      const std::vector<std::string> &types, const std::string &option) {
+  if (declaresParameter(measure, parameter, types))
+    return;
   std::string wanted;
   for (const std::string &type : types)
     wanted += (wanted.empty() ? "" : " or ") + type;

@@ -35,6 +35,9 @@ void requireMeasure(const std::string &name);
 // (--threads); 'vemora plugins' lists each measure's parameters".
 void requireParameter(const std::string &measure, const std::string &parameter,
                       const std::vector<std::string> &types, const std::string &option);
+// Whether the measure declares a parameter of that name and one of types.
+bool declaresParameter(const std::string &measure, const std::string &parameter,
+                       const std::vector<std::string> &types);
 
 // Runs the measure on the graph with the parameters given (the "result"
 // property is added to them here) and returns its values in node order.

@@ -95,10 +95,9 @@ int runCommand(const RunOptions &options, bool communities) {
     if (options.threads)
       analysis::requireParameter(options.algorithm, "threads", {"unsigned int", "int"},
                                  "--threads");
-    if (options.weights)
-      analysis::requireParameter(options.algorithm, "weight", {"DoubleProperty"}, "--weights");
-    graphio::ReadOptions read = options.read;
-    read.weights = read.weights || options.weights;
+    const bool weighted =
+        options.read.weights && analysis::declaresParameter(options.algorithm, "weight",
+                                                            {"DoubleProperty"});
 
     OutputFormat format = outputFormat(options.format, options.output);
     OutputFile output(options.output);
@@ -119,12 +118,12 @@ int runCommand(const RunOptions &options, bool communities) {
     auto started = std::chrono::steady_clock::now();
     Progress progress(!options.quiet && stderrIsTerminal());
     LoadedGraph graph = readGraphFile(
-        options.input, inputFormat(options.inputFormat, options.input), read, note, &progress);
+        options.input, inputFormat(options.inputFormat, options.input), options.read, note,
+        &progress);
     progress.endReading();
-    if (options.weights && !graph.weights)
-      throw InputError(options.input == "-" ? "standard input" : options.input, 0,
-                       "--weights: no edge weights were read (the file gives none, or its "
-                       "format's reader reads none)");
+    if (options.read.weights && !weighted)
+      note("note: '" + options.algorithm + "' declares no parameter 'weight': it runs without "
+           "the weights --weights read");
     summary.readSeconds = secondsSince(started);
     summary.nodes = graph.nodeCount();
     summary.edges = graph.graph->numberOfEdges();
@@ -142,7 +141,7 @@ int runCommand(const RunOptions &options, bool communities) {
       vmr::DataSet parameters;
       if (options.threads)
         parameters.set<unsigned int>("threads", *options.threads);
-      if (options.weights)
+      if (weighted && graph.weights)
         parameters.set<vmr::DoubleProperty *>("weight", graph.weights.get());
       result.values = analysis::runMeasure(options.algorithm, graph, parameters);
     } catch (...) {

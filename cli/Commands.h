@@ -13,9 +13,10 @@
 // communities from a table or from the algorithm, lays it out and writes the
 // drawing (analysis/Drawing.h) in the format of the output's extension.
 //
-// --threads and --weights are refused (exit 3) before anything is read when
-// the measure declares no such parameter; --weights on an input that yields
-// no weights is a bad input (exit 2).
+// --threads is refused (exit 3) before anything is read when the measure
+// declares no "threads" parameter. The weights that --weights reads go to
+// the measure's "weight" parameter; a measure without one runs unweighted,
+// with a note.
 #ifndef VEMORA_CLI_COMMANDS_H
 #define VEMORA_CLI_COMMANDS_H
 
@@ -37,8 +38,6 @@ struct RunOptions {
   std::optional<unsigned int> seed;
   // Handed to the measure's "threads" parameter; none: its default.
   std::optional<unsigned int> threads;
-  // The edge weights read from the input, handed to its "weight" parameter.
-  bool weights = false;
   bool quiet = false;
   std::string summaryJson;              // "" for none
   std::vector<std::string> pluginPaths; // empty for the defaults

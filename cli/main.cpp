@@ -68,15 +68,14 @@ void addRunOptions(CLI::App &command, vmr::cli::RunOptions &options, long long &
                   "edgelist, gml, graphml, pajek or gexf (default: from the INPUT extension)")
       ->check(CLI::IsMember({"edgelist", "gml", "graphml", "pajek", "gexf"}));
   command.add_flag("--weights", options.read.weights,
-                   "Read edge weights (the 'weight' attribute, Pajek's third column)");
+                   "Read edge weights (the 'weight' attribute, Pajek's third column) and hand "
+                   "them to a measure with a 'weight' parameter");
   command.add_option("--seed", seed, "Seed of the random sequence (0 to 4294967295)")
       ->check(CLI::Range(0LL, static_cast<long long>(UINT_MAX)));
   command
       .add_option("--threads", options.threads,
                   "Threads for a measure with a 'threads' parameter (0: all cores)")
       ->check(CLI::Range(0LL, static_cast<long long>(UINT_MAX)));
-  command.add_flag("--weights", options.weights,
-                   "Read edge weights and hand them to a measure with a 'weight' parameter");
   command.add_flag("-q,--quiet", options.quiet, "No summary on standard error");
   command.add_option("--summary-json", options.summaryJson, "Write the summary as JSON to FILE");
   addPluginsOption(command, options.pluginPaths);

@@ -187,6 +187,14 @@ const std::vector<OptionCase> optionCases = {
                                               "number >= 0\n");
                    },
                    "w.gml"},
+        OptionCase{"Threads", {"--threads", "2"},
+                   [](const Result &r, bool) {
+                     EXPECT_EQ(r.outcome.status, 3);
+                     EXPECT_EQ(r.outcome.err,
+                               "vemora: 'Label Propagation' declares no parameter 'threads' of "
+                               "type unsigned int or int (--threads); 'vemora plugins' lists "
+                               "each measure's parameters\n");
+                   }},
         OptionCase{"Seed", {"--seed", "7"},
                    [](const Result &r, bool) {
                      EXPECT_EQ(summaryLine(r.outcome.err, "seed"), "seed:               7");
@@ -278,7 +286,7 @@ TEST(CommandLine, PluginsListingOptionsInEitherOrder) {
   Result a = runIn({"plugins", "--json", "--plugins", builtPlugins, "--plugins", testPlugins});
   Result b = runIn({"plugins", "--plugins", builtPlugins, "--plugins", testPlugins, "--json"});
   ASSERT_EQ(a.outcome.status, 0) << a.outcome.err;
-  EXPECT_EQ(nlohmann::json::parse(a.outcome.out).size(), 5u);
+  EXPECT_EQ(nlohmann::json::parse(a.outcome.out).size(), 6u); // two built modules, four test plug-ins
   EXPECT_EQ(b.outcome.status, 0);
   EXPECT_EQ(b.outcome.out, a.outcome.out);
 }

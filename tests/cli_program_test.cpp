@@ -358,8 +358,9 @@ TEST(Program, ListsPlugins) {
   EXPECT_GT(r.out.find("parameter:"), r.out.find("Parallel Label Propagation\n"));
 }
 
-// --threads and --weights reach only a measure that declares such a
-// parameter; the others refuse them before reading anything.
+// --threads reaches only a measure that declares it (the others refuse it
+// before reading anything); the weights --weights reads reach a measure with
+// a weight parameter.
 TEST(Program, ThreadsAndWeightsGoOnlyToAMeasureThatDeclaresThem) {
   TempDir dir;
   const std::string parallel = "Parallel Label Propagation";
@@ -378,25 +379,41 @@ TEST(Program, ThreadsAndWeightsGoOnlyToAMeasureThatDeclaresThem) {
   EXPECT_EQ(tooMany.err, "vemora: '" + parallel + "' refused the graph: the parameter "
                          "\"threads\" is 5000; at most 1024 threads\n");
 
-  struct Refused {
-    std::vector<std::string> args;
-    std::string message;
-  };
-  for (const Refused& c :
-       {Refused{{"communities", karate, "--threads", "2", "-o", "r.tsv"},
-                "vemora: 'Label Propagation' declares no parameter 'threads' of type unsigned "
-                "int or int (--threads); 'vemora plugins' lists each measure's parameters\n"},
-        Refused{{"communities", karate, "--weights", "-o", "r.tsv"},
-                "vemora: 'Label Propagation' declares no parameter 'weight' of type "
-                "DoubleProperty (--weights); 'vemora plugins' lists each measure's parameters\n"},
-        Refused{{"run", "Label Propagation", "missing.edges", "--weights", "-o", "r.tsv"},
-                "vemora: 'Label Propagation' declares no parameter 'weight' of type "
-                "DoubleProperty (--weights); 'vemora plugins' lists each measure's parameters\n"}}) {
-    Outcome r = vemora(dir, c.args);
-    EXPECT_EQ(r.status, 3) << c.message;
-    EXPECT_EQ(r.err, c.message);
-    EXPECT_EQ(dir.entries(), Names{}) << c.message;
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"communities", karate, "--threads", "2", "-o", "r.tsv"},
+        std::vector<std::string>{"run", "Label Propagation", "missing.edges", "--threads", "0",
+                                 "-o", "r.tsv"}}) {
+    Outcome r = vemora(dir, args);
+    EXPECT_EQ(r.status, 3);
+    EXPECT_EQ(r.err, "vemora: 'Label Propagation' declares no parameter 'threads' of type "
+                     "unsigned int or int (--threads); 'vemora plugins' lists each measure's "
+                     "parameters\n");
+    EXPECT_EQ(dir.entries(), Names{});
   }
+
+  // Two triangles fully joined (K6), the triangles' edges heavy: the weights
+  // --weights reads split it in two, without them it is one community; a
+  // measure without a weight parameter runs unweighted and says so.
+  std::string gml = "graph [\n";
+  for (int v = 0; v < 6; ++v)
+    gml += "  node [ id " + std::to_string(v) + " ]\n";
+  for (int a = 0; a < 6; ++a)
+    for (int b = a + 1; b < 6; ++b)
+      gml += "  edge [ source " + std::to_string(a) + " target " + std::to_string(b) +
+             " weight " + (a / 3 == b / 3 ? "10" : "1") + " ]\n";
+  writeFile(dir.path("k6.gml"), gml + "]\n");
+  Outcome weighted = vemora(dir, {"communities", "k6.gml", "--algorithm", parallel, "--weights",
+                                  "--seed", "2", "-q"});
+  ASSERT_EQ(weighted.status, 0) << weighted.err;
+  EXPECT_EQ(weighted.out, "node\tcommunity\n0\t0\n1\t0\n2\t0\n3\t1\n4\t1\n5\t1\n");
+  Outcome plain = vemora(dir, {"communities", "k6.gml", "--algorithm", parallel, "--seed", "2",
+                               "-q"});
+  ASSERT_EQ(plain.status, 0) << plain.err;
+  EXPECT_EQ(plain.out, "node\tcommunity\n0\t0\n1\t0\n2\t0\n3\t0\n4\t0\n5\t0\n");
+  Outcome serial = vemora(dir, {"communities", "k6.gml", "--weights", "--seed", "2", "-q"});
+  EXPECT_EQ(serial.status, 0) << serial.err;
+  EXPECT_EQ(serial.err, "vemora: note: 'Label Propagation' declares no parameter 'weight': it "
+                        "runs without the weights --weights read\n");
 }
 
 TEST(Program, PluginDirectoriesReplaceTheDefaults) {
