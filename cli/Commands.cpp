@@ -95,9 +95,8 @@ int runCommand(const RunOptions &options, bool communities) {
     if (options.threads)
       analysis::requireParameter(options.algorithm, "threads", {"unsigned int", "int"},
                                  "--threads");
-    const bool weighted =
-        options.read.weights && analysis::declaresParameter(options.algorithm, "weight",
-                                                            {"DoubleProperty"});
+    if (options.read.weights)
+      analysis::requireParameter(options.algorithm, "weight", {"DoubleProperty"}, "--weights");
 
     OutputFormat format = outputFormat(options.format, options.output);
     OutputFile output(options.output);
@@ -121,9 +120,6 @@ int runCommand(const RunOptions &options, bool communities) {
         options.input, inputFormat(options.inputFormat, options.input), options.read, note,
         &progress);
     progress.endReading();
-    if (options.read.weights && !weighted)
-      note("note: '" + options.algorithm + "' declares no parameter 'weight': it runs without "
-           "the weights --weights read");
     summary.readSeconds = secondsSince(started);
     summary.nodes = graph.nodeCount();
     summary.edges = graph.graph->numberOfEdges();
@@ -141,7 +137,7 @@ int runCommand(const RunOptions &options, bool communities) {
       vmr::DataSet parameters;
       if (options.threads)
         parameters.set<unsigned int>("threads", *options.threads);
-      if (weighted && graph.weights)
+      if (graph.weights)
         parameters.set<vmr::DoubleProperty *>("weight", graph.weights.get());
       result.values = analysis::runMeasure(options.algorithm, graph, parameters);
     } catch (...) {

@@ -182,9 +182,11 @@ const std::vector<OptionCase> optionCases = {
                    "g.data"},
         OptionCase{"Weights", {"--weights"},
                    [](const Result &r, bool) {
-                     EXPECT_EQ(r.outcome.status, 2);
-                     EXPECT_EQ(r.outcome.err, "vemora: w.gml:3: edge weight '-1' is not a finite "
-                                              "number >= 0\n");
+                     EXPECT_EQ(r.outcome.status, 3);
+                     EXPECT_EQ(r.outcome.err,
+                               "vemora: 'Label Propagation' declares no parameter 'weight' of "
+                               "type DoubleProperty (--weights); 'vemora plugins' lists each "
+                               "measure's parameters\n");
                    },
                    "w.gml"},
         OptionCase{"Threads", {"--threads", "2"},

@@ -440,7 +440,7 @@ std::vector<Hostile> hostileCases() {
     if (h.label == "FullDevice")
       h.output = "/dev/full";
     if (h.label.find("Weight") != std::string::npos)
-      h.extra = {"--weights"};
+      h.extra = {"--weights", "--algorithm", "Parallel Label Propagation"};
   }
   return cases;
 }

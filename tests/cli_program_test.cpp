@@ -393,7 +393,7 @@ TEST(Program, ThreadsAndWeightsGoOnlyToAMeasureThatDeclaresThem) {
 
   // Two triangles fully joined (K6), the triangles' edges heavy: the weights
   // --weights reads split it in two, without them it is one community; a
-  // measure without a weight parameter runs unweighted and says so.
+  // measure without a weight parameter refuses --weights before any work.
   std::string gml = "graph [\n";
   for (int v = 0; v < 6; ++v)
     gml += "  node [ id " + std::to_string(v) + " ]\n";
@@ -411,9 +411,11 @@ TEST(Program, ThreadsAndWeightsGoOnlyToAMeasureThatDeclaresThem) {
   ASSERT_EQ(plain.status, 0) << plain.err;
   EXPECT_EQ(plain.out, "node\tcommunity\n0\t0\n1\t0\n2\t0\n3\t0\n4\t0\n5\t0\n");
   Outcome serial = vemora(dir, {"communities", "k6.gml", "--weights", "--seed", "2", "-q"});
-  EXPECT_EQ(serial.status, 0) << serial.err;
-  EXPECT_EQ(serial.err, "vemora: note: 'Label Propagation' declares no parameter 'weight': it "
-                        "runs without the weights --weights read\n");
+  EXPECT_EQ(serial.status, 3);
+  EXPECT_EQ(serial.out, "");
+  EXPECT_EQ(serial.err, "vemora: 'Label Propagation' declares no parameter 'weight' of type "
+                        "DoubleProperty (--weights); 'vemora plugins' lists each measure's "
+                        "parameters\n");
 }
 
 TEST(Program, PluginDirectoriesReplaceTheDefaults) {

@@ -88,6 +88,7 @@ TEST(Tools, FilesNetworkxAndIgraphWriteReadAsTheToolsMeantThem) {
     const std::string shape = expected.back();
     expected.pop_back();
     clitest::Outcome r = vemora(dir, {"communities", file, "--seed", "1", "--weights",
+                                      "--algorithm", "Parallel Label Propagation",
                                       "--summary-json", "s.json", "-q", "-o", "out.tsv"});
     ASSERT_EQ(r.status, 0) << r.err;
     std::vector<std::string> table = lines(readFile(dir.path("out.tsv")));
