@@ -5,12 +5,18 @@
 // ids and the edges a second one, so that a walk over the neighbours reads 4
 // bytes per entry, one after the other, and never an edge id. Up to two
 // entries live inside the object itself (a leaf, a node of a path or a tree
-// needs no block of its own, one cache miss fewer per visit); beyond that one
-// heap block holds `capacity` node ids followed by `capacity` edge ids, grown
-// by half its size (less slack than doubling on graphs of millions of nodes).
+// needs no block of its own, one cache miss fewer per visit); beyond that the
+// entries live in a region of `capacity` node ids followed by `capacity` edge
+// ids. A region is either a heap block of its own, grown by half its size
+// (less slack than doubling on graphs of millions of nodes), or a slice of an
+// AdjacencyBlock shared with the nodes filled by the same bulk addition: the
+// graph sizes those slices exactly and lays them out one after the other in
+// node order, with no allocator header between them, so that a walk in node
+// order reads one contiguous stretch of memory.
 //
 // The object is 24 bytes, as a std::vector, and movable but not copyable.
-// push_back may throw std::bad_alloc and then leaves the entries as they were.
+// push_back and reserve may throw std::bad_alloc and then leave the entries
+// as they were.
 #ifndef VEMORA_CORE_ADJACENCY_H
 #define VEMORA_CORE_ADJACENCY_H
 
@@ -23,6 +29,43 @@
 #include <type_traits>
 
 namespace vmr {
+
+// A heap block carved into the regions of several adjacencies. It counts the
+// adjacencies that still use a region of it and is freed with the last one
+// (an adjacency that outgrows its region, or is destroyed, lets go of it).
+class AdjacencyBlock {
+public:
+  // Bytes of region space a capacity takes.
+  static std::size_t regionBytes(unsigned int capacity) {
+    return std::size_t(capacity) * (sizeof(node) + sizeof(edge));
+  }
+  // A block with `bytes` of region space and no user yet.
+  static AdjacencyBlock* create(std::size_t bytes) {
+    void* memory = ::operator new(sizeof(AdjacencyBlock) + bytes);
+    return new (memory) AdjacencyBlock();
+  }
+  // The region space, right after the header.
+  char* space() { return reinterpret_cast<char*>(this + 1); }
+  void acquire() { ++users; }
+  void release() {
+    if (--users == 0) {
+      this->~AdjacencyBlock();
+      ::operator delete(static_cast<void*>(this));
+    }
+  }
+  // Frees a block that no adjacency took (a bulk addition that found no
+  // region to carve).
+  void releaseIfUnused() {
+    if (users == 0) {
+      this->~AdjacencyBlock();
+      ::operator delete(static_cast<void*>(this));
+    }
+  }
+
+private:
+  AdjacencyBlock() = default;
+  std::size_t users = 0;
+};
 
 class Adjacency {
   static_assert(std::is_trivially_copyable<node>::value && std::is_trivially_copyable<edge>::value,
@@ -46,16 +89,26 @@ public:
 
   unsigned int size() const { return count; }
   bool empty() const { return count == 0; }
+  unsigned int capacity() const { return room; }
   // The other end of every entry, then the edge of every entry, in order.
   const node* opposites() const { return onHeap() ? heapNodes() : store.local.opposites; }
   const edge* edges() const { return onHeap() ? heapEdges() : store.local.edges; }
 
   void push_back(node opposite, edge e) {
-    if (count == capacity)
-      grow();
+    if (count == room)
+      moveTo(ownBlock(room + room / 2 + 1));
     new (mutableOpposites() + count) node(opposite);
     new (mutableEdges() + count) edge(e);
     ++count;
+  }
+
+  // Moves the entries into the region at `region` of `block`, which has room
+  // for newCapacity entries (regionBytes(newCapacity) bytes; newCapacity is
+  // above both size() and inlineCapacity), and lets go of the storage they
+  // had. Throws nothing.
+  void moveInto(AdjacencyBlock& block, char* region, unsigned int newCapacity) noexcept {
+    block.acquire();
+    moveTo(Region{region, &block, newCapacity});
   }
 
   // Removes the entries whose edge drop(e) is true, keeping the order of the
@@ -79,51 +132,67 @@ private:
     node opposites[inlineCapacity];
     edge edges[inlineCapacity];
   };
+  // Entries outside the object: the region, and the shared block it is a
+  // slice of (null for a block of its own).
+  struct Heap {
+    char* region;
+    AdjacencyBlock* shared;
+  };
   union Store {
     Store() : local() {}
     Local local;
-    void* block;
+    Heap heap;
+  };
+  struct Region {
+    char* bytes;
+    AdjacencyBlock* shared;
+    unsigned int capacity;
   };
 
-  bool onHeap() const { return capacity > inlineCapacity; }
-  const node* heapNodes() const { return static_cast<const node*>(store.block); }
+  bool onHeap() const { return room > inlineCapacity; }
+  const node* heapNodes() const { return reinterpret_cast<const node*>(store.heap.region); }
   const edge* heapEdges() const {
-    return reinterpret_cast<const edge*>(static_cast<const char*>(store.block) +
-                                         std::size_t(capacity) * sizeof(node));
+    return reinterpret_cast<const edge*>(store.heap.region + std::size_t(room) * sizeof(node));
   }
   node* mutableOpposites() { return const_cast<node*>(opposites()); }
   edge* mutableEdges() { return const_cast<edge*>(edges()); }
 
-  void grow() {
-    const unsigned int newCapacity = capacity + capacity / 2 + 1;
-    void* block = ::operator new(std::size_t(newCapacity) * (sizeof(node) + sizeof(edge)));
-    char* bytes = static_cast<char*>(block);
-    std::memcpy(bytes, opposites(), std::size_t(count) * sizeof(node));
-    std::memcpy(bytes + std::size_t(newCapacity) * sizeof(node), edges(),
+  static Region ownBlock(unsigned int capacity) {
+    return Region{static_cast<char*>(::operator new(AdjacencyBlock::regionBytes(capacity))),
+                  nullptr, capacity};
+  }
+
+  void moveTo(Region target) noexcept {
+    std::memcpy(target.bytes, opposites(), std::size_t(count) * sizeof(node));
+    std::memcpy(target.bytes + std::size_t(target.capacity) * sizeof(node), edges(),
                 std::size_t(count) * sizeof(edge));
     release();
-    store.block = block;
-    capacity = newCapacity;
+    store.heap = Heap{target.bytes, target.shared};
+    room = target.capacity;
   }
 
   void release() {
-    if (onHeap())
-      ::operator delete(store.block);
+    if (!onHeap())
+      return;
+    if (store.heap.shared != nullptr)
+      store.heap.shared->release();
+    else
+      ::operator delete(store.heap.region);
   }
 
   // Takes other's entries and leaves it empty, inline.
   void take(Adjacency& other) {
     std::memcpy(static_cast<void*>(&store), static_cast<const void*>(&other.store), sizeof store);
     count = other.count;
-    capacity = other.capacity;
+    room = other.room;
     new (&other.store.local) Local();
     other.count = 0;
-    other.capacity = inlineCapacity;
+    other.room = inlineCapacity;
   }
 
   Store store;
   unsigned int count = 0;
-  unsigned int capacity = inlineCapacity;
+  unsigned int room = inlineCapacity;
 };
 
 } // namespace vmr

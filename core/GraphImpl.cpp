@@ -17,6 +17,15 @@ void growTo(std::vector<unsigned int>& positions, unsigned int bound) {
   if (positions.size() < bound)
     positions.resize(bound, UINT_MAX);
 }
+
+// Room for `more` elements at the end of v, growing geometrically as
+// push_back would (exactly when v starts empty), so that many small bulk
+// additions stay amortised O(1) per element.
+template <typename T> void reserveMore(std::vector<T>& v, std::size_t more) {
+  if (v.capacity() - v.size() >= more)
+    return;
+  v.reserve(std::max(v.size() + more, v.capacity() * 2));
+}
 } // namespace
 
 Graph* newGraph() { return new GraphImpl(); }
@@ -53,11 +62,7 @@ void GraphImpl::send(GraphEvent::GraphEventType type, edge e) {
     sendEvent(GraphEvent(*this, type, e));
 }
 
-node GraphImpl::createNode() {
-  if (nextNodeId == UINT_MAX)
-    throw std::length_error("vmr::Graph: the number of node ids is exhausted");
-  return node(nextNodeId++);
-}
+node GraphImpl::createNode() { return createNodes(1); }
 
 edge GraphImpl::createEdge(node src, node tgt) {
   if (nextEdgeId == UINT_MAX)
@@ -66,23 +71,162 @@ edge GraphImpl::createEdge(node src, node tgt) {
   return edge(nextEdgeId++);
 }
 
+node GraphImpl::createNodes(unsigned int nb) {
+  // UINT_MAX itself is the invalid node.
+  if (nb > UINT_MAX - nextNodeId)
+    throw std::length_error("vmr::Graph: the number of node ids is exhausted");
+  const node first(nextNodeId);
+  nextNodeId += nb;
+  return first;
+}
+
+edge GraphImpl::createEdges(const std::vector<std::pair<node, node>>& ends) {
+  if (ends.size() > UINT_MAX - nextEdgeId)
+    throw std::length_error("vmr::Graph: the number of edge ids is exhausted");
+  edgeEnds.insert(edgeEnds.end(), ends.begin(), ends.end());
+  const edge first(nextEdgeId);
+  nextEdgeId += static_cast<unsigned int>(ends.size());
+  return first;
+}
+
+void GraphImpl::keepNodePositions() {
+  if (!idsArePositions)
+    return;
+  nodePos.assign(root->nextNodeId, UINT_MAX);
+  for (unsigned int i = 0; i < _nodes.size(); ++i)
+    nodePos[_nodes[i].id] = i;
+  idsArePositions = false;
+}
+
+void GraphImpl::keepEdgePositions() {
+  if (!edgeIdsArePositions)
+    return;
+  edgePos.assign(root->nextEdgeId, UINT_MAX);
+  for (unsigned int i = 0; i < _edges.size(); ++i)
+    edgePos[_edges[i].id] = i;
+  edgeIdsArePositions = false;
+}
+
 void GraphImpl::joinNode(node n) {
-  growTo(nodePos, root->nextNodeId);
-  nodePos[n.id] = static_cast<unsigned int>(_nodes.size());
-  idsArePositions = idsArePositions && n.id == _nodes.size();
+  if (n.id != _nodes.size())
+    keepNodePositions();
+  if (!idsArePositions) {
+    growTo(nodePos, root->nextNodeId);
+    nodePos[n.id] = static_cast<unsigned int>(_nodes.size());
+  }
   _nodes.push_back(n);
   adj.emplace_back();
   send(GraphEvent::VMR_ADD_NODE, n);
 }
 
 void GraphImpl::joinEdge(edge e) {
-  growTo(edgePos, root->nextEdgeId);
-  edgePos[e.id] = static_cast<unsigned int>(_edges.size());
+  if (e.id != _edges.size())
+    keepEdgePositions();
+  if (!edgeIdsArePositions) {
+    growTo(edgePos, root->nextEdgeId);
+    edgePos[e.id] = static_cast<unsigned int>(_edges.size());
+  }
   _edges.push_back(e);
   const std::pair<node, node>& ends = root->edgeEnds[e.id];
   adj[position(ends.first)].push_back(ends.second, e);
   adj[position(ends.second)].push_back(ends.first, e);
   send(GraphEvent::VMR_ADD_EDGE, e);
+}
+
+bool GraphImpl::listenedUpToRoot() const {
+  for (const GraphImpl* g = this;; g = g->parent) {
+    if (g->hasListeners())
+      return true;
+    if (g->parent == g)
+      return false;
+  }
+}
+
+void GraphImpl::joinNewNodesFromRoot(unsigned int first, unsigned int nb) {
+  if (parent != this)
+    parent->joinNewNodesFromRoot(first, nb);
+  const unsigned int start = static_cast<unsigned int>(_nodes.size());
+  if (first != start)
+    keepNodePositions();
+  reserveMore(_nodes, nb);
+  reserveMore(adj, nb);
+  if (!idsArePositions)
+    growTo(nodePos, root->nextNodeId);
+  for (unsigned int i = 0; i < nb; ++i) {
+    _nodes.push_back(node(first + i));
+    if (!idsArePositions)
+      nodePos[first + i] = start + i;
+  }
+  adj.resize(adj.size() + nb);
+}
+
+void GraphImpl::joinNewEdgesFromRoot(unsigned int first, unsigned int nb) {
+  if (parent != this)
+    parent->joinNewEdgesFromRoot(first, nb);
+  const unsigned int start = static_cast<unsigned int>(_edges.size());
+  if (first != start)
+    keepEdgePositions();
+  reserveMore(_edges, nb);
+  if (!edgeIdsArePositions)
+    growTo(edgePos, root->nextEdgeId);
+  for (unsigned int i = 0; i < nb; ++i) {
+    _edges.push_back(edge(first + i));
+    if (!edgeIdsArePositions)
+      edgePos[first + i] = start + i;
+  }
+  appendEntries(first, nb);
+}
+
+void GraphImpl::appendEntries(unsigned int first, unsigned int nb) {
+  const std::pair<node, node>* ends = root->edgeEnds.data() + first;
+  auto append = [&] {
+    for (unsigned int i = 0; i < nb; ++i) {
+      const edge e(first + i);
+      adj[position(ends[i].first)].push_back(ends[i].second, e);
+      adj[position(ends[i].second)].push_back(ends[i].first, e);
+    }
+  };
+  // A few edges on a large graph: counting per node would cost more than
+  // growing the few adjacencies they reach.
+  const std::size_t nbNodes = _nodes.size();
+  if (std::size_t(nb) * 16 < nbNodes) {
+    append();
+    return;
+  }
+  std::vector<unsigned int> extra(nbNodes, 0);
+  for (unsigned int i = 0; i < nb; ++i) {
+    ++extra[position(ends[i].first)];
+    ++extra[position(ends[i].second)];
+  }
+  // An adjacency that starts empty gets exactly its entries; one that grows
+  // grows at least as push_back would, so that many small additions stay
+  // amortised O(1) per entry.
+  auto newCapacity = [&](std::size_t p) -> unsigned int {
+    const Adjacency& a = adj[p];
+    const unsigned int needed = a.size() + extra[p];
+    if (needed <= a.capacity())
+      return 0;
+    if (a.empty())
+      return needed;
+    return std::max(needed, a.capacity() + a.capacity() / 2 + 1);
+  };
+  std::size_t bytes = 0;
+  for (std::size_t p = 0; p < nbNodes; ++p)
+    if (extra[p] != 0)
+      bytes += AdjacencyBlock::regionBytes(newCapacity(p));
+  if (bytes != 0) {
+    AdjacencyBlock* block = AdjacencyBlock::create(bytes);
+    char* region = block->space();
+    for (std::size_t p = 0; p < nbNodes; ++p) {
+      if (extra[p] == 0)
+        continue;
+      if (const unsigned int capacity = newCapacity(p)) {
+        adj[p].moveInto(*block, region, capacity);
+        region += AdjacencyBlock::regionBytes(capacity);
+      }
+    }
+  }
+  append();
 }
 
 node GraphImpl::addNode() {
@@ -94,8 +238,17 @@ node GraphImpl::addNode() {
 std::vector<node> GraphImpl::addNodes(unsigned int nb) {
   std::vector<node> added;
   added.reserve(nb);
+  if (listenedUpToRoot()) {
+    if (nb > UINT_MAX - root->nextNodeId)
+      throw std::length_error("vmr::Graph: the number of node ids is exhausted");
+    for (unsigned int i = 0; i < nb; ++i)
+      added.push_back(addNode());
+    return added;
+  }
+  const node first = root->createNodes(nb);
+  joinNewNodesFromRoot(first.id, nb);
   for (unsigned int i = 0; i < nb; ++i)
-    added.push_back(addNode());
+    added.push_back(node(first.id + i));
   return added;
 }
 
@@ -108,12 +261,46 @@ void GraphImpl::addNode(node n) {
   joinNode(n);
 }
 
+void GraphImpl::addNodes(const std::vector<node>& nodes) {
+  for (node n : nodes)
+    if (!root->contains(n))
+      throw std::invalid_argument(
+          "vmr::Graph::addNodes: a node is not an element of the root graph");
+  if (listenedUpToRoot()) {
+    for (node n : nodes)
+      addNode(n);
+    return;
+  }
+  if (parent != this)
+    parent->addNodes(nodes);
+  reserveMore(_nodes, nodes.size());
+  reserveMore(adj, nodes.size());
+  for (node n : nodes)
+    if (!contains(n))
+      joinNode(n);
+}
+
 edge GraphImpl::addEdge(node src, node tgt) {
   if (!contains(src) || !contains(tgt))
     throw std::invalid_argument("vmr::Graph::addEdge: an end is not an element of the graph");
   const edge e = root->createEdge(src, tgt);
   joinEdgeFromRoot(e);
   return e;
+}
+
+void GraphImpl::addEdges(const std::vector<std::pair<node, node>>& ends) {
+  for (const std::pair<node, node>& e : ends)
+    if (!contains(e.first) || !contains(e.second))
+      throw std::invalid_argument("vmr::Graph::addEdges: an end is not an element of the graph");
+  if (ends.size() > UINT_MAX - root->nextEdgeId)
+    throw std::length_error("vmr::Graph: the number of edge ids is exhausted");
+  if (listenedUpToRoot()) {
+    for (const std::pair<node, node>& e : ends)
+      addEdge(e.first, e.second);
+    return;
+  }
+  const edge first = root->createEdges(ends);
+  joinNewEdgesFromRoot(first.id, static_cast<unsigned int>(ends.size()));
 }
 
 void GraphImpl::addEdge(edge e) {
@@ -128,11 +315,50 @@ void GraphImpl::addEdge(edge e) {
   joinEdge(e);
 }
 
+void GraphImpl::addEdges(const std::vector<edge>& edges) {
+  for (edge e : edges)
+    if (!root->contains(e))
+      throw std::invalid_argument(
+          "vmr::Graph::addEdges: an edge is not an element of the root graph");
+  if (listenedUpToRoot()) {
+    for (edge e : edges)
+      addEdge(e);
+    return;
+  }
+  if (parent != this)
+    parent->addEdges(edges);
+  reserveMore(_edges, edges.size());
+  for (edge e : edges) {
+    if (contains(e))
+      continue;
+    const std::pair<node, node>& ends = root->edgeEnds[e.id];
+    if (!contains(ends.first))
+      joinNode(ends.first);
+    if (!contains(ends.second))
+      joinNode(ends.second);
+    joinEdge(e);
+  }
+}
+
+void GraphImpl::reserveNodes(unsigned int nb) {
+  _nodes.reserve(nb);
+  adj.reserve(nb);
+}
+
+void GraphImpl::reserveEdges(unsigned int nb) {
+  _edges.reserve(nb);
+  if (root == this && nb > _edges.size())
+    // Ids of deleted edges keep their place in the table of ends.
+    edgeEnds.reserve(std::size_t(nextEdgeId) + (nb - _edges.size()));
+}
+
 void GraphImpl::leaveEdges(const std::vector<edge>& leaving) {
   // Every event is sent while the whole graph is still intact.
   for (edge e : leaving)
     send(GraphEvent::VMR_DEL_EDGE, e);
 
+  // The leaving edges are marked in the position table.
+  keepEdgePositions();
   std::vector<node> touched;
   for (edge e : leaving) {
     edgePos[e.id] = UINT_MAX;
@@ -142,7 +368,7 @@ void GraphImpl::leaveEdges(const std::vector<edge>& leaving) {
   std::sort(touched.begin(), touched.end());
   touched.erase(std::unique(touched.begin(), touched.end()), touched.end());
   for (node n : touched) {
-    adj[nodePos[n.id]].removeIf([this](edge e) { return edgePos[e.id] == UINT_MAX; });
+    adj[position(n)].removeIf([this](edge e) { return edgePos[e.id] == UINT_MAX; });
   }
   _edges.erase(std::remove_if(_edges.begin(), _edges.end(),
                               [this](edge e) { return edgePos[e.id] == UINT_MAX; }),
@@ -153,11 +379,14 @@ void GraphImpl::leaveEdges(const std::vector<edge>& leaving) {
 
 void GraphImpl::leaveNode(node n) {
   send(GraphEvent::VMR_DEL_NODE, n);
-  const unsigned int pos = nodePos[n.id];
+  const unsigned int pos = position(n);
   // Removing the last node shifts no other.
-  idsArePositions = idsArePositions && pos + 1 == _nodes.size();
+  if (pos + 1 != _nodes.size())
+    keepNodePositions();
   _nodes.erase(_nodes.begin() + pos);
   adj.erase(adj.begin() + pos);
+  if (idsArePositions)
+    return;
   nodePos[n.id] = UINT_MAX;
   for (unsigned int i = pos; i < _nodes.size(); ++i)
     nodePos[_nodes[i].id] = i;
@@ -169,7 +398,7 @@ void GraphImpl::delNode(node n) {
   for (Graph* sg : subGraphs)
     sg->delNode(n);
   std::vector<edge> incident;
-  const Adjacency& entries = adj[nodePos[n.id]];
+  const Adjacency& entries = adj[position(n)];
   for (unsigned int i = 0; i < entries.size(); ++i)
     // A self-loop's two entries follow each other.
     if (incident.empty() || incident.back() != entries.edges()[i])

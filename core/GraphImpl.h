@@ -5,12 +5,18 @@
 // for each of its nodes an Adjacency of (opposite end, edge) entries whose
 // opposite ends are contiguous, so that a neighbour walk reads the neighbour
 // ids one after the other without touching edge records. Edge ends live
-// once, in the root.
+// once, in the root. While a graph's nodes (edges) sit at the positions of
+// their ids, as in a root graph before any deletion, it keeps no position
+// table for them: the id is the position. A bulk addition of edges gives the
+// adjacencies it fills one exactly sized block, laid out in node order.
+// Bytes per edge of a root graph built in bulk: 8 (ends) + 4 (edge vector) +
+// 16 (two adjacency entries), plus 28 per node (node vector, adjacency).
 //
-// Costs: additions are amortised O(1) per element and graph of the chain;
-// deleting a node costs O(number of nodes + number of edges) of each graph it
-// leaves (the order-keeping vectors are compacted), deleting an edge
-// O(number of edges + degree of its ends).
+// Costs: additions are amortised O(1) per element and graph of the chain (a
+// bulk addition of k edges to a graph of n nodes costs O(k + n) when k is at
+// least n / 16, else O(k)); deleting a node costs O(number of nodes + number
+// of edges) of each graph it leaves (the order-keeping vectors are
+// compacted), deleting an edge O(number of edges + degree of its ends).
 #ifndef VEMORA_CORE_GRAPHIMPL_H
 #define VEMORA_CORE_GRAPHIMPL_H
 
@@ -30,8 +36,13 @@ public:
   node addNode() override;
   std::vector<node> addNodes(unsigned int nb) override;
   void addNode(node n) override;
+  void addNodes(const std::vector<node>& nodes) override;
   edge addEdge(node src, node tgt) override;
+  void addEdges(const std::vector<std::pair<node, node>>& ends) override;
   void addEdge(edge e) override;
+  void addEdges(const std::vector<edge>& edges) override;
+  void reserveNodes(unsigned int nb) override;
+  void reserveEdges(unsigned int nb) override;
   void delNode(node n) override;
   void delEdge(edge e) override;
 
@@ -50,6 +61,8 @@ public:
     return n.id < nodePos.size() && nodePos[n.id] != UINT_MAX;
   }
   bool contains(edge e) const override {
+    if (edgeIdsArePositions)
+      return e.id < _edges.size();
     return e.id < edgePos.size() && edgePos[e.id] != UINT_MAX;
   }
   unsigned int nodeIdBound() const override { return root->nextNodeId; }
@@ -82,9 +95,12 @@ private:
   const Adjacency& adjacency(node n) const;
   // The position of a node of this graph in _nodes and adj.
   unsigned int position(node n) const { return idsArePositions ? n.id : nodePos[n.id]; }
-  // Element creation in the root, before the element joins any graph.
+  // Element creation in the root, before the elements join any graph.
   node createNode();
   edge createEdge(node src, node tgt);
+  // The first of nb (ends.size()) new consecutive ids.
+  node createNodes(unsigned int nb);
+  edge createEdges(const std::vector<std::pair<node, node>>& ends);
   // Joining and leaving this graph alone (no recursion), with the events.
   void joinNode(node n);
   void joinEdge(edge e);
@@ -93,6 +109,21 @@ private:
   // Joins the root first, then each graph down to this one.
   void joinNodeFromRoot(node n);
   void joinEdgeFromRoot(edge e);
+  // Bulk joins of the new elements first .. first + nb - 1 by the root first,
+  // then each graph down to this one; no events (nobody listens).
+  void joinNewNodesFromRoot(unsigned int first, unsigned int nb);
+  void joinNewEdgesFromRoot(unsigned int first, unsigned int nb);
+  // The adjacency entries of the edges first .. first + nb - 1, in order,
+  // each adjacency given its room at once.
+  void appendEntries(unsigned int first, unsigned int nb);
+  // Whether this graph or an ancestor has a listener: bulk additions then go
+  // element by element, so that every listener sees what the one-by-one
+  // calls would show it.
+  bool listenedUpToRoot() const;
+  // Builds the position table of the nodes (edges) when ids stop being
+  // positions.
+  void keepNodePositions();
+  void keepEdgePositions();
   void send(GraphEvent::GraphEventType type, node n);
   void send(GraphEvent::GraphEventType type, edge e);
 
@@ -102,14 +133,18 @@ private:
   std::vector<Graph*> subGraphs;
 
   std::vector<node> _nodes;
-  std::vector<unsigned int> nodePos; // id -> position in _nodes, UINT_MAX if absent
   // _nodes[i].id == i at every position i, as in a root graph built by
   // addNode before any node left it: membership and position then need no
-  // look-up in nodePos, one cache miss fewer per access on a large graph.
+  // look-up in a table, one cache miss fewer per access on a large graph,
+  // and no table at all.
   bool idsArePositions = true;
+  // Only while !idsArePositions: id -> position in _nodes, UINT_MAX if absent.
+  std::vector<unsigned int> nodePos;
   std::vector<Adjacency> adj; // by position in _nodes
   std::vector<edge> _edges;
-  std::vector<unsigned int> edgePos; // id -> position in _edges, UINT_MAX if absent
+  // The same for edges.
+  bool edgeIdsArePositions = true;
+  std::vector<unsigned int> edgePos;
 
   // Root only.
   std::vector<std::pair<node, node>> edgeEnds;

@@ -55,8 +55,19 @@ public:
     return tick(), writable()->addNodes(nb);
   }
   void addNode(vmr::node n) override { tick(), writable()->addNode(n); }
+  void addNodes(const std::vector<vmr::node>& nodes) override {
+    tick(), writable()->addNodes(nodes);
+  }
   vmr::edge addEdge(vmr::node s, vmr::node t) override { return tick(), writable()->addEdge(s, t); }
+  void addEdges(const std::vector<std::pair<vmr::node, vmr::node>>& ends) override {
+    tick(), writable()->addEdges(ends);
+  }
   void addEdge(vmr::edge e) override { tick(), writable()->addEdge(e); }
+  void addEdges(const std::vector<vmr::edge>& edges) override {
+    tick(), writable()->addEdges(edges);
+  }
+  void reserveNodes(unsigned int nb) override { tick(), writable()->reserveNodes(nb); }
+  void reserveEdges(unsigned int nb) override { tick(), writable()->reserveEdges(nb); }
   void delNode(vmr::node n) override { tick(), writable()->delNode(n); }
   void delEdge(vmr::edge e) override { tick(), writable()->delEdge(e); }
 

@@ -394,8 +394,13 @@ public:
   node addNode() override { return real->addNode(); }
   std::vector<node> addNodes(unsigned int nb) override { return real->addNodes(nb); }
   void addNode(node n) override { real->addNode(n); }
+  void addNodes(const std::vector<node>& nodes) override { real->addNodes(nodes); }
   edge addEdge(node s, node t) override { return real->addEdge(s, t); }
+  void addEdges(const std::vector<std::pair<node, node>>& ends) override { real->addEdges(ends); }
   void addEdge(edge e) override { real->addEdge(e); }
+  void addEdges(const std::vector<edge>& edges) override { real->addEdges(edges); }
+  void reserveNodes(unsigned int nb) override { real->reserveNodes(nb); }
+  void reserveEdges(unsigned int nb) override { real->reserveEdges(nb); }
   void delNode(node n) override { real->delNode(n); }
   void delEdge(edge e) override { real->delEdge(e); }
   unsigned int numberOfNodes() const override { return real->numberOfNodes(); }

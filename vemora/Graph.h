@@ -23,7 +23,18 @@
 // - an element added to (deleted from) a subgraph and its ancestors
 //   (descendants) causes one event from each graph concerned: additions from
 //   the top down, deletions from the bottom up;
-// - addNodes(k) sends one VMR_ADD_NODE per node.
+// - the bulk additions (addNodes, addEdges) send exactly the events of their
+//   one-by-one twins, one VMR_ADD_NODE / VMR_ADD_EDGE per element, in the
+//   same order, each listener seeing the graph as it would then; they send
+//   no VMR_ADD_NODES / VMR_ADD_EDGES.
+//
+// Bulk additions: each one gives the ids, element orders, adjacency orders,
+// subgraph memberships and events of the loop of one-by-one calls it stands
+// for, and is much cheaper when no graph from this one up to the root has a
+// listener (the whole batch then joins each graph at once; the adjacencies
+// get their room once, exactly sized when they start empty). Its arguments
+// are checked first: when one is refused nothing has changed. Adding all the
+// edges of a file in one call gives the most compact graph.
 // Every operation is virtual so that a test can hand the property layer and
 // the plug-in a graph that misbehaves.
 #ifndef VEMORA_GRAPH_H
@@ -45,14 +56,33 @@ public:
 
   // Structure
   virtual node addNode() = 0;
+  // Creates nb nodes, as nb addNode() calls: their ids are consecutive.
   virtual std::vector<node> addNodes(unsigned int nb) = 0;
   // Adds an existing node of the root graph to this graph (and its ancestors).
   virtual void addNode(node n) = 0;
+  // addNode(n) for each node in order (those already here are skipped).
+  // Throws std::invalid_argument, having added nothing, when one is not an
+  // element of the root graph.
+  virtual void addNodes(const std::vector<node>& nodes) = 0;
   // Creates an edge; both ends must belong to this graph.
   virtual edge addEdge(node src, node tgt) = 0;
+  // addEdge(src, tgt) for each pair in order: the new edges' ids are
+  // consecutive, the first being edgeIdBound() before the call. Throws
+  // std::invalid_argument, having added nothing, when an end is not an
+  // element of this graph.
+  virtual void addEdges(const std::vector<std::pair<node, node>>& ends) = 0;
   // Adds an existing edge of the root graph, with its ends, to this graph
   // (and its ancestors).
   virtual void addEdge(edge e) = 0;
+  // addEdge(e) for each edge in order (those already here are skipped).
+  // Throws std::invalid_argument, having added nothing, when one is not an
+  // element of the root graph.
+  virtual void addEdges(const std::vector<edge>& edges) = 0;
+  // Room for nb nodes (edges) in this graph in all, so that growing it to
+  // that many reallocates none of its element tables; on the root graph also
+  // the tables of all node (edge) ids. Adds nothing and sends no event.
+  virtual void reserveNodes(unsigned int nb) = 0;
+  virtual void reserveEdges(unsigned int nb) = 0;
   // Removes the node and its edges from this graph and its descendants; on the
   // root graph this destroys them.
   virtual void delNode(node n) = 0;
