@@ -10,7 +10,7 @@ add_library(vemora-bench-baseline STATIC ${CMAKE_CURRENT_SOURCE_DIR}/baseline.cp
 target_include_directories(vemora-bench-baseline PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 vemora_warnings(vemora-bench-baseline)
 
-foreach(name propagation_pass_bench graph_walk_bench)
+foreach(name propagation_pass_bench graph_walk_bench graph_build_bench)
   if(TARGET ${name})
     target_link_libraries(${name} PRIVATE vemora-bench-baseline graphgen-models)
     if(TARGET LabelPropagation)

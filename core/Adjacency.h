@@ -9,10 +9,10 @@
 // entries live in a region of `capacity` node ids followed by `capacity` edge
 // ids. A region is either a heap block of its own, grown by half its size
 // (less slack than doubling on graphs of millions of nodes), or a slice of an
-// AdjacencyBlock shared with the nodes filled by the same bulk addition: the
-// graph sizes those slices exactly and lays them out one after the other in
-// node order, with no allocator header between them, so that a walk in node
-// order reads one contiguous stretch of memory.
+// AdjacencyBlock shared with the empty adjacencies filled by the same bulk
+// addition: the graph sizes those slices exactly and lays them out one after
+// the other in node order, with no allocator header between them, so that a
+// walk in node order reads one contiguous stretch of memory.
 //
 // The object is 24 bytes, as a std::vector, and movable but not copyable.
 // push_back and reserve may throw std::bad_alloc and then leave the entries
@@ -49,14 +49,6 @@ public:
   void acquire() { ++users; }
   void release() {
     if (--users == 0) {
-      this->~AdjacencyBlock();
-      ::operator delete(static_cast<void*>(this));
-    }
-  }
-  // Frees a block that no adjacency took (a bulk addition that found no
-  // region to carve).
-  void releaseIfUnused() {
-    if (users == 0) {
       this->~AdjacencyBlock();
       ::operator delete(static_cast<void*>(this));
     }
@@ -100,6 +92,13 @@ public:
     new (mutableOpposites() + count) node(opposite);
     new (mutableEdges() + count) edge(e);
     ++count;
+  }
+
+  // Room for at least `capacity` entries, in a heap block of its own when
+  // the present storage is too small.
+  void reserve(unsigned int capacity) {
+    if (capacity > room)
+      moveTo(ownBlock(capacity));
   }
 
   // Moves the entries into the region at `region` of `block`, which has room

@@ -198,33 +198,30 @@ void GraphImpl::appendEntries(unsigned int first, unsigned int nb) {
     ++extra[position(ends[i].first)];
     ++extra[position(ends[i].second)];
   }
-  // An adjacency that starts empty gets exactly its entries; one that grows
-  // grows at least as push_back would, so that many small additions stay
-  // amortised O(1) per entry.
-  auto newCapacity = [&](std::size_t p) -> unsigned int {
-    const Adjacency& a = adj[p];
+  // An adjacency that starts empty gets exactly its entries, in one block
+  // shared with the others that start empty. One that grows gets a block of
+  // its own, at least as large as push_back would make it: many additions
+  // then stay amortised O(1) per entry, and the shared block of an earlier
+  // addition is freed once all its adjacencies have moved out.
+  std::size_t bytes = 0;
+  for (std::size_t p = 0; p < nbNodes; ++p) {
+    Adjacency& a = adj[p];
     const unsigned int needed = a.size() + extra[p];
     if (needed <= a.capacity())
-      return 0;
-    if (a.empty())
-      return needed;
-    return std::max(needed, a.capacity() + a.capacity() / 2 + 1);
-  };
-  std::size_t bytes = 0;
-  for (std::size_t p = 0; p < nbNodes; ++p)
-    if (extra[p] != 0)
-      bytes += AdjacencyBlock::regionBytes(newCapacity(p));
+      extra[p] = 0;
+    else if (a.empty())
+      bytes += AdjacencyBlock::regionBytes(needed);
+    else
+      a.reserve(std::max(needed, a.capacity() + a.capacity() / 2 + 1));
+  }
   if (bytes != 0) {
     AdjacencyBlock* block = AdjacencyBlock::create(bytes);
     char* region = block->space();
-    for (std::size_t p = 0; p < nbNodes; ++p) {
-      if (extra[p] == 0)
-        continue;
-      if (const unsigned int capacity = newCapacity(p)) {
-        adj[p].moveInto(*block, region, capacity);
-        region += AdjacencyBlock::regionBytes(capacity);
+    for (std::size_t p = 0; p < nbNodes; ++p)
+      if (extra[p] != 0 && adj[p].empty()) {
+        adj[p].moveInto(*block, region, extra[p]);
+        region += AdjacencyBlock::regionBytes(extra[p]);
       }
-    }
   }
   append();
 }
