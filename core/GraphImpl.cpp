@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <atomic>
 #include <stdexcept>
+#include <utility>
 
 namespace vmr {
 
@@ -86,6 +87,18 @@ edge GraphImpl::createEdges(const std::vector<std::pair<node, node>>& ends) {
   edgeEnds.insert(edgeEnds.end(), ends.begin(), ends.end());
   const edge first(nextEdgeId);
   nextEdgeId += static_cast<unsigned int>(ends.size());
+  return first;
+}
+
+edge GraphImpl::createEdges(std::vector<std::pair<node, node>>&& ends) {
+  if (!edgeEnds.empty())
+    return createEdges(ends);
+  if (ends.size() > UINT_MAX - nextEdgeId)
+    throw std::length_error("vmr::Graph: the number of edge ids is exhausted");
+  edgeEnds.swap(ends);
+  ends.clear();
+  const edge first(nextEdgeId);
+  nextEdgeId += static_cast<unsigned int>(edgeEnds.size());
   return first;
 }
 
@@ -285,7 +298,7 @@ edge GraphImpl::addEdge(node src, node tgt) {
   return e;
 }
 
-void GraphImpl::addEdges(const std::vector<std::pair<node, node>>& ends) {
+template <typename ENDS> void GraphImpl::addEdgesFrom(ENDS&& ends) {
   for (const std::pair<node, node>& e : ends)
     if (!contains(e.first) || !contains(e.second))
       throw std::invalid_argument("vmr::Graph::addEdges: an end is not an element of the graph");
@@ -296,8 +309,16 @@ void GraphImpl::addEdges(const std::vector<std::pair<node, node>>& ends) {
       addEdge(e.first, e.second);
     return;
   }
-  const edge first = root->createEdges(ends);
-  joinNewEdgesFromRoot(first.id, static_cast<unsigned int>(ends.size()));
+  const unsigned int nb = static_cast<unsigned int>(ends.size());
+  const edge first = root->createEdges(std::forward<ENDS>(ends));
+  joinNewEdgesFromRoot(first.id, nb);
+}
+
+void GraphImpl::addEdges(const std::vector<std::pair<node, node>>& ends) { addEdgesFrom(ends); }
+
+void GraphImpl::addEdges(std::vector<std::pair<node, node>>&& ends) {
+  addEdgesFrom(std::move(ends));
+  ends.clear();
 }
 
 void GraphImpl::addEdge(edge e) {

@@ -39,6 +39,7 @@ public:
   void addNodes(const std::vector<node>& nodes) override;
   edge addEdge(node src, node tgt) override;
   void addEdges(const std::vector<std::pair<node, node>>& ends) override;
+  void addEdges(std::vector<std::pair<node, node>>&& ends) override;
   void addEdge(edge e) override;
   void addEdges(const std::vector<edge>& edges) override;
   void reserveNodes(unsigned int nb) override;
@@ -101,6 +102,9 @@ private:
   // The first of nb (ends.size()) new consecutive ids.
   node createNodes(unsigned int nb);
   edge createEdges(const std::vector<std::pair<node, node>>& ends);
+  edge createEdges(std::vector<std::pair<node, node>>&& ends);
+  // What both addEdges do: the checks, then bulk or element by element.
+  template <typename ENDS> void addEdgesFrom(ENDS&& ends);
   // Joining and leaving this graph alone (no recursion), with the events.
   void joinNode(node n);
   void joinEdge(edge e);

@@ -1,7 +1,8 @@
 // The host graph's bulk additions against their one-by-one twins: two
 // hierarchies (a root, a subgraph with a subgraph of its own, a sibling) go
 // through the same seeded random operations, one with addNodes(k),
-// addEdges(pairs), addNodes(nodes), addEdges(edges) and reserve, the other
+// addEdges(pairs) (copied or handed over), addNodes(nodes), addEdges(edges)
+// and reserve, the other
 // with the loops of addNode/addEdge calls these stand for, deletions mixed
 // in. After every step both must agree on everything a caller can see: ids
 // and bounds, nodes() and edges() orders, every adjacency order (in, out and
@@ -112,9 +113,13 @@ struct Step {
           g->addNode();
       break;
     case NEW_EDGES:
-      if (bulk)
+      if (bulk && count == 1) {
+        std::vector<std::pair<node, node>> taken = ends;
+        g->addEdges(std::move(taken));
+        EXPECT_TRUE(taken.empty());
+      } else if (bulk) {
         g->addEdges(ends);
-      else
+      } else
         for (const auto& e : ends)
           g->addEdge(e.first, e.second);
       break;
@@ -166,6 +171,7 @@ Step randomStep(const Hierarchy& h, std::mt19937& random) {
   case Step::NEW_EDGES:
     if (g.numberOfNodes() == 0)
       return Step(Step::NEW_NODES, step.graph, 5);
+    step.count = unsigned(below(2)); // 1: the vector is handed over
     for (unsigned int i = 0; i < batch; ++i) {
       const node a = g.nodes()[below(g.numberOfNodes())];
       // Self-loops and repeated pairs come often.
@@ -276,6 +282,21 @@ TEST(GraphBulk, NewEdgesTakeConsecutiveIdsFromTheBound) {
   EXPECT_EQ(list(sub->getInOutNodes(n[2])), "[0 2 2 0 ]");
   EXPECT_EQ(list(sub->getOutEdges(n[2])), "[2 3 ]");
   EXPECT_EQ(h.root->edgeIdBound(), 4u);
+}
+
+TEST(GraphBulk, AHandedOverVectorBecomesTheEdgesOfAFreshRoot) {
+  Hierarchy h;
+  const std::vector<node> n = h.root->addNodes(3);
+  std::vector<std::pair<node, node>> first{{n[0], n[1]}, {n[2], n[2]}, {n[1], n[0]}};
+  h.root->addEdges(std::move(first));
+  std::vector<std::pair<node, node>> second{{n[2], n[0]}};
+  h.root->addEdges(std::move(second)); // appended to the table it took
+  EXPECT_TRUE(first.empty() && second.empty());
+  EXPECT_EQ(list(h.root->edges()), "[0 1 2 3 ]");
+  EXPECT_EQ(h.root->source(edge(2)), n[1]);
+  EXPECT_EQ(h.root->target(edge(3)), n[0]);
+  EXPECT_EQ(list(h.root->getInOutNodes(n[0])), "[1 1 2 ]");
+  EXPECT_EQ(list(h.root->getInOutNodes(n[2])), "[2 2 0 ]");
 }
 
 // Each refused call names an element the graph cannot take: nothing of the

@@ -62,6 +62,9 @@ public:
   void addEdges(const std::vector<std::pair<vmr::node, vmr::node>>& ends) override {
     tick(), writable()->addEdges(ends);
   }
+  void addEdges(std::vector<std::pair<vmr::node, vmr::node>>&& ends) override {
+    tick(), writable()->addEdges(std::move(ends));
+  }
   void addEdge(vmr::edge e) override { tick(), writable()->addEdge(e); }
   void addEdges(const std::vector<vmr::edge>& edges) override {
     tick(), writable()->addEdges(edges);

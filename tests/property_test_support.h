@@ -397,6 +397,9 @@ public:
   void addNodes(const std::vector<node>& nodes) override { real->addNodes(nodes); }
   edge addEdge(node s, node t) override { return real->addEdge(s, t); }
   void addEdges(const std::vector<std::pair<node, node>>& ends) override { real->addEdges(ends); }
+  void addEdges(std::vector<std::pair<node, node>>&& ends) override {
+    real->addEdges(std::move(ends));
+  }
   void addEdge(edge e) override { real->addEdge(e); }
   void addEdges(const std::vector<edge>& edges) override { real->addEdges(edges); }
   void reserveNodes(unsigned int nb) override { real->reserveNodes(nb); }

@@ -71,6 +71,10 @@ public:
   // std::invalid_argument, having added nothing, when an end is not an
   // element of this graph.
   virtual void addEdges(const std::vector<std::pair<node, node>>& ends) = 0;
+  // The same, leaving the vector empty: a root graph that has created no
+  // edge yet takes its storage over as its table of edge ends, so that a
+  // reader's edges are never held twice.
+  virtual void addEdges(std::vector<std::pair<node, node>>&& ends) = 0;
   // Adds an existing edge of the root graph, with its ends, to this graph
   // (and its ancestors).
   virtual void addEdge(edge e) = 0;
