@@ -19,6 +19,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace baseline {
 
@@ -35,11 +37,15 @@ inline Edges plantedEdges(std::uint32_t nodes) {
   return edges;
 }
 
+// Built as the readers build it: the nodes, then all edges in one call.
 inline std::unique_ptr<vmr::Graph> hostGraph(std::uint32_t nodes, const Edges& edges) {
   std::unique_ptr<vmr::Graph> graph(vmr::newGraph());
   graph->addNodes(nodes);
+  std::vector<std::pair<vmr::node, vmr::node>> ends;
+  ends.reserve(edges.size());
   for (const auto& e : edges)
-    graph->addEdge(vmr::node(e.first), vmr::node(e.second));
+    ends.emplace_back(vmr::node(e.first), vmr::node(e.second));
+  graph->addEdges(std::move(ends));
   return graph;
 }
 
