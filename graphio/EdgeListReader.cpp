@@ -105,16 +105,14 @@ LoadedGraph EdgeListParser::finish() {
     flush();
     carry.clear();
   }
+  result.addKeptEdges();
   return std::move(result);
 }
 
 unsigned int EdgeListParser::nodeFor(std::string_view name, std::uint64_t hash) {
   auto [index, inserted] = result.names.insertHashed(name, hash);
-  if (inserted) {
-    if (index >= limits::maxNodes)
-      fail("more than " + std::to_string(limits::maxNodes) + " nodes");
-    result.createNode();
-  }
+  if (inserted && index >= limits::maxNodes)
+    fail("more than " + std::to_string(limits::maxNodes) + " nodes");
   return index;
 }
 
@@ -140,7 +138,7 @@ void EdgeListParser::flush() {
     unsigned int target = nodeFor(e.target, e.targetHash);
     if (edges >= limits::maxEdges)
       fail("more than " + std::to_string(limits::maxEdges) + " edges");
-    result.graph->addEdge(result.nodeAt(source), result.nodeAt(target));
+    result.keepEdge(source, target);
     ++edges;
   }
   line = lastLine;

@@ -40,7 +40,8 @@ public:
   EdgeListParser(std::string displayName, NoteSink notes);
   // Parses every line completed by data; throws InputError.
   void feed(const char *data, std::size_t size);
-  // Parses the last line (which needs no line end) and hands the graph over.
+  // Parses the last line (which needs no line end), builds the graph in
+  // bulk and hands it over.
   LoadedGraph finish();
 
 private:
@@ -54,8 +55,9 @@ private:
 
   void process(const char *data, std::size_t size);
   void parseLine(const char *begin, const char *end);
-  // Creates the pending edges, hashing their names first so that the table
-  // slots can be fetched from memory ahead of use.
+  // Resolves the pending edges' names to node indices and keeps the edges
+  // for the graph, hashing the names first so that the table slots can be
+  // fetched from memory ahead of use.
   void flush();
   unsigned int nodeFor(std::string_view name, std::uint64_t hash);
   [[noreturn]] void fail(const std::string &reason) const;

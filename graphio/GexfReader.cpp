@@ -224,7 +224,6 @@ LoadedGraph GexfParser::parse() {
         fail(n, "node label is longer than " + std::to_string(limits::maxNameBytes) + " bytes");
       labels.push_back(label);
       declaredAt.push_back(n.offset_debug());
-      result.createNode();
       readValues(n, true, index, result.attributes.nodes);
       eachChild(n, "nodes", [&](const pugi::xml_node &inner) {
         if (!notedNested)
@@ -239,6 +238,7 @@ LoadedGraph GexfParser::parse() {
     naming.ids.push_back(ids.name(i));
   naming.lineOf = [&](std::size_t i) { return xml.lineAt(declaredAt[i]); };
   nameNodes(result.names, naming, file, notes);
+  result.createNodes();
 
   std::size_t edges = 0;
   bool notedType = false;
@@ -262,7 +262,7 @@ LoadedGraph GexfParser::parse() {
                     std::string(result.directed ? "directed" : "undirected"));
         notedType = true;
       }
-      result.graph->addEdge(result.nodeAt(ends[0]), result.nodeAt(ends[1]));
+      result.keepEdge(ends[0], ends[1]);
       AttributeTable &table = result.attributes.edges;
       for (int own = 0; own < 2; ++own) {
         const char *title = own == 0 ? "weight" : "label";
@@ -288,6 +288,7 @@ LoadedGraph GexfParser::parse() {
       ++edges;
     });
   });
+  result.addKeptEdges();
   weights.store(result);
   return result;
 }

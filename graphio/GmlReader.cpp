@@ -344,10 +344,9 @@ LoadedGraph GmlParser::parse() {
   }
   naming.lineOf = [this](std::size_t i) { return declared[i].line; };
   nameNodes(result.names, naming, file, notes);
-  for (std::size_t i = 0; i < declared.size(); ++i)
-    result.createNode();
   for (const auto &[source, target] : edges)
-    result.graph->addEdge(result.nodeAt(position[source]), result.nodeAt(position[target]));
+    result.keepEdge(position[source], position[target]);
+  result.addKeptEdges();
   nodeColumns.build(result.attributes.nodes);
   edgeColumns.build(result.attributes.edges);
   weights.store(result);

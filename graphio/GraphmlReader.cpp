@@ -209,7 +209,6 @@ LoadedGraph GraphmlParser::parse() {
     if (index >= limits::maxNodes)
       fail(n, "more than " + std::to_string(limits::maxNodes) + " nodes");
     declaredAt.push_back(n.offset_debug());
-    result.createNode();
     readData(n, true, index, result.attributes.nodes);
     for (pugi::xml_node inner = n.first_child(); inner && !notedNested;
          inner = inner.next_sibling())
@@ -257,10 +256,11 @@ LoadedGraph GraphmlParser::parse() {
     }
     if (edges >= limits::maxEdges)
       fail(e, "more than " + std::to_string(limits::maxEdges) + " edges");
-    result.graph->addEdge(result.nodeAt(ends[0]), result.nodeAt(ends[1]));
+    result.keepEdge(ends[0], ends[1]);
     readData(e, false, edges, result.attributes.edges);
     ++edges;
   }
+  result.addKeptEdges();
   weights.store(result);
   return result;
 }

@@ -37,15 +37,17 @@ LoadedGraph buildIndexedGraph(const IndexedEdges &in) {
   for (std::uint64_t i = 0; i < in.nodeCount; ++i) {
     name = std::to_string(i);
     loaded.names.insert(name);
-    loaded.createNode();
   }
-  if (in.weights != nullptr)
+  for (std::size_t k = 0; k < in.edgeCount; ++k)
+    loaded.keepEdge(static_cast<unsigned int>(in.sources[k]),
+                    static_cast<unsigned int>(in.targets[k]));
+  const unsigned int firstEdge = loaded.graph->edgeIdBound();
+  loaded.addKeptEdges();
+  if (in.weights != nullptr) {
     loaded.weights = std::make_unique<vmr::DoubleProperty>(loaded.graph.get(), "weight");
-  for (std::size_t k = 0; k < in.edgeCount; ++k) {
-    vmr::edge e = loaded.graph->addEdge(loaded.nodeAt(static_cast<unsigned int>(in.sources[k])),
-                                        loaded.nodeAt(static_cast<unsigned int>(in.targets[k])));
-    if (in.weights != nullptr)
-      loaded.weights->setEdgeValue(e, in.weights[k]);
+    for (std::size_t k = 0; k < in.edgeCount; ++k)
+      loaded.weights->setEdgeValue(vmr::edge(firstEdge + static_cast<unsigned int>(k)),
+                                   in.weights[k]);
   }
   return loaded;
 }

@@ -5,7 +5,9 @@
 //
 // Node i of names (0, 1, 2, ... in order of first appearance) is the i-th
 // node created in graph; nodeAt() and indexOf() translate between the two, so
-// nothing here assumes anything about the ids the graph hands out.
+// nothing here assumes anything about the ids the graph hands out. Readers
+// build the graph in bulk: the nodes of the names read so far with
+// createNodes(), the edges kept by name index and added in one call.
 #ifndef VEMORA_GRAPHIO_LOADEDGRAPH_H
 #define VEMORA_GRAPHIO_LOADEDGRAPH_H
 
@@ -17,6 +19,7 @@
 
 #include <memory>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace vmr::graphio {
@@ -25,14 +28,41 @@ class LoadedGraph {
 public:
   LoadedGraph() : graph(vmr::newGraph()) {}
 
-  // Creates the node for the name just inserted at index names.size() - 1.
-  void createNode() {
-    vmr::node n = graph->addNode();
-    if (n.id >= indexById.size())
-      indexById.resize(static_cast<std::size_t>(n.id) + 1, NameTable::npos);
-    indexById[n.id] = static_cast<unsigned int>(nodes.size());
-    identity = identity && n.id == nodes.size();
-    nodes.push_back(n);
+  // Creates, with one bulk addition, a node for every name inserted since
+  // the last call, in the names' order.
+  void createNodes() {
+    const unsigned int count = static_cast<unsigned int>(names.size() - nodes.size());
+    if (count == 0)
+      return;
+    const std::vector<vmr::node> added = graph->addNodes(count);
+    const unsigned int highest = added.back().id;
+    if (highest >= indexById.size())
+      indexById.resize(static_cast<std::size_t>(highest) + 1, NameTable::npos);
+    for (vmr::node n : added) {
+      indexById[n.id] = static_cast<unsigned int>(nodes.size());
+      identity = identity && n.id == nodes.size();
+      nodes.push_back(n);
+    }
+  }
+
+  // Keeps an edge between the nodes of two name indices for addEdges(); the
+  // nodes need not exist yet.
+  void keepEdge(unsigned int sourceIndex, unsigned int targetIndex) {
+    keptEdges.emplace_back(vmr::node(sourceIndex), vmr::node(targetIndex));
+  }
+  // Creates the nodes still missing, then every kept edge in the order kept,
+  // with one bulk addition (the most compact graph: each adjacency sized
+  // once, the kept pairs becoming the graph's table of edge ends). The k-th
+  // edge kept has the id graph->edgeIdBound() + k, taken before the call.
+  void addKeptEdges() {
+    createNodes();
+    if (!identity)
+      for (auto &[source, target] : keptEdges) {
+        source = nodes[source.id];
+        target = nodes[target.id];
+      }
+    graph->addEdges(std::move(keptEdges));
+    keptEdges = {};
   }
 
   unsigned int nodeCount() const { return static_cast<unsigned int>(nodes.size()); }
@@ -55,6 +85,7 @@ public:
 
 private:
   std::vector<vmr::node> nodes;
+  std::vector<std::pair<vmr::node, vmr::node>> keptEdges; // by name index
   std::vector<unsigned int> indexById;
   bool identity = true;
 };

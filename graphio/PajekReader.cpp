@@ -177,8 +177,7 @@ LoadedGraph PajekParser::parse() {
   }
   naming.lineOf = [this](std::size_t i) { return labelLines[i]; };
   nameNodes(result.names, naming, file, notes);
-  for (unsigned int i = 0; i < vertexCount; ++i)
-    result.createNode();
+  result.createNodes();
 
   if (hasArcs && firstUndirected != 0)
     note(firstUndirected, "the file has arcs, so the graph is directed: each edge of an "
@@ -189,12 +188,13 @@ LoadedGraph PajekParser::parse() {
       if (position >= limits::maxEdges)
         throw InputError(file, e.line, "more than " + std::to_string(limits::maxEdges) + " edges");
       unsigned int s = way == 0 ? e.source : e.target, t = way == 0 ? e.target : e.source;
-      result.graph->addEdge(result.nodeAt(s), result.nodeAt(t));
+      result.keepEdge(s, t);
       if (!e.weight.empty())
         weights.add(position, e.weight, e.line);
       ++position;
     }
   }
+  result.addKeptEdges();
   weights.store(result);
   return result;
 }

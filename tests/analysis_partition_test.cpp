@@ -51,7 +51,7 @@ TEST(Partition, CommunitiesAreToldApartByValueNotByNumberingAndNoEdgesGivesNaN) 
 
   vmr::graphio::LoadedGraph lonely;
   lonely.names.insert("x");
-  lonely.createNode();
+  lonely.createNodes();
   auto none = partitionStats(lonely, communities({0}));
   EXPECT_TRUE(std::isnan(none.modularity));
   EXPECT_EQ(none.communities, 1u);

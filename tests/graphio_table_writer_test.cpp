@@ -34,10 +34,9 @@ TEST(TableWriter, TsvHasAHeaderAndOneLinePerNodeInNodeOrder) {
 TEST(TableWriter, NamesAreEscapedAsEachFormatRequires) {
   // Edge lists cannot carry these names, but GML labels and GraphML ids can.
   vmr::graphio::LoadedGraph g;
-  for (const char *name : {"tab\there", "back\\slash", "line\nend", "comma,\"quote\"", " pad"}) {
+  for (const char *name : {"tab\there", "back\\slash", "line\nend", "comma,\"quote\"", " pad"})
     g.names.insert(name);
-    g.createNode();
-  }
+  g.createNodes();
   NodeResult r{"community", true, {0, 1, 2, 3, 4}};
   EXPECT_EQ(table(TableFormat::Tsv, g, r), "node\tcommunity\ntab\\there\t0\nback\\slash\t1\n"
                                            "line\\nend\t2\ncomma,\"quote\"\t3\n pad\t4\n");
