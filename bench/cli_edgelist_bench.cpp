@@ -7,7 +7,8 @@
 // - NameTable: the line scan plus each name inserted into the name table,
 //   one after the other (the reader batches them and prefetches);
 // - GraphOnly: adding the same edges to a fresh vmr::Graph with no text at all,
-//   the host graph's share;
+//   as the reader does (the pairs gathered, then one bulk addition), the
+//   host graph's share;
 // - Reader: the whole reader, text to LoadedGraph.
 // Arguments: edges, nodes, sorted (0/1). Bytes/s counts the text's bytes.
 #include "graphio/EdgeListReader.h"
@@ -22,6 +23,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -113,8 +115,10 @@ void GraphOnly(benchmark::State &state) {
   for (auto _ : state) {
     std::unique_ptr<vmr::Graph> g(vmr::newGraph());
     std::vector<vmr::node> nodes = g->addNodes(in.nodes);
+    std::vector<std::pair<vmr::node, vmr::node>> ends;
     for (const auto &[s, t] : in.edges)
-      g->addEdge(nodes[s], nodes[t]);
+      ends.emplace_back(nodes[s], nodes[t]);
+    g->addEdges(std::move(ends));
     benchmark::DoNotOptimize(g->numberOfEdges());
   }
   setCounters(state, in);

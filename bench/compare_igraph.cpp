@@ -51,6 +51,7 @@
 #include <fstream>
 #include <memory>
 #include <stdexcept>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -308,10 +309,14 @@ int compareAll(const Options& options) {
   std::uint64_t ourGraphBytes, igraphBytes, csrBytes;
   {
     const compare::PeakProbe probe;
+    // As the readers build it: the nodes, then all edges in one call.
     graph.reset(vmr::newGraph());
     graph->addNodes(file.nbNodes);
+    std::vector<std::pair<vmr::node, vmr::node>> ends;
+    ends.reserve(file.edges.size());
     for (const auto& e : file.edges)
-      graph->addEdge(vmr::node(e.first), vmr::node(e.second));
+      ends.emplace_back(vmr::node(e.first), vmr::node(e.second));
+    graph->addEdges(std::move(ends));
     ourGraphBytes = probe.residentAbove();
   }
   std::unique_ptr<IgraphGraph> igraph;
