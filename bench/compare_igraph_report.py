@@ -173,7 +173,8 @@ def machine(results):
 
 def micro(results):
     out = []
-    for name in ("graph_walk_bench", "propagation_pass_bench", "mutable_container_bench"):
+    for name in ("graph_walk_bench", "propagation_pass_bench", "graph_build_bench",
+                 "mutable_container_bench"):
         path = os.path.join(results, f"{name}.txt")
         if not os.path.exists(path):
             continue

@@ -247,6 +247,8 @@ node GraphImpl::addNode() {
 
 std::vector<node> GraphImpl::addNodes(unsigned int nb) {
   std::vector<node> added;
+  if (nb == 0)
+    return added;
   added.reserve(nb);
   if (listenedUpToRoot()) {
     if (nb > UINT_MAX - root->nextNodeId)
@@ -304,6 +306,8 @@ template <typename ENDS> void GraphImpl::addEdgesFrom(ENDS&& ends) {
       throw std::invalid_argument("vmr::Graph::addEdges: an end is not an element of the graph");
   if (ends.size() > UINT_MAX - root->nextEdgeId)
     throw std::length_error("vmr::Graph: the number of edge ids is exhausted");
+  if (ends.empty())
+    return;
   if (listenedUpToRoot()) {
     for (const std::pair<node, node>& e : ends)
       addEdge(e.first, e.second);

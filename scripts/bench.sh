@@ -156,7 +156,7 @@ if [ "${PARALLEL:-1}" != 0 ]; then
 fi
 
 if [ "${MICRO:-1}" != 0 ]; then
-  for b in graph_walk_bench propagation_pass_bench mutable_container_bench; do
+  for b in graph_walk_bench propagation_pass_bench graph_build_bench mutable_container_bench; do
     [ -x "$bin/$b" ] || continue
     echo "bench.sh: $b"
     "$bin/$b" --benchmark_counters_tabular=true | tee "$results/$b.txt"
