@@ -5,8 +5,10 @@
 // kept, every adjacency in edge order (a self-loop twice), whether or not
 // the graph's ids coincide with the name indices. Each reader is checked the
 // same way on a file with self-loops and repeated edges.
+#include "graphio/GexfReader.h"
 #include "graphio/GmlReader.h"
 #include "graphio/GraphmlReader.h"
+#include "graphio/PajekReader.h"
 #include "cli_support.h"
 
 #include <gtest/gtest.h>
@@ -91,11 +93,19 @@ TEST(LoadedGraph, EveryReaderBuildsItsGraphInEdgeOrder) {
                               "<edge source='1' target='2'/><edge source='3' target='3'/>"
                               "<edge source='2' target='1'/><edge source='1' target='2'/>"
                               "</graph></graphml>";
+  const std::string gexf = "<gexf version='1.2'><graph><nodes>"
+                           "<node id='1'/><node id='2'/><node id='3'/></nodes><edges>"
+                           "<edge source='1' target='2'/><edge source='3' target='3'/>"
+                           "<edge source='2' target='1'/><edge source='1' target='2'/>"
+                           "</edges></graph></gexf>";
   const std::vector<std::pair<const char*, LoadedGraph>> read = [&] {
     std::vector<std::pair<const char*, LoadedGraph>> r;
     r.emplace_back("edge list", clitest::edgeList("1 2\n3 3\n2 1\n1 2\n"));
     r.emplace_back("GML", vmr::graphio::readGml(gml, "g.gml", nullptr));
     r.emplace_back("GraphML", vmr::graphio::readGraphml(graphml, "g.graphml", nullptr));
+    r.emplace_back("GEXF", vmr::graphio::readGexf(gexf, "g.gexf", nullptr));
+    r.emplace_back("Pajek", vmr::graphio::readPajek("*Vertices 3\n*Edges\n1 2\n3 3\n2 1\n1 2\n",
+                                                    "g.net", nullptr));
     return r;
   }();
   for (const auto& [format, g] : read) {
