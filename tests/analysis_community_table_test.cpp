@@ -48,7 +48,7 @@ TEST(CommunityTable, EveryWrittenFormatReadsBack) {
   for (const char *name : {"tab\there", "back\\slash", "line\nend", "comma,\"quote\"", " pad",
                            "caf\xC3\xA9"}) {
     g.names.insert(name);
-    g.createNode();
+    g.createNodes();
   }
   NodeResult result{"community", true, {3, 0, 3, -1, 0, 12}};
   std::vector<std::pair<std::string, std::string>> expected{

@@ -202,7 +202,7 @@ TEST(Drawing, ACommunityGraphShowsTheLargestCommunitiesOnly) {
   std::vector<double> values;
   for (unsigned int i = 0; i < n; ++i) {
     g.names.insert(std::to_string(i));
-    g.createNode();
+    g.createNodes();
     values.push_back(i == 1 ? 0 : i);
   }
   Drawing d = drawGraph(g, split(values), DrawOptions{});
