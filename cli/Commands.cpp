@@ -37,7 +37,6 @@ using graphio::NodeResult;
 using graphio::OutputError;
 using graphio::OutputFile;
 using graphio::OutputFormat;
-using graphio::inputFormat;
 using graphio::outputFormat;
 using graphio::writeResult;
 
@@ -116,9 +115,8 @@ int runCommand(const RunOptions &options, bool communities) {
 
     auto started = std::chrono::steady_clock::now();
     Progress progress(!options.quiet && stderrIsTerminal());
-    LoadedGraph graph = readGraphFile(
-        options.input, inputFormat(options.inputFormat, options.input), options.read, note,
-        &progress);
+    LoadedGraph graph =
+        readGraphFile(options.input, options.inputFormat, options.read, note, &progress);
     progress.endReading();
     summary.readSeconds = secondsSince(started);
     summary.nodes = graph.nodeCount();

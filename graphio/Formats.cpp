@@ -1,6 +1,7 @@
 #include "Formats.h"
 
 #include <cctype>
+#include <stdexcept>
 
 namespace vmr::graphio {
 
@@ -17,19 +18,49 @@ std::string extensionOf(const std::string &path) {
   return ext;
 }
 
+std::optional<InputFormat> inputFormatOfExtension(const std::string &ext) {
+  if (ext == "gml")
+    return InputFormat::Gml;
+  if (ext == "graphml" || ext == "xml")
+    return InputFormat::Graphml;
+  if (ext == "net")
+    return InputFormat::Pajek;
+  if (ext == "gexf")
+    return InputFormat::Gexf;
+  if (ext == "edgelist" || ext == "edges" || ext == "el" || ext == "txt" || ext == "tsv" ||
+      ext == "csv")
+    return InputFormat::EdgeList;
+  return std::nullopt;
+}
+
 } // namespace
 
+std::string withoutCompressionSuffix(const std::string &path) {
+  std::string ext = extensionOf(path);
+  if (ext == "gz" || ext == "bz2" || ext == "xz" || ext == "zst")
+    return path.substr(0, path.size() - ext.size() - 1);
+  return path;
+}
+
+std::optional<InputFormat> inputFormatOfName(const std::string &path) {
+  return inputFormatOfExtension(extensionOf(withoutCompressionSuffix(path)));
+}
+
 InputFormat inputFormat(const std::string &name, const std::string &path) {
-  std::string key = name.empty() ? extensionOf(path) : name;
-  if (key == "gml")
+  if (name.empty())
+    return inputFormatOfName(path).value_or(InputFormat::EdgeList);
+  if (name == "edgelist")
+    return InputFormat::EdgeList;
+  if (name == "gml")
     return InputFormat::Gml;
-  if (key == "graphml" || key == "xml")
+  if (name == "graphml")
     return InputFormat::Graphml;
-  if (key == "pajek" || key == "net")
+  if (name == "pajek")
     return InputFormat::Pajek;
-  if (key == "gexf")
+  if (name == "gexf")
     return InputFormat::Gexf;
-  return InputFormat::EdgeList;
+  throw std::invalid_argument("unknown input format '" + name +
+                              "' (edgelist, gml, graphml, pajek or gexf)");
 }
 
 OutputFormat outputFormat(const std::string &name, const std::string &path) {

@@ -1,13 +1,18 @@
 // The file formats the program reads and writes, chosen by name or guessed
 // from a file name's extension (case-insensitive).
 //
-// Input: .gml is GML, .graphml and .xml are GraphML, .net is Pajek, .gexf is
-// GEXF, everything else (standard input included) an edge list. Output:
-// .tsv/.txt, .csv, .json, .graphml/.xml, .gml and .gexf by their names,
-// everything else (standard output included) TSV.
+// Input: a compression suffix (.gz, .bz2, .xz, .zst) is set aside first, so
+// that g.graphml.gz names GraphML; then .gml is GML, .graphml and .xml are
+// GraphML, .net is Pajek, .gexf is GEXF, and .txt, .tsv, .csv, .edges,
+// .edgelist and .el are edge lists. Other names (standard input included)
+// say nothing: the content decides (ContentFormat.h), an edge list unless it
+// plainly is something else. Output: .tsv/.txt, .csv, .json, .graphml/.xml,
+// .gml and .gexf by their names, everything else (standard output included)
+// TSV.
 #ifndef VEMORA_GRAPHIO_FORMATS_H
 #define VEMORA_GRAPHIO_FORMATS_H
 
+#include <optional>
 #include <string>
 
 namespace vmr::graphio {
@@ -15,9 +20,15 @@ namespace vmr::graphio {
 enum class InputFormat { EdgeList, Gml, Graphml, Pajek, Gexf };
 enum class OutputFormat { Tsv, Csv, Json, Graphml, Gml, Gexf };
 
-// name is "" (guess from path), "edgelist", "gml", "graphml", "pajek" or
-// "gexf".
+// name is "" (guess from path, an edge list when the name says nothing),
+// "edgelist", "gml", "graphml", "pajek" or "gexf"; any other throws
+// std::invalid_argument.
 InputFormat inputFormat(const std::string &name, const std::string &path);
+// The input format path's extension names, after a compression suffix;
+// nothing when the name says none.
+std::optional<InputFormat> inputFormatOfName(const std::string &path);
+// path without a trailing compression suffix (.gz, .bz2, .xz, .zst).
+std::string withoutCompressionSuffix(const std::string &path);
 // name is "" (guess from path), "tsv", "csv", "json", "graphml", "gml" or
 // "gexf".
 OutputFormat outputFormat(const std::string &name, const std::string &path);

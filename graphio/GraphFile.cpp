@@ -1,6 +1,8 @@
 #include "GraphFile.h"
 
+#include "ContentFormat.h"
 #include "EdgeListReader.h"
+#include "Errors.h"
 #include "GexfReader.h"
 #include "GexfWriter.h"
 #include "GmlReader.h"
@@ -13,9 +15,10 @@
 
 namespace vmr::graphio {
 
-LoadedGraph readGraphFile(const std::string &path, InputFormat format, const ReadOptions &options,
-                          const NoteSink &notes, ReadProgress *progress) {
-  InputSource input(path, progress);
+namespace {
+
+LoadedGraph readAs(InputFormat format, InputSource &input, const ReadOptions &options,
+                   const NoteSink &notes) {
   if (format == InputFormat::EdgeList)
     return readEdgeList(input, notes);
   std::string content;
@@ -29,6 +32,22 @@ LoadedGraph readGraphFile(const std::string &path, InputFormat format, const Rea
     return readGexf(content, input.displayName(), notes, options);
   default:
     return readGraphml(content, input.displayName(), notes, options);
+  }
+}
+
+} // namespace
+
+LoadedGraph readGraphFile(const std::string &path, const std::string &format,
+                          const ReadOptions &options, const NoteSink &notes,
+                          ReadProgress *progress) {
+  InputSource input(path, progress);
+  InputFormat chosen =
+      chooseInputFormat(format, path, input.peek(contentLookBytes), input.displayName());
+  try {
+    return readAs(chosen, input, options, notes);
+  } catch (const InputError &) {
+    input.throwDecompressionFailure();
+    throw;
   }
 }
 

@@ -17,9 +17,12 @@ namespace vmr::graphio {
 
 class ReadProgress;
 
-// path "-" is standard input. Throws InputError.
-LoadedGraph readGraphFile(const std::string &path, InputFormat format, const ReadOptions &options,
-                          const NoteSink &notes, ReadProgress *progress);
+// path "-" is standard input, plain or compressed. format is an
+// --input-format value, or "" to take the format from the name and the
+// content (ContentFormat.h). Throws InputError.
+LoadedGraph readGraphFile(const std::string &path, const std::string &format,
+                          const ReadOptions &options, const NoteSink &notes,
+                          ReadProgress *progress);
 
 // Throws OutputError.
 void writeResult(Sink &out, OutputFormat format, const LoadedGraph &graph,

@@ -1,8 +1,10 @@
 #include "InputSource.h"
 
+#include "DecompressionThread.h"
 #include "Errors.h"
 #include "ReadProgress.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -22,26 +24,46 @@ InputSource::InputSource(const std::string &path, ReadProgress *progress) : prog
       throw InputError(name, 0, std::string("cannot open: ") + std::strerror(errno));
     ownsFd = true;
   }
-  struct stat st;
-  if (::fstat(fd, &st) == 0) {
-    if (S_ISDIR(st.st_mode)) {
-      if (ownsFd)
-        ::close(fd);
-      throw InputError(name, 0, "is a directory");
+  try {
+    struct stat st;
+    if (::fstat(fd, &st) == 0) {
+      if (S_ISDIR(st.st_mode))
+        throw InputError(name, 0, "is a directory");
+      if (S_ISREG(st.st_mode))
+        size = static_cast<std::uint64_t>(st.st_size);
     }
-    if (S_ISREG(st.st_mode))
-      size = static_cast<std::uint64_t>(st.st_size);
+    if (progress != nullptr)
+      progress->setTotal(size);
+    // The first bytes tell the compression; a pipe may give them in pieces.
+    std::string start(64 << 10, '\0');
+    std::size_t got = 0;
+    while (got < compressionMagicBytes) {
+      std::size_t n = readStored(&start[got], start.size() - got);
+      if (n == 0)
+        break;
+      got += n;
+    }
+    start.resize(got);
+    kind = compressionOf(start);
+    if (kind == Compression::None)
+      peeked = std::move(start);
+    else
+      decompression = std::make_unique<DecompressionThread>(fd, std::move(start),
+                                                            makeDecoder(kind, name), name);
+  } catch (...) {
+    if (ownsFd)
+      ::close(fd);
+    throw;
   }
-  if (progress != nullptr)
-    progress->setTotal(size);
 }
 
 InputSource::~InputSource() {
+  decompression.reset(); // the thread reads fd until it is stopped
   if (ownsFd)
     ::close(fd);
 }
 
-std::size_t InputSource::read(char *buffer, std::size_t capacity) {
+std::size_t InputSource::readStored(char *buffer, std::size_t capacity) {
   for (;;) {
     ssize_t n = ::read(fd, buffer, capacity);
     if (n >= 0) {
@@ -55,10 +77,58 @@ std::size_t InputSource::read(char *buffer, std::size_t capacity) {
   }
 }
 
+std::size_t InputSource::readContent(char *buffer, std::size_t capacity) {
+  if (!decompression)
+    return readStored(buffer, capacity);
+  if (currentAt == current.size) {
+    decompression->giveBack(std::move(current.bytes));
+    current = Block();
+    currentAt = 0;
+    if (!decompression->next(current))
+      return 0;
+    if (progress != nullptr)
+      progress->bytesRead(current.inputDone);
+  }
+  std::size_t n = std::min(capacity, current.size - currentAt);
+  std::memcpy(buffer, current.bytes.get() + currentAt, n);
+  currentAt += n;
+  return n;
+}
+
+std::string_view InputSource::peek(std::size_t want) {
+  if (peekedAt > 0) {
+    peeked.erase(0, peekedAt);
+    peekedAt = 0;
+  }
+  while (peeked.size() < want) {
+    std::size_t at = peeked.size();
+    peeked.resize(want);
+    std::size_t n = readContent(&peeked[at], want - at);
+    peeked.resize(at + n);
+    if (n == 0)
+      break;
+  }
+  return std::string_view(peeked).substr(0, want);
+}
+
+std::size_t InputSource::read(char *buffer, std::size_t capacity) {
+  if (peekedAt < peeked.size()) {
+    std::size_t n = std::min(capacity, peeked.size() - peekedAt);
+    std::memcpy(buffer, peeked.data() + peekedAt, n);
+    peekedAt += n;
+    if (peekedAt == peeked.size()) {
+      peeked = std::string();
+      peekedAt = 0;
+    }
+    return n;
+  }
+  return readContent(buffer, capacity);
+}
+
 void InputSource::readAll(std::string &out) {
   constexpr std::size_t block = std::size_t(1) << 20;
-  if (size > done)
-    out.reserve(out.size() + static_cast<std::size_t>(size - done));
+  if (kind == Compression::None && size > done)
+    out.reserve(out.size() + peeked.size() - peekedAt + static_cast<std::size_t>(size - done));
   for (;;) {
     std::size_t at = out.size();
     out.resize(at + block);
@@ -67,6 +137,12 @@ void InputSource::readAll(std::string &out) {
     if (n == 0)
       return;
   }
+}
+
+void InputSource::throwDecompressionFailure() const {
+  if (decompression)
+    if (std::exception_ptr failure = decompression->failure())
+      std::rethrow_exception(failure);
 }
 
 } // namespace vmr::graphio

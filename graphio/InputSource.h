@@ -1,22 +1,37 @@
-// InputSource: the bytes of one input, a named file or standard input ("-"),
-// read in blocks with every failure turned into an InputError that names the
-// input.
+// InputSource: the content of one input, a named file or standard input
+// ("-"), read in blocks with every failure turned into an InputError that
+// names the input.
 //
-// A ReadProgress, when given, is told how many bytes have been read so far.
+// A compressed input (gzip, bzip2, xz or zstd, told by its first bytes, never
+// by its name; standard input too) is decompressed as it is read, on a thread
+// of its own a few blocks ahead of the reader (DecompressionThread): never
+// whole, to disk or to memory. Its corrupt or truncated data is an InputError
+// where the reader reaches it, so a broken stream never reads as a shorter
+// graph.
+//
+// A ReadProgress, when given, is told how many bytes of the input as stored
+// (compressed, for a compressed one) have been read so far.
 #ifndef VEMORA_GRAPHIO_INPUTSOURCE_H
 #define VEMORA_GRAPHIO_INPUTSOURCE_H
 
+#include "BlockQueue.h"
+#include "Compression.h"
+
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <string_view>
 
 namespace vmr::graphio {
 
+class DecompressionThread;
 class ReadProgress;
 
 class InputSource {
 public:
-  // Opens path, or takes standard input for "-"; throws InputError.
+  // Opens path, or takes standard input for "-", and tells its compression
+  // from the first bytes; throws InputError.
   explicit InputSource(const std::string &path, ReadProgress *progress = nullptr);
   ~InputSource();
   InputSource(const InputSource &) = delete;
@@ -24,21 +39,41 @@ public:
 
   // The name messages use: the path, or "<stdin>".
   const std::string &displayName() const { return name; }
-  // The size of a regular file, or 0 when it is not known in advance.
+  // The size of a regular file as stored, or 0 when it is not known in advance.
   std::uint64_t knownSize() const { return size; }
+  Compression compression() const { return kind; }
 
-  // Reads up to capacity bytes; 0 only at the end. Throws InputError.
+  // The next bytes of the content, up to want of them, without taking them
+  // (read() gives them again); fewer only at the end. Throws InputError.
+  std::string_view peek(std::size_t want);
+  // Reads up to capacity bytes of the content; 0 only at the end. Throws
+  // InputError.
   std::size_t read(char *buffer, std::size_t capacity);
   // Everything that is left, appended to out.
   void readAll(std::string &out);
 
+  // For a reader that refused the content of a compressed input: throws the
+  // decompression's own error when it has already found one (the reader then
+  // saw what a corrupt stream gave, and the corruption is the fault to name);
+  // otherwise returns.
+  void throwDecompressionFailure() const;
+
 private:
+  std::size_t readStored(char *buffer, std::size_t capacity);
+  std::size_t readContent(char *buffer, std::size_t capacity);
+
   std::string name;
   int fd = -1;
   bool ownsFd = false;
   std::uint64_t size = 0;
-  std::uint64_t done = 0;
+  std::uint64_t done = 0; // bytes read from fd by this thread
   ReadProgress *progress;
+  Compression kind = Compression::None;
+  std::string peeked; // content taken ahead by peek(), from peekedAt on
+  std::size_t peekedAt = 0;
+  std::unique_ptr<DecompressionThread> decompression;
+  Block current; // the decompressed block being read, from currentAt on
+  std::size_t currentAt = 0;
 };
 
 } // namespace vmr::graphio

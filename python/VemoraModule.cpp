@@ -108,18 +108,13 @@ std::shared_ptr<LoadedGraph> readFile(const std::string &path, const std::string
   if (header)
     options.header = *header ? vmr::graphio::HeaderLine::Present : vmr::graphio::HeaderLine::Absent;
   options.weights = weights;
-  vmr::graphio::InputFormat inputFormat;
-  try {
-    inputFormat = vmr::graphio::inputFormat(format, path);
-  } catch (const std::exception &e) {
-    throw py::value_error(e.what());
-  }
   std::vector<std::string> notes;
   std::shared_ptr<LoadedGraph> graph;
   {
     py::gil_scoped_release release;
+    // An unknown format name is std::invalid_argument: a ValueError.
     graph = std::make_shared<LoadedGraph>(vmr::graphio::readGraphFile(
-        path, inputFormat, options, [&notes](const std::string &n) { notes.push_back(n); },
+        path, format, options, [&notes](const std::string &n) { notes.push_back(n); },
         nullptr));
   }
   for (const std::string &note : notes)

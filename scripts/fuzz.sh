@@ -15,7 +15,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 packages=(clang-14 libclang-rt-14-dev libomp-14-dev llvm-14 cmake ninja-build
-          libcli11-dev nlohmann-json3-dev libpugixml-dev)
+          libcli11-dev nlohmann-json3-dev libpugixml-dev
+          zlib1g-dev libbz2-dev liblzma-dev libzstd-dev)
 bash scripts/install-packages.sh "${packages[@]}"
 
 build_dir=${BUILD_DIR:-build-libfuzzer}
