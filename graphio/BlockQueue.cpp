@@ -59,9 +59,4 @@ void BlockQueue::stop() {
   changed.notify_all();
 }
 
-std::exception_ptr BlockQueue::failure() const {
-  std::lock_guard<std::mutex> lock(mutex);
-  return closed ? error : nullptr;
-}
-
 } // namespace vmr::graphio

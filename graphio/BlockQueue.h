@@ -46,13 +46,10 @@ public:
   void giveBack(std::unique_ptr<char[]> bytes);
   // Consumer: no more blocks are wanted.
   void stop();
-  // The producer's error if it has already closed with one, else null;
-  // does not wait.
-  std::exception_ptr failure() const;
 
 private:
   const std::size_t capacity;
-  mutable std::mutex mutex;
+  std::mutex mutex;
   std::condition_variable changed;
   std::deque<Block> waiting;
   std::vector<std::unique_ptr<char[]>> spare;

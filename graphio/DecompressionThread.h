@@ -35,8 +35,6 @@ public:
   bool next(Block &block) { return queue.pop(block); }
   // A spent block's buffer, for the thread to fill again.
   void giveBack(std::unique_ptr<char[]> bytes) { queue.giveBack(std::move(bytes)); }
-  // The error that stopped the thread, if it has already stopped with one.
-  std::exception_ptr failure() const { return queue.failure(); }
 
 private:
   void run();

@@ -46,7 +46,9 @@ LoadedGraph readGraphFile(const std::string &path, const std::string &format,
   try {
     return readAs(chosen, input, options, notes);
   } catch (const InputError &) {
-    input.throwDecompressionFailure();
+    // Garbage from a corrupt stream may trouble the reader before the
+    // decoder finds the fault (a gzip CRC sits at the member's end).
+    input.throwDecompressionFailure(std::uint64_t(16) << 20);
     throw;
   }
 }

@@ -139,10 +139,14 @@ void InputSource::readAll(std::string &out) {
   }
 }
 
-void InputSource::throwDecompressionFailure() const {
-  if (decompression)
-    if (std::exception_ptr failure = decompression->failure())
-      std::rethrow_exception(failure);
+void InputSource::throwDecompressionFailure(std::uint64_t lookAhead) {
+  if (!decompression)
+    return;
+  for (std::uint64_t dropped = 0; dropped < lookAhead; dropped += current.size) {
+    decompression->giveBack(std::move(current.bytes));
+    if (!decompression->next(current))
+      return;
+  }
 }
 
 } // namespace vmr::graphio

@@ -52,11 +52,12 @@ public:
   // Everything that is left, appended to out.
   void readAll(std::string &out);
 
-  // For a reader that refused the content of a compressed input: throws the
-  // decompression's own error when it has already found one (the reader then
-  // saw what a corrupt stream gave, and the corruption is the fault to name);
-  // otherwise returns.
-  void throwDecompressionFailure() const;
+  // For a reader that refused the content of a compressed input: reads on,
+  // dropping at most lookAhead more bytes, and throws the decompression's
+  // error if the stream turns out corrupt or truncated by then (the reader
+  // saw what a broken stream gave, and the corruption is the fault to name).
+  // Returns otherwise, and at once for a plain input.
+  void throwDecompressionFailure(std::uint64_t lookAhead);
 
 private:
   std::size_t readStored(char *buffer, std::size_t capacity);

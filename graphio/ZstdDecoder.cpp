@@ -5,6 +5,7 @@
 
 #include <new>
 #include <zstd.h>
+#include <zstd_errors.h>
 
 namespace vmr::graphio {
 
@@ -28,9 +29,13 @@ public:
         break;
       const std::size_t inBefore = source.pos, outBefore = target.pos;
       std::size_t r = ZSTD_decompressStream(context, &target, &source);
-      if (ZSTD_isError(r))
+      if (ZSTD_isError(r)) {
+        if (framesDone && !inFrame && ZSTD_getErrorCode(r) == ZSTD_error_prefix_unknown)
+          corrupt("bytes after the last frame are not zstd data");
         corrupt(ZSTD_getErrorName(r));
+      }
       inFrame = r != 0; // 0: a frame is complete and all its bytes are out
+      framesDone = framesDone || !inFrame;
       if (source.pos == inBefore && target.pos == outBefore)
         break; // needs more input
     }
@@ -49,6 +54,7 @@ public:
 private:
   ZSTD_DCtx *context;
   bool inFrame = false;
+  bool framesDone = false;
 };
 
 } // namespace
