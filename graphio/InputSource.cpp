@@ -29,7 +29,8 @@ InputSource::InputSource(const std::string &path, ReadProgress *progress) : prog
     if (::fstat(fd, &st) == 0) {
       if (S_ISDIR(st.st_mode))
         throw InputError(name, 0, "is a directory");
-      if (S_ISREG(st.st_mode))
+      regular = S_ISREG(st.st_mode);
+      if (regular)
         size = static_cast<std::uint64_t>(st.st_size);
     }
     if (progress != nullptr)
@@ -140,7 +141,7 @@ void InputSource::readAll(std::string &out) {
 }
 
 void InputSource::throwDecompressionFailure(std::uint64_t lookAhead) {
-  if (!decompression)
+  if (!decompression || !regular)
     return;
   for (std::uint64_t dropped = 0; dropped < lookAhead; dropped += current.size) {
     decompression->giveBack(std::move(current.bytes));

@@ -56,7 +56,8 @@ public:
   // dropping at most lookAhead more bytes, and throws the decompression's
   // error if the stream turns out corrupt or truncated by then (the reader
   // saw what a broken stream gave, and the corruption is the fault to name).
-  // Returns otherwise, and at once for a plain input.
+  // Returns otherwise, and at once for a plain input or one that is no
+  // regular file (a pipe's writer may never send more).
   void throwDecompressionFailure(std::uint64_t lookAhead);
 
 private:
@@ -67,6 +68,7 @@ private:
   int fd = -1;
   bool ownsFd = false;
   std::uint64_t size = 0;
+  bool regular = false;
   std::uint64_t done = 0; // bytes read from fd by this thread
   ReadProgress *progress;
   Compression kind = Compression::None;
