@@ -10,6 +10,7 @@
 #include "graphio/GmlReader.h"
 #include "graphio/GraphFile.h"
 #include "cli_support.h"
+#include "compressed_text.h"
 
 #include <gtest/gtest.h>
 
@@ -238,6 +239,20 @@ std::string externalEntity() {
          "<graphml><graph><node id=\"&xxe;\"/><node id=\"x\"/></graph></graphml>\n";
 }
 
+// A gzip file of 1 GiB of 'x' without a line end, 1 MB on disk: a thousand
+// members of 1 MiB each.
+std::string gzipBombOfOneLine() {
+  return repeat(compressedtext::gzipped(std::string(std::size_t(1) << 20, 'x')), 1024);
+}
+
+// Bytes after a codec's magic number that are no compressed data.
+std::string noiseAfter(std::string magic) {
+  std::mt19937 rng(20240602u);
+  for (int i = 0; i < 2000; ++i)
+    magic.push_back(static_cast<char>(rng() & 0xFF));
+  return magic;
+}
+
 struct Hostile {
   std::string label;
   std::string file;                           // the input, as named on the command line
@@ -393,6 +408,32 @@ std::vector<Hostile> hostileCases() {
       // expands and no other file is read.
       accepted("GraphmlBillionLaughs", "g.graphml", billionLaughs(), {"&lol9;", "b"}),
       accepted("GraphmlExternalEntity", "g.graphml", externalEntity(), {"&xxe;", "x"}),
+      // Compressed input: broken streams name their codec; a bomb is stopped
+      // by the bounds of what it decompresses to, long before its end.
+      accepted("EmptyGzipMember", "g.edges.gz", compressedtext::gzipped(""), {}),
+      accepted("GzipOnPlainText", "g.edges", compressedtext::gzipped("a b\n"), {"a", "b"}),
+      refused("GzipGarbage", "g.edges.gz", noiseAfter("\x1F\x8B\x07"), "g.edges.gz: ",
+              "corrupt gzip data: unknown compression method"),
+      refused("Bzip2Garbage", "g.edges.bz2", noiseAfter("BZh9"), "g.edges.bz2: ",
+              "corrupt bzip2 data"),
+      refused("XzTruncated", "g.edges.xz",
+              compressedtext::xzipped(repeat("a b\n", 1000)).substr(0, 40), "g.edges.xz: ",
+              "truncated xz data"),
+      refused("ZstdGarbage", "g.edges.zst", noiseAfter("\x28\xB5\x2F\xFD"), "g.edges.zst: ",
+              "corrupt zstd data"),
+      refused("GzipBombOfOneLine", "g.edges.gz", gzipBombOfOneLine(), "g.edges.gz:1: ",
+              "line is longer than"),
+      // Content that plainly is not what the name says, or no graph file.
+      refused("XmlInGml", "g.gml", "<?xml version=\"1.0\"?>\n<graphml><graph/></graphml>\n",
+              "g.gml: ", "looks like GraphML, not GML as the file name says; use --input-format "
+                         "graphml"),
+      refused("GmlInTxt", "g.txt", "graph [\n node [ id 1 ]\n]\n", "g.txt: ",
+              "looks like GML, not an edge list as the file name says; use --input-format gml"),
+      refused("ZipArchive", "g.zip", "PK\x03\x04" + garbage(), "g.zip: ",
+              "looks like a zip archive; extract the graph file from it first"),
+      refused("TarInGzip", "g.tar.gz",
+              compressedtext::gzipped(std::string(257, '\0') + "ustar" + std::string(250, '\0')),
+              "g.tar.gz: ", "looks like a tar archive"),
       // Paths that are no readable file.
       refused(
           "DirectoryAsInput", "d", [](const fs::path &dir) { fs::create_directory(dir / "d"); }, 2,
