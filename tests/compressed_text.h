@@ -1,7 +1,8 @@
 // Compressed streams made in memory with Debian's codec libraries (zlib,
-// libbz2, liblzma, libzstd), for the tests and fuzz targets of compressed
-// input: each function gives one complete stream (one gzip member, one bzip2
-// or xz stream, one zstd frame with its checksum) of text.
+// libbz2, liblzma, libzstd) at light settings (bzip2 100 kB blocks, xz
+// preset 0), for the tests and fuzz targets of compressed input: each
+// function gives one complete stream (one gzip member, one bzip2 or xz
+// stream, one zstd frame with its checksum) of text.
 #ifndef VEMORA_TESTS_COMPRESSED_TEXT_H
 #define VEMORA_TESTS_COMPRESSED_TEXT_H
 
@@ -38,7 +39,7 @@ inline std::string bzipped(std::string_view text) {
   unsigned int size = static_cast<unsigned int>(text.size() + text.size() / 100 + 600);
   std::string out(size, '\0');
   if (BZ2_bzBuffToBuffCompress(&out[0], &size, const_cast<char *>(text.data()),
-                               static_cast<unsigned int>(text.size()), 9, 0, 0) != BZ_OK)
+                               static_cast<unsigned int>(text.size()), 1, 0, 0) != BZ_OK)
     throw std::runtime_error("BZ2_bzBuffToBuffCompress");
   out.resize(size);
   return out;
@@ -47,7 +48,7 @@ inline std::string bzipped(std::string_view text) {
 inline std::string xzipped(std::string_view text) {
   std::string out(lzma_stream_buffer_bound(text.size()), '\0');
   std::size_t size = 0;
-  if (lzma_easy_buffer_encode(1, LZMA_CHECK_CRC64, nullptr,
+  if (lzma_easy_buffer_encode(0, LZMA_CHECK_CRC64, nullptr,
                               reinterpret_cast<const std::uint8_t *>(text.data()), text.size(),
                               reinterpret_cast<std::uint8_t *>(&out[0]), &size,
                               out.size()) != LZMA_OK)

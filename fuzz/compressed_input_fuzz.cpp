@@ -1,0 +1,125 @@
+// libFuzzer target: the decompressing input source. The bytes are a file,
+// read through graphio::InputSource (which decompresses gzip, bzip2, xz and
+// zstd by their magic bytes) into the edge-list reader:
+// - reading may refuse the bytes only with an InputError (corrupt and
+//   truncated streams included);
+// - plain bytes read exactly as the edge-list parser reads them from memory;
+// - the bytes compressed with one of the codecs (chosen by the size) read
+//   exactly as the bytes themselves: the same graph or the same error at the
+//   same line;
+// - a graph read is written back as an edge list, compressed with the codec
+//   the input had, and read again: the same graph.
+// Any other outcome aborts.
+#include "graph_round_trip.h"
+
+#include "graphio/EdgeListReader.h"
+#include "graphio/InputSource.h"
+#include "tests/compressed_text.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <sys/mman.h>
+#include <unistd.h>
+
+namespace {
+
+using vmr::graphio::Compression;
+using vmr::graphio::InputError;
+using vmr::graphio::LoadedGraph;
+
+struct Outcome {
+  std::optional<LoadedGraph> graph;
+  std::size_t line = 0;
+  std::string reason;
+};
+
+[[noreturn]] void fault(const std::string &what) {
+  std::fprintf(stderr, "compressed input: %s\n", what.c_str());
+  std::abort();
+}
+
+// The file the bytes are written to, in memory.
+const std::string &scratch() {
+  static const std::string path = [] {
+    int fd = ::memfd_create("fuzz.edges", 0);
+    if (fd < 0)
+      fault("memfd_create failed");
+    return "/proc/self/fd/" + std::to_string(fd);
+  }();
+  return path;
+}
+
+Outcome readThroughSource(const std::string &bytes, Compression &found) {
+  FILE *f = std::fopen(scratch().c_str(), "w");
+  if (f == nullptr || std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size() ||
+      std::fclose(f) != 0)
+    fault("cannot write the scratch file");
+  Outcome outcome;
+  try {
+    vmr::graphio::InputSource source(scratch());
+    found = source.compression();
+    outcome.graph.emplace(vmr::graphio::readEdgeList(source, nullptr));
+  } catch (const InputError &e) {
+    outcome.line = e.line();
+    outcome.reason = e.what();
+  }
+  return outcome;
+}
+
+Outcome readFromMemory(const std::string &bytes) {
+  Outcome outcome;
+  try {
+    vmr::graphio::EdgeListParser parser("memory", nullptr);
+    parser.feed(bytes.data(), bytes.size());
+    outcome.graph.emplace(parser.finish());
+  } catch (const InputError &e) {
+    outcome.line = e.line();
+    outcome.reason = e.what();
+  }
+  return outcome;
+}
+
+void expectSame(const Outcome &a, const Outcome &b, const std::string &what) {
+  if (a.graph.has_value() != b.graph.has_value() || a.line != b.line || a.reason != b.reason)
+    fault(what + ": '" + std::to_string(b.line) + ": " + b.reason + "' where '" +
+          std::to_string(a.line) + ": " + a.reason + "' was expected");
+  if (a.graph) {
+    std::string difference = vmrfuzz::graphDifference(*a.graph, *b.graph);
+    if (!difference.empty())
+      fault(what + ": " + difference);
+  }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
+  const std::string bytes(reinterpret_cast<const char *>(data), size);
+  try {
+    Compression found = Compression::None;
+    const Outcome direct = readThroughSource(bytes, found);
+    if (found == Compression::None)
+      expectSame(readFromMemory(bytes), direct, "plain bytes through the source");
+
+    static const Compression codecs[] = {Compression::Gzip, Compression::Bzip2, Compression::Xz,
+                                         Compression::Zstd};
+    const Compression codec = codecs[size % 4];
+    Compression ignored;
+    expectSame(readFromMemory(bytes),
+               readThroughSource(compressedtext::compressed(codec, bytes), ignored),
+               std::string("the bytes compressed with ") + vmr::graphio::compressionName(codec));
+
+    if (direct.graph) {
+      std::string written;
+      vmrfuzz::writeEdgeList(written, *direct.graph);
+      Outcome again = readThroughSource(compressedtext::compressed(found, written), ignored);
+      if (!again.graph)
+        fault("the written graph is refused: " + std::to_string(again.line) + ": " + again.reason);
+      std::string difference = vmrfuzz::graphDifference(*direct.graph, *again.graph);
+      if (!difference.empty())
+        fault("written back and read again: " + difference);
+    }
+  } catch (const std::exception &e) {
+    fault(std::string("exception other than InputError: ") + e.what());
+  }
+  return 0;
+}
