@@ -4,7 +4,7 @@
 //   compressed_read [--reps N] PLAIN COMPRESSED...
 //
 // For each file (PLAIN uncompressed, the others any codec) it takes the
-// median of N runs (default 3) of
+// median of N rounds (default 3; each round times every file in turn) of
 // - decompress: the codec's decoder on this thread alone, input read in the
 //   blocks the program reads, output dropped (no parser, no thread);
 // - source: graphio::InputSource read to the end in the edge-list reader's
@@ -38,14 +38,10 @@ double median(std::vector<double> v) {
   return v[v.size() / 2];
 }
 
-double seconds(const std::function<void()> &f, int reps) {
-  std::vector<double> times;
-  for (int i = 0; i < reps; ++i) {
-    auto start = std::chrono::steady_clock::now();
-    f();
-    times.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-  }
-  return median(times);
+double seconds(const std::function<void()> &f) {
+  auto start = std::chrono::steady_clock::now();
+  f();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 Compression compressionOfFile(const std::string &path) {
@@ -113,26 +109,38 @@ int main(int argc, char **argv) {
     std::fprintf(stderr, "usage: compressed_read [--reps N] PLAIN COMPRESSED...\n");
     return 2;
   }
+  // Round after round over every file, so that a change in the machine's
+  // load falls on all of them alike; medians per file.
+  struct Times {
+    Compression kind;
+    std::vector<double> decompress, source, read;
+  };
+  std::vector<Times> times;
+  for (const std::string &file : files)
+    times.push_back(Times{compressionOfFile(file), {}, {}, {}});
+  for (int rep = 0; rep < reps; ++rep)
+    for (std::size_t f = 0; f < files.size(); ++f) {
+      Times &t = times[f];
+      if (t.kind != Compression::None)
+        t.decompress.push_back(seconds([&] { decompressOnly(files[f], t.kind); }));
+      t.source.push_back(seconds([&] { sourceOnly(files[f]); }));
+      t.read.push_back(seconds([&] { readWhole(files[f]); }));
+    }
   std::printf("| file | codec | decompress s | source s | read s | read / decompress | read / plain "
               "read | source / decompress |\n|---|---|---:|---:|---:|---:|---:|---:|\n");
-  double plainRead = 0;
-  for (const std::string &file : files) {
-    Compression kind = compressionOfFile(file);
-    double decompress = 0;
-    if (kind != Compression::None)
-      decompress = seconds([&] { decompressOnly(file, kind); }, reps);
-    double source = seconds([&] { sourceOnly(file); }, reps);
-    double read = seconds([&] { readWhole(file); }, reps);
-    if (plainRead == 0)
-      plainRead = read;
-    const char *name = kind == Compression::None ? "none" : vmr::graphio::compressionName(kind);
-    if (kind == Compression::None)
-      std::printf("| %s | %s | | %.3f | %.3f | | 1 | |\n", file.c_str(), name, source, read);
-    else
-      std::printf("| %s | %s | %.3f | %.3f | %.3f | %.2f | %.2f | %.2f |\n", file.c_str(), name,
-                  decompress, source, read, read / decompress, read / plainRead,
-                  source / decompress);
-    std::fflush(stdout);
+  const double plainRead = median(times[0].read);
+  for (std::size_t f = 0; f < files.size(); ++f) {
+    const Times &t = times[f];
+    const double source = median(t.source), read = median(t.read);
+    if (t.kind == Compression::None) {
+      std::printf("| %s | none | | %.3f | %.3f | | %.2f | |\n", files[f].c_str(), source, read,
+                  read / plainRead);
+      continue;
+    }
+    const double decompress = median(t.decompress);
+    std::printf("| %s | %s | %.3f | %.3f | %.3f | %.2f | %.2f | %.2f |\n", files[f].c_str(),
+                vmr::graphio::compressionName(t.kind), decompress, source, read,
+                read / decompress, read / plainRead, source / decompress);
   }
   return 0;
 }

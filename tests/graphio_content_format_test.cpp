@@ -156,4 +156,10 @@ TEST(FormatsByName, CompressionSuffixAndExtensions) {
   EXPECT_EQ(inputFormatOfName("g.net"), std::nullopt);
 }
 
+TEST(FormatsByName, AnUnknownFormatNameIsRefused) {
+  EXPECT_EQ(vmr::graphio::inputFormat("gml", "g.txt"), InputFormat::Gml);
+  EXPECT_THROW(vmr::graphio::inputFormat("txt", "g.txt"), std::invalid_argument);
+  EXPECT_THROW(chooseInputFormat("xls", "g.txt", "a b\n", "F"), std::invalid_argument);
+}
+
 } // namespace
