@@ -168,10 +168,17 @@ std::vector<Misnamed> misnamedCases() {
        "vemora: g.graphml: looks like GML, not GraphML as the file name says; use "
        "--input-format gml\n",
        "gml"},
-      {"GexfInGexf", "g.gexf", "<?xml version=\"1.0\"?>\n<gexf version=\"1.2\"><graph/></gexf>\n",
-       "vemora: g.gexf: looks like GEXF; this program does not read GEXF\n", ""},
-      {"PajekInNet", "g.net", "*Vertices 2\n1 \"a\"\n2 \"b\"\n*Edges\n1 2\n",
-       "vemora: g.net: looks like Pajek; this program does not read Pajek\n", ""},
+      {"GexfInXml", "g.xml",
+       "<?xml version=\"1.0\"?>\n<gexf xmlns=\"http://gexf.net/1.3\" version=\"1.3\"><graph>"
+       "<nodes><node id=\"a\"/><node id=\"b\"/></nodes><edges><edge source=\"a\" "
+       "target=\"b\"/></edges></graph></gexf>\n",
+       "vemora: g.xml: looks like GEXF, not GraphML as the file name says; use --input-format "
+       "gexf\n",
+       "gexf"},
+      {"PajekInTxt", "g.txt", "*Vertices 2\n1 \"a\"\n2 \"b\"\n*Edges\n1 2\n",
+       "vemora: g.txt: looks like Pajek, not an edge list as the file name says; use "
+       "--input-format pajek\n",
+       "pajek"},
   };
 }
 

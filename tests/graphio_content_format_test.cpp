@@ -87,7 +87,8 @@ std::vector<Case> cases() {
               "F: looks like GraphML, not GML" + notEdgeList + "use --input-format graphml"),
       refused("OtherXmlInGml", "g.gml", "<?xml version=\"1.0\"?>\n<!-- a -->\n<svg width=\"1\">",
               "F: looks like XML with the root element <svg>, not GML" + notEdgeList +
-                  "the XML this program reads is GraphML, whose root element is <graphml>"),
+                  "the XML this program reads is GraphML (root element <graphml>) or GEXF "
+                  "(<gexf>)"),
       refused("GmlInTxt", "g.txt", "graph [\n  node [ id 0 ]\n",
               "F: looks like GML, not an edge list" + notEdgeList + "use --input-format gml"),
       refused("IgraphGmlInEdges", "g.edges", igraphGml,
@@ -98,19 +99,27 @@ std::vector<Case> cases() {
               "F: looks like GraphML, not an edge list" + notEdgeList +
                   "use --input-format graphml"),
       refused("GexfInXml", "g.xml", gexf,
-              "F: looks like GEXF, not GraphML" + notEdgeList + "this program does not read GEXF"),
+              "F: looks like GEXF, not GraphML" + notEdgeList + "use --input-format gexf"),
+      refused("GraphmlInGexf", "g.gexf", graphml,
+              "F: looks like GraphML, not GEXF" + notEdgeList + "use --input-format graphml"),
       refused("PajekInTxt", "g.txt", pajek,
-              "F: looks like Pajek, not an edge list" + notEdgeList +
-                  "this program does not read Pajek"),
-      // Formats this program does not read, whatever the name.
-      refused("GexfByContent", "g.gexf", gexf, "F: looks like GEXF; this program does not read GEXF"),
-      refused("PajekByContent", "g.net", "% igraph\n*vertices 3\n",
-              "F: looks like Pajek; this program does not read Pajek"),
-      refused("PajekNetwork", "-", "*Network test\n*Vertices 2\n",
-              "F: looks like Pajek; this program does not read Pajek"),
+              "F: looks like Pajek, not an edge list" + notEdgeList + "use --input-format pajek"),
+      refused("GmlInNet", "g.net", igraphGml,
+              "F: looks like GML, not Pajek" + notEdgeList + "use --input-format gml"),
+      // GEXF and Pajek by name or by content.
+      chosen("GexfByName", "", "g.gexf", gexf, InputFormat::Gexf),
+      chosen("GexfByContent", "", "-", gexf, InputFormat::Gexf),
+      chosen("OtherXmlInGexfLeftToItsReader", "", "g.gexf", "<?xml version=\"1.0\"?><svg/>",
+             InputFormat::Gexf),
+      chosen("PajekByName", "", "g.net", pajek, InputFormat::Pajek),
+      chosen("TextInNetLeftToItsReader", "", "g.net", "1 2\n", InputFormat::Pajek),
+      chosen("PajekByContent", "", "g.dat", "% igraph\n*vertices 3\n", InputFormat::Pajek),
+      chosen("PajekNetworkOnStandardInput", "", "-", "*Network test\n*Vertices 2\n",
+             InputFormat::Pajek),
+      // XML of no format this program reads.
       refused("OtherXmlOnStandardInput", "-", "<?xml version=\"1.0\"?>\n<!DOCTYPE x [ <!ENTITY a \"]\"> ]>\n<x:y/>",
               "F: looks like XML with the root element <x:y>; the XML this program reads is "
-              "GraphML, whose root element is <graphml>"),
+              "GraphML (root element <graphml>) or GEXF (<gexf>)"),
       // Archives, even with a format asked for.
       refused("Zip", "g.edges", std::string("PK\x03\x04\x14\0\0\0", 8),
               "F: looks like a zip archive; extract the graph file from it first (this program "
@@ -153,7 +162,9 @@ TEST(FormatsByName, CompressionSuffixAndExtensions) {
   EXPECT_EQ(inputFormatOfName("g.gz"), std::nullopt);
   EXPECT_EQ(inputFormatOfName("-"), std::nullopt);
   EXPECT_EQ(inputFormatOfName("dir.gml/g"), std::nullopt);
-  EXPECT_EQ(inputFormatOfName("g.net"), std::nullopt);
+  EXPECT_EQ(inputFormatOfName("g.net.gz"), InputFormat::Pajek);
+  EXPECT_EQ(inputFormatOfName("g.GEXF"), InputFormat::Gexf);
+  EXPECT_EQ(inputFormatOfName("g.foo"), std::nullopt);
 }
 
 TEST(FormatsByName, AnUnknownFormatNameIsRefused) {
