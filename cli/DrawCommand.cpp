@@ -101,9 +101,8 @@ int drawGraph(const DrawCommandOptions &options) {
     summary.input = options.input == "-" ? "<stdin>" : options.input;
     summary.measureRan = !fromTable;
     auto started = std::chrono::steady_clock::now();
-    graphio::LoadedGraph graph = graphio::readGraphFile(
-        options.input, graphio::inputFormat(options.inputFormat, options.input), options.read,
-        messages::say, nullptr);
+    graphio::LoadedGraph graph = graphio::readGraphFile(options.input, options.inputFormat,
+                                                        options.read, messages::say, nullptr);
     summary.readSeconds = secondsSince(started);
     summary.nodes = graph.nodeCount();
     summary.edges = graph.graph->numberOfEdges();
