@@ -10,6 +10,7 @@
 #include "analysis/PartitionComparison.h"
 #include "CommunityNumbers.h"
 #include "analysis/PluginCatalog.h"
+#include "PluginSearch.h"
 #include "Progress.h"
 #include "Summary.h"
 
@@ -25,9 +26,7 @@
 
 namespace vmr::cli {
 
-using analysis::defaultPluginDirectories;
 using analysis::describePlugins;
-using analysis::loadPlugins;
 using analysis::partitionStats;
 using analysis::writePluginList;
 using graphio::FormatError;
@@ -46,10 +45,6 @@ void say(const std::string &text) {
   std::cerr << "vemora: " << text << '\n';
 }
 
-void warn(const std::string &text) {
-  std::cerr << "vemora: warning: " << text << '\n';
-}
-
 void note(const std::string &text) {
   std::cerr << "vemora: " << text << '\n';
 }
@@ -63,33 +58,11 @@ struct AlgorithmFailure {
   std::string message;
 };
 
-// The places plug-ins were looked for, for the message that none was found.
-struct PluginSearch {
-  std::vector<std::string> paths;
-  bool defaults = false; // the default directories, not --plugins
-};
-
-PluginSearch loadRequestedPlugins(const std::vector<std::string> &paths) {
-  PluginSearch search{paths.empty() ? defaultPluginDirectories() : paths, paths.empty()};
-  loadPlugins(search.paths, warn);
-  return search;
-}
-
-std::string noPluginFound(const PluginSearch &search) {
-  std::string text = "no plug-in was found in ";
-  for (std::size_t i = 0; i < search.paths.size(); ++i)
-    text += (i == 0 ? "'" : ", '") + search.paths[i] + "'";
-  if (search.defaults)
-    text += " (VEMORA_PLUGIN_PATH adds directories, --plugins names others)";
-  return text;
-}
-
 int runCommand(const RunOptions &options, bool communities) {
   try {
     PluginSearch search = loadRequestedPlugins(options.pluginPaths);
     if (vmr::PluginLister::availablePlugins().empty())
-      throw AlgorithmFailure{"no plug-in named '" + options.algorithm +
-                             "' is loaded: " + noPluginFound(search)};
+      throw AlgorithmFailure{noPluginLoaded(options.algorithm, search)};
     analysis::requireMeasure(options.algorithm);
     if (options.threads)
       analysis::requireParameter(options.algorithm, "threads", {"unsigned int", "int"},

@@ -10,6 +10,7 @@
 #include "CommunityNumbers.h"
 #include "ExitStatus.h"
 #include "Messages.h"
+#include "PluginSearch.h"
 #include "Summary.h"
 #include "analysis/CommunityGraph.h"
 #include "analysis/CommunityTable.h"
@@ -19,13 +20,13 @@
 #include "analysis/MeasureRun.h"
 #include "analysis/Partition.h"
 #include "analysis/PictureFormat.h"
-#include "analysis/PluginCatalog.h"
 #include "analysis/Report.h"
 #include "graphio/Errors.h"
 #include "graphio/GraphFile.h"
 #include "graphio/OutputFile.h"
 
 #include <vemora/DataSet.h>
+#include <vemora/PluginLister.h>
 
 #include <chrono>
 #include <new>
@@ -80,9 +81,9 @@ int drawGraph(const DrawCommandOptions &options) {
   try {
     bool fromTable = !options.communities.empty();
     if (!fromTable) {
-      analysis::loadPlugins(options.pluginPaths.empty() ? analysis::defaultPluginDirectories()
-                                                        : options.pluginPaths,
-                            messages::warn);
+      PluginSearch search = loadRequestedPlugins(options.pluginPaths);
+      if (vmr::PluginLister::availablePlugins().empty())
+        throw analysis::MeasureError(noPluginLoaded(options.algorithm, search));
       analysis::requireMeasure(options.algorithm);
     }
     std::optional<analysis::PictureFormat> format = analysis::pictureFormatOf(options.output);

@@ -23,6 +23,14 @@ void addPluginsOption(CLI::App &command, std::vector<std::string> &paths) {
       ->check(CLI::ExistingPath);
 }
 
+// One list of readable formats for every command that reads a graph.
+void addInputFormatOption(CLI::App &command, std::string &format) {
+  command
+      .add_option("--input-format", format,
+                  "edgelist, gml, graphml, pajek or gexf (default: from the INPUT extension)")
+      ->check(CLI::IsMember({"edgelist", "gml", "graphml", "pajek", "gexf"}));
+}
+
 // A command line whose command is not one of the program's: a usage error
 // with CLI11's status for an argument it did not expect.
 class UnknownCommand : public CLI::ParseError {
@@ -63,10 +71,7 @@ void addRunOptions(CLI::App &command, vmr::cli::RunOptions &options, long long &
                   "tsv, csv, json, graphml, gml or gexf (default: from the -o extension, else "
                   "tsv)")
       ->check(CLI::IsMember({"tsv", "csv", "json", "graphml", "gml", "gexf"}));
-  command
-      .add_option("--input-format", options.inputFormat,
-                  "edgelist, gml, graphml, pajek or gexf (default: from the INPUT extension)")
-      ->check(CLI::IsMember({"edgelist", "gml", "graphml", "pajek", "gexf"}));
+  addInputFormatOption(command, options.inputFormat);
   command.add_flag("--weights", options.read.weights,
                    "Read edge weights (the 'weight' attribute, Pajek's third column) and hand "
                    "them to a measure with a 'weight' parameter");
@@ -168,9 +173,7 @@ int main(int argc, char **argv) {
       ->check(CLI::Range(0LL, static_cast<long long>(UINT_MAX)));
   draw->add_flag("--whole", drawOptions.whole,
                  "Draw every node even of a graph too large to lay out in a few seconds");
-  draw->add_option("--input-format", drawOptions.inputFormat,
-                   "edgelist, gml or graphml (default: from the INPUT extension)")
-      ->check(CLI::IsMember({"edgelist", "gml", "graphml"}));
+  addInputFormatOption(*draw, drawOptions.inputFormat);
   draw->add_flag("-q,--quiet", drawOptions.quiet, "No summary on standard error");
   addPluginsOption(*draw, drawOptions.pluginPaths);
 

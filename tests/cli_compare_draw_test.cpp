@@ -202,3 +202,38 @@ TEST(DrawCommand, ALargeGraphIsDrawnAsItsCommunityGraphWithANote) {
   EXPECT_EQ(circles, 30u);
   EXPECT_NE(svg.find("--whole draws every node"), std::string::npos);
 }
+
+TEST(DrawCommand, ReadsEveryFormatCommunitiesReads) {
+  TempDir dir;
+  // Contents under names whose extension says nothing: --input-format decides.
+  struct Case {
+    const char *format, *content;
+  };
+  for (Case c : {Case{"pajek", "*Vertices 3\n1 \"a\"\n2 \"b\"\n3 \"c\"\n*Edges\n1 2\n2 3\n"},
+                 Case{"gexf", "<gexf version=\"1.2\"><graph><nodes><node id=\"a\"/>"
+                              "<node id=\"b\"/><node id=\"c\"/></nodes><edges>"
+                              "<edge source=\"a\" target=\"b\"/><edge source=\"b\" "
+                              "target=\"c\"/></edges></graph></gexf>\n"},
+                 Case{"graphml", "<graphml><graph><node id=\"a\"/><node id=\"b\"/>"
+                                 "<node id=\"c\"/><edge source=\"a\" target=\"b\"/>"
+                                 "<edge source=\"b\" target=\"c\"/></graph></graphml>\n"},
+                 Case{"edgelist", "a b\nb c\n"}}) {
+    writeFile(dir.path("g.txt"), c.content);
+    Outcome run = vemora(dir, {"draw", "g.txt", "--input-format", c.format, "-o", "g.svg"});
+    ASSERT_EQ(run.status, 0) << c.format << ": " << run.err;
+    EXPECT_EQ(value(run.err, "nodes"), "3") << c.format;
+    EXPECT_EQ(value(run.err, "edges"), "2") << c.format;
+    EXPECT_NE(readFile(dir.path("g.svg")).find("<title>b: community"), std::string::npos)
+        << c.format;
+  }
+}
+
+TEST(DrawCommand, WithoutPluginsNamesEveryDirectorySearched) {
+  TempDir dir;
+  clitest::fs::create_directory(dir.path("none"));
+  Outcome run = vemora(dir, {"draw", karate, "--plugins", "none", "-o", "k.svg"});
+  EXPECT_EQ(run.status, 3);
+  EXPECT_EQ(run.err, "vemora: no plug-in named 'Label Propagation' is loaded: no plug-in was "
+                     "found in 'none'\n");
+  EXPECT_FALSE(clitest::fs::exists(dir.path("k.svg")));
+}
