@@ -57,6 +57,8 @@ struct DrawCommandOptions {
   std::string communities; // a community table; "" runs the algorithm
   std::string algorithm = "Label Propagation";
   unsigned int seed = 1; // of the algorithm and of the layout
+  // Handed to the measure's "threads" parameter; none: its default.
+  std::optional<unsigned int> threads;
   bool whole = false;
   bool quiet = false;
   std::vector<std::string> pluginPaths;

@@ -5,6 +5,8 @@
 // the layout) and writes the picture in the format of OUT's extension, or
 // the report page for .html; then the summary on standard error, unless
 // quiet. A graph drawn as its community graph is said so on standard error.
+// --threads and --weights go to the measure's parameters as for
+// communities, refused (exit 3) before reading when it declares none.
 #include "Commands.h"
 
 #include "CommunityNumbers.h"
@@ -85,6 +87,12 @@ int drawGraph(const DrawCommandOptions &options) {
       if (vmr::PluginLister::availablePlugins().empty())
         throw analysis::MeasureError(noPluginLoaded(options.algorithm, search));
       analysis::requireMeasure(options.algorithm);
+      if (options.threads)
+        analysis::requireParameter(options.algorithm, "threads", {"unsigned int", "int"},
+                                   "--threads");
+      if (options.read.weights)
+        analysis::requireParameter(options.algorithm, "weight", {"DoubleProperty"},
+                                   "--weights");
     }
     std::optional<analysis::PictureFormat> format = analysis::pictureFormatOf(options.output);
     if (!format)
@@ -117,6 +125,10 @@ int drawGraph(const DrawCommandOptions &options) {
       summary.seed = analysis::chooseSeed(options.seed);
       started = std::chrono::steady_clock::now();
       vmr::DataSet parameters;
+      if (options.threads)
+        parameters.set<unsigned int>("threads", *options.threads);
+      if (graph.weights)
+        parameters.set<vmr::DoubleProperty *>("weight", graph.weights.get());
       result.values = analysis::runMeasure(options.algorithm, graph, parameters);
       summary.runSeconds = secondsSince(started);
       requireCommunityNumbers(options.algorithm, graph, result.values);

@@ -171,6 +171,14 @@ int main(int argc, char **argv) {
                    "Seed of the algorithm and of the layout (0 to 4294967295)")
       ->default_str("1")
       ->check(CLI::Range(0LL, static_cast<long long>(UINT_MAX)));
+  draw->add_flag("--weights", drawOptions.read.weights,
+                 "Read edge weights (the 'weight' attribute, Pajek's third column) and hand "
+                 "them to a measure with a 'weight' parameter")
+      ->excludes(table);
+  draw->add_option("--threads", drawOptions.threads,
+                   "Threads for a measure with a 'threads' parameter (0: all cores)")
+      ->check(CLI::Range(0LL, static_cast<long long>(UINT_MAX)))
+      ->excludes(table);
   draw->add_flag("--whole", drawOptions.whole,
                  "Draw every node even of a graph too large to lay out in a few seconds");
   addInputFormatOption(*draw, drawOptions.inputFormat);

@@ -237,3 +237,41 @@ TEST(DrawCommand, WithoutPluginsNamesEveryDirectorySearched) {
                      "found in 'none'\n");
   EXPECT_FALSE(clitest::fs::exists(dir.path("k.svg")));
 }
+
+TEST(DrawCommand, WeightsAndThreadsGoToTheMeasureAsForCommunities) {
+  TempDir dir;
+  // Two 4-cliques, every pair across them joined by an edge of weight 0:
+  // one community without weights, at least two with them.
+  std::string gml = "graph [\n";
+  for (int i = 0; i < 8; ++i)
+    gml += "  node [ id " + std::to_string(i) + " ]\n";
+  for (int i = 0; i < 8; ++i)
+    for (int j = i + 1; j < 8; ++j)
+      gml += "  edge [ source " + std::to_string(i) + " target " + std::to_string(j) +
+             " weight " + ((i < 4) == (j < 4) ? "1" : "0") + " ]\n";
+  writeFile(dir.path("g.gml"), gml + "]\n");
+  const std::string parallel = "Parallel Label Propagation";
+  Outcome plain = vemora(dir, {"draw", "g.gml", "--algorithm", parallel, "-o", "a.svg"});
+  ASSERT_EQ(plain.status, 0) << plain.err;
+  EXPECT_EQ(value(plain.err, "communities"), "1");
+  Outcome weighted = vemora(dir, {"draw", "g.gml", "--algorithm", parallel, "--weights",
+                                  "--threads", "2", "-o", "b.svg"});
+  ASSERT_EQ(weighted.status, 0) << weighted.err;
+  EXPECT_GE(std::stoi(value(weighted.err, "communities")), 2);
+
+  // A measure without such a parameter refuses before the input is read.
+  for (const char *option : {"--weights", "--threads"}) {
+    std::vector<std::string> args = {"draw", "missing.gml", "-o", "c.svg", option};
+    if (std::string(option) == "--threads")
+      args.push_back("2");
+    Outcome refused = vemora(dir, args);
+    EXPECT_EQ(refused.status, 3) << option;
+    EXPECT_NE(refused.err.find("'Label Propagation' declares no parameter"), std::string::npos)
+        << refused.err;
+    EXPECT_FALSE(clitest::fs::exists(dir.path("c.svg")));
+  }
+  writeFile(dir.path("t.tsv"), "node\tcommunity\n0\t1\n");
+  Outcome withTable = vemora(dir, {"draw", "g.gml", "--communities", "t.tsv", "--weights",
+                                   "-o", "d.svg"});
+  EXPECT_GE(withTable.status, 100); // nothing runs that could use them
+}
