@@ -13,10 +13,12 @@ set(CPACK_PACKAGE_CONTACT "${VEMORA_PACKAGE_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
   "Label Propagation community detection for the Vemora 5.0 graph framework")
 set(CPACK_PACKAGE_DESCRIPTION
-  "The vemora command reads a graph file (edge list, GML or GraphML), finds its
-communities with the Label Propagation plug-in or runs another registered
-measure, and writes one value per node as TSV, CSV, JSON, GraphML or GML.
-The package also holds the host core library, the plug-ins, the framework
+  "The vemora command reads a graph file (edge list, GML, GraphML, GEXF or
+Pajek), finds its communities with the Label Propagation plug-ins (one
+sequential, one parallel) or runs another registered measure, and writes one
+value per node as TSV, CSV, JSON, GraphML, GML or GEXF. It also compares two
+partitions and draws a graph coloured by community (SVG, PNG, PDF or an HTML
+report). The package also holds the host core library, the plug-ins, the framework
 headers and the CMake package for building plug-ins and programs against it.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 # Everything but the Python module (component python), whose install

@@ -70,9 +70,10 @@ TEST_F(DebianPackage, NamesItselfAndTheLibrariesItNeeds) {
   EXPECT_EQ(field("Version"), "5.0.0");
   EXPECT_EQ(fs::path(deb).filename().string(), "vemora_5.0.0_" + field("Architecture") + ".deb");
   std::string depends = field("Depends");
-  // From dpkg-shlibdeps: the C and C++ run-times, OpenMP's and pugixml's.
+  // From dpkg-shlibdeps: the C and C++ run-times, OpenMP's and pugixml's,
+  // and the drawing's Graphviz and cairo.
   for (const char *package : {"libc6 (", "libstdc++6 (", "libgcc-s1 (", "libgomp1 (",
-                              "libpugixml1v5 ("})
+                              "libpugixml1v5 (", "libgvc6", "libcgraph6", "libcairo2 ("})
     EXPECT_NE(depends.find(package), std::string::npos) << package << " not in " << depends;
   EXPECT_FALSE(field("Maintainer").empty());
   EXPECT_FALSE(field("Description").empty());
