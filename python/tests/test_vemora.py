@@ -169,6 +169,11 @@ def test_errors_are_python_exceptions():
         vemora.communities(np.array([[0.5, 1.0]]))
     with pytest.raises(ValueError, match="not a finite number >= 0"):
         vemora.communities([(1, 2, -1.0)], weight=True)
+    for seed, kind in [(-1, ValueError), (2**32, ValueError), (1.5, TypeError),
+                       ("1", TypeError), (True, TypeError)]:
+        with pytest.raises(kind, match="seed must be"):
+            vemora.communities([(1, 2)], seed=seed)
+    assert vemora.communities([(1, 2)], seed=np.uint32(4294967295)) == {1: 0, 2: 0}
 
 
 def test_plugins_lists_the_measures_and_their_parameters():

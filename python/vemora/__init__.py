@@ -27,6 +27,7 @@ ValueError for bad arguments.
 """
 
 import os as _os
+import operator as _operator
 
 from . import _vemora
 
@@ -244,6 +245,21 @@ def _weight_name(weight, graph):
     raise TypeError("weight must be an edge attribute name, True or None")
 
 
+def _seed(seed):
+    """The seed as the native run takes it: None, or a whole number 0..2**32-1."""
+    if seed is None:
+        return None
+    if isinstance(seed, bool):
+        raise TypeError("seed must be an integer or None, not a bool")
+    try:
+        value = _operator.index(seed)
+    except TypeError:
+        raise TypeError("seed must be an integer or None, not %s" % type(seed).__name__) from None
+    if not 0 <= value <= 4294967295:
+        raise ValueError("seed must be between 0 and 4294967295, not %d" % value)
+    return value
+
+
 def run(algorithm, graph, *, seed=None, weight=None, **parameters):
     """Runs any measure on the graph; a dict from node to its value (float).
 
@@ -256,7 +272,7 @@ def run(algorithm, graph, *, seed=None, weight=None, **parameters):
     native, keys = _native_graph(graph, name)
     if name is not None:
         parameters["weight"] = True
-    values, _ = _vemora.run(algorithm, native, seed, parameters)
+    values, _ = _vemora.run(algorithm, native, _seed(seed), parameters)
     return dict(zip(keys, values.tolist()))
 
 
