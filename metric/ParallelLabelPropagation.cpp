@@ -57,11 +57,9 @@ std::string ParallelLabelPropagation::release() const { return "1.0"; }
 std::string ParallelLabelPropagation::vemoraRelease() const { return "5.0.0"; }
 
 bool ParallelLabelPropagation::readParameters(int& threads, const vmr::DoubleProperty*& weight,
-                                              std::string& why, bool* automatic) const {
+                                              std::string& why) const {
   threads = omp_get_max_threads();
   weight = nullptr;
-  if (automatic != nullptr)
-    *automatic = true;
   if (dataSet == nullptr)
     return true;
   if (dataSet->exists("threads")) {
@@ -82,8 +80,6 @@ bool ParallelLabelPropagation::readParameters(int& threads, const vmr::DoublePro
     }
     if (count > 0) {
       threads = static_cast<int>(count);
-      if (automatic != nullptr)
-        *automatic = false;
     }
   }
   if (dataSet->exists("weight")) {
@@ -120,8 +116,7 @@ bool ParallelLabelPropagation::run() {
   int threads;
   const vmr::DoubleProperty* weight;
   std::string why;
-  bool automaticThreads = true;
-  if (readParameters(threads, weight, why, &automaticThreads) && weight != nullptr) {
+  if (readParameters(threads, weight, why) && weight != nullptr) {
     const vmr::edge bad = plp::findBadWeight(*graph, *weight, threads);
     if (bad.isValid())
       why = plp::badWeightMessage(*graph, *weight, bad);
@@ -137,16 +132,6 @@ bool ParallelLabelPropagation::run() {
   // than the work between them.
   threads = static_cast<int>(std::min<std::uint64_t>(
       static_cast<std::uint64_t>(threads), 1 + 2 * std::uint64_t(graph->numberOfEdges()) / 32768));
-
-  // With the default of all cores, the runtime may make the teams smaller
-  // while the machine is already busy: a team larger than the free cores
-  // waits at every class barrier for threads the system has put aside. The
-  // caller's setting is given back, also when an exception passes.
-  struct DynamicTeams {
-    explicit DynamicTeams(bool on) : before(omp_get_dynamic()) { omp_set_dynamic(on || before); }
-    ~DynamicTeams() { omp_set_dynamic(before); }
-    const int before;
-  } teams(automaticThreads);
 
   std::vector<std::uint32_t> numbers;
   {

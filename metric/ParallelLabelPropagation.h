@@ -7,8 +7,7 @@
 //
 // Parameters (through the data set; both optional):
 // - "threads" (unsigned int, default 0): the number of threads, 0 for all
-//   cores (OpenMP's default team size), fewer while the machine is already
-//   busy (OpenMP's dynamic adjustment, from the load average); at most 1024,
+//   cores (OpenMP's default team size); at most 1024,
 //   and at most one per 32768 neighbour entries (2 per edge), so that a
 //   small graph runs on one thread. The result does not depend on it.
 // - "weight" (DoubleProperty, default none): edge weights; counts become
@@ -85,9 +84,7 @@ public:
 private:
   // The parameters as the data set gives them; false with a message when
   // one has the wrong type or value.
-  // automatic, when given, tells whether the thread count is the default.
-  bool readParameters(int& threads, const vmr::DoubleProperty*& weight, std::string& why,
-                      bool* automatic = nullptr) const;
+  bool readParameters(int& threads, const vmr::DoubleProperty*& weight, std::string& why) const;
 };
 
 class ParallelLabelPropagationFactory : public vmr::FactoryInterface {
