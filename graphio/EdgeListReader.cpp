@@ -3,195 +3,283 @@
 #include "Errors.h"
 #include "InputSource.h"
 
-#include <array>
+#include <omp.h>
+
+#include <algorithm>
 #include <cstring>
-#include <memory>
+#include <new>
 
 namespace vmr::graphio {
 
 namespace {
 
-enum ByteClass : unsigned char { NAME = 0, SEPARATOR = 1, NUL = 2 };
-
-constexpr std::array<unsigned char, 256> makeClasses() {
-  std::array<unsigned char, 256> c{};
-  c[' '] = c['\t'] = c[','] = c['\r'] = c['\v'] = c['\f'] = SEPARATOR;
-  c[0] = NUL;
-  return c;
-}
-constexpr std::array<unsigned char, 256> byteClass = makeClasses();
-
-inline unsigned char classOf(char c) {
-  return byteClass[static_cast<unsigned char>(c)];
-}
+// One thread takes blocks that keep a block's records in the second-level
+// cache while the names enter the table; several threads take larger ones,
+// four per thread in a chunk so that uneven blocks even out.
+constexpr std::size_t sequentialBlockBytes = std::size_t(64) << 10;
+constexpr std::size_t parallelBlockBytes = std::size_t(256) << 10;
+constexpr std::size_t blocksPerThread = 4;
 
 const char bom[3] = {'\xEF', '\xBB', '\xBF'};
 
-constexpr std::size_t batchSize = 256;
+inline bool isLineEnd(char c) {
+  return c == '\n' || c == '\r';
+}
 
 } // namespace
 
-EdgeListParser::EdgeListParser(std::string displayName, NoteSink notes)
-    : file(std::move(displayName)), notes(std::move(notes)) {
+EdgeListParser::EdgeListParser(std::string displayName, NoteSink notes,
+                               const ReadOptions &options, const EdgeListSettings &settings)
+    : file(std::move(displayName)), notes(std::move(notes)), options(options) {
+  threads = settings.threads > 0 ? settings.threads : omp_get_max_threads();
+  blockBytes = settings.blockBytes > 0 ? settings.blockBytes
+               : threads > 1           ? parallelBlockBytes
+                                       : sequentialBlockBytes;
+  chunkBytes = blockBytes * (threads > 1 ? blocksPerThread * static_cast<std::size_t>(threads) : 1);
   result.directed = false;
-  batch.reserve(batchSize);
-}
-
-void EdgeListParser::fail(const std::string &reason) const {
-  throw InputError(file, line, reason);
+  if (options.weights)
+    result.weights = std::make_unique<vmr::DoubleProperty>(result.graph.get(), "weight");
 }
 
 void EdgeListParser::feed(const char *data, std::size_t size) {
-  if (atStart) {
-    while (size > 0 && head.size() < 3) {
-      head.push_back(*data++);
+  if (afterCr && size > 0) {
+    afterCr = false;
+    if (*data == '\n') {
+      ++data;
       --size;
     }
-    if (head.size() < 3)
-      return;
-    atStart = false;
-    if (std::memcmp(head.data(), bom, 3) != 0)
-      process(head.data(), head.size());
   }
-  process(data, size);
-}
-
-void EdgeListParser::process(const char *data, std::size_t size) {
-  const char *p = data;
-  const char *end = data + size;
-  if (!carry.empty()) {
-    const char *nl = static_cast<const char *>(std::memchr(p, '\n', size));
-    const char *upTo = nl != nullptr ? nl : end;
-    if (carry.size() + static_cast<std::size_t>(upTo - p) > limits::maxLineBytes) {
-      ++line;
-      fail("line is longer than " + std::to_string(limits::maxLineBytes) + " bytes");
+  if (size == 0)
+    return;
+  const std::size_t old = pending.size();
+  pending.append(data, size);
+  for (std::size_t i = pending.size(); i > old; --i)
+    if (isLineEnd(pending[i - 1])) {
+      tailStart = i;
+      break;
     }
-    carry.append(p, upTo);
-    if (nl == nullptr)
-      return;
-    ++line;
-    parseLine(carry.data(), carry.data() + carry.size());
-    flush();
-    carry.clear();
-    p = nl + 1;
-  }
-  while (p < end) {
-    const char *nl =
-        static_cast<const char *>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
-    if (nl == nullptr) {
-      if (static_cast<std::size_t>(end - p) > limits::maxLineBytes) {
-        ++line;
-        fail("line is longer than " + std::to_string(limits::maxLineBytes) + " bytes");
-      }
-      flush();
-      carry.assign(p, end);
-      return;
-    }
-    ++line;
-    parseLine(p, nl);
-    p = nl + 1;
-  }
-  flush();
+  if (!takeByteOrderMark(false))
+    return;
+  if (pending.size() - tailStart > limits::maxLineBytes)
+    failLongLine();
+  if (!decided && !takeSample(false))
+    return;
+  if (pending.size() >= chunkBytes && tailStart > 0)
+    parse(tailStart);
 }
 
 LoadedGraph EdgeListParser::finish() {
-  if (atStart) {
-    atStart = false;
-    process(head.data(), head.size());
-  }
-  if (!carry.empty()) {
-    ++line;
-    parseLine(carry.data(), carry.data() + carry.size());
-    flush();
-    carry.clear();
-  }
-  result.addKeptEdges();
+  takeByteOrderMark(true);
+  if (!decided)
+    takeSample(true);
+  parse(pending.size());
+  buildGraph();
+  if (edges == 0 && notes)
+    notes(location(file, 0) + "note: no edges were found");
+  result.delimiter = delimiterName(dialect.delimiter);
+  result.headerLine = dialect.header;
   return std::move(result);
 }
 
-unsigned int EdgeListParser::nodeFor(std::string_view name, std::uint64_t hash) {
+bool EdgeListParser::takeByteOrderMark(bool final) {
+  if (bomChecked)
+    return true;
+  if (pending.size() < sizeof bom && !final)
+    return false;
+  bomChecked = true;
+  if (pending.size() >= sizeof bom && std::memcmp(pending.data(), bom, sizeof bom) == 0) {
+    pending.erase(0, sizeof bom);
+    tailStart = tailStart >= sizeof bom ? tailStart - sizeof bom : 0;
+  }
+  return true;
+}
+
+// The sample is content-defined (EdgeListDialect.h), so the decision is the
+// same however the bytes arrive; before it is taken nothing is parsed.
+bool EdgeListParser::takeSample(bool final) {
+  std::size_t end = 0;
+  if (final && pending.size() <= dialectSampleBytes) {
+    end = pending.size();
+  } else {
+    if (!final && pending.size() < dialectSampleBytes && pending.size() - tailStart <= limits::maxLineBytes)
+      return false;
+    for (std::size_t i = std::min(pending.size(), dialectSampleBytes); i > 0; --i)
+      if (isLineEnd(pending[i - 1])) {
+        end = i;
+        break;
+      }
+    if (end == 0) {
+      // No line ends in the first bytes: the first line, once complete.
+      if (tailStart > 0)
+        end = static_cast<std::size_t>(
+            std::find_if(pending.begin(), pending.end(), isLineEnd) - pending.begin() + 1);
+      else if (final)
+        end = pending.size();
+      else if (pending.size() - tailStart <= limits::maxLineBytes)
+        return false;
+    }
+  }
+  dialect = chooseDialect(std::string_view(pending.data(), end), options, file, notes);
+  decided = true;
+  if (dialect.header) {
+    line = dialect.headerLine;
+    dropParsed(dialect.headerEnd);
+  }
+  return true;
+}
+
+void EdgeListParser::dropParsed(std::size_t bytes) {
+  if (bytes == 0)
+    return;
+  const bool cr = pending[bytes - 1] == '\r';
+  if (cr && bytes < pending.size() && pending[bytes] == '\n')
+    ++bytes;
+  pending.erase(0, bytes);
+  tailStart = tailStart >= bytes ? tailStart - bytes : 0;
+  afterCr = cr && pending.empty();
+}
+
+void EdgeListParser::failLongLine() {
+  if (!decided)
+    takeSample(false);
+  parse(tailStart); // a fault on an earlier line comes first
+  throw InputError(file, line + 1,
+                   "line is longer than " + std::to_string(limits::maxLineBytes) + " bytes");
+}
+
+void EdgeListParser::parse(std::size_t bytes) {
+  if (bytes == 0)
+    return;
+  cutBlocks(bytes);
+  tokenizeBlocks();
+  for (std::size_t k = 0; k < blockCount; ++k) {
+    addBlock(blocks[k], line);
+    line += blocks[k].lines;
+  }
+  dropParsed(bytes);
+}
+
+void EdgeListParser::cutBlocks(std::size_t bytes) {
+  const char *base = pending.data();
+  blockCount = 0;
+  for (std::size_t at = 0; at < bytes;) {
+    std::size_t end = bytes;
+    if (bytes - at > blockBytes) {
+      end = at + blockBytes;
+      while (end < bytes && !isLineEnd(base[end]))
+        ++end;
+      if (end < bytes)
+        end += base[end] == '\r' && end + 1 < bytes && base[end + 1] == '\n' ? 2 : 1;
+    }
+    if (blockCount == blocks.size())
+      blocks.emplace_back();
+    blocks[blockCount].begin = base + at;
+    blocks[blockCount].end = base + end;
+    ++blockCount;
+    at = end;
+  }
+}
+
+void EdgeListParser::tokenizeBlocks() {
+  const Delimiter delimiter = dialect.delimiter;
+  const bool weights = options.weights;
+  if (threads <= 1 || blockCount == 1) {
+    for (std::size_t k = 0; k < blockCount; ++k)
+      tokenize(blocks[k], delimiter, weights);
+    return;
+  }
+  bool outOfMemory = false;
+  const long count = static_cast<long>(blockCount);
+#pragma omp parallel for num_threads(threads) schedule(dynamic, 1)
+  for (long k = 0; k < count; ++k) {
+    try {
+      tokenize(blocks[static_cast<std::size_t>(k)], delimiter, weights);
+    } catch (const std::bad_alloc &) {
+#pragma omp atomic write
+      outOfMemory = true;
+    }
+  }
+  if (outOfMemory)
+    throw std::bad_alloc();
+}
+
+unsigned int EdgeListParser::nodeFor(std::string_view name, std::uint32_t hash,
+                                     std::size_t where) {
   auto [index, inserted] = result.names.insertHashed(name, hash);
   if (inserted && index >= limits::maxNodes)
-    fail("more than " + std::to_string(limits::maxNodes) + " nodes");
+    throw InputError(file, where, "more than " + std::to_string(limits::maxNodes) + " nodes");
   return index;
 }
 
-void EdgeListParser::flush() {
-  constexpr std::size_t ahead = 8;
-  for (Pending &e : batch) {
-    e.sourceHash = hashName(e.source);
-    e.targetHash = hashName(e.target);
-  }
-  for (std::size_t i = 0; i < batch.size() && i < ahead; ++i) {
-    result.names.prefetch(batch[i].sourceHash);
-    result.names.prefetch(batch[i].targetHash);
-  }
-  std::size_t lastLine = line;
-  for (std::size_t i = 0; i < batch.size(); ++i) {
-    if (i + ahead < batch.size()) {
-      result.names.prefetch(batch[i + ahead].sourceHash);
-      result.names.prefetch(batch[i + ahead].targetHash);
-    }
-    const Pending &e = batch[i];
-    line = e.line; // for the messages of nodeFor
-    unsigned int source = nodeFor(e.source, e.sourceHash);
-    unsigned int target = nodeFor(e.target, e.targetHash);
-    if (edges >= limits::maxEdges)
-      fail("more than " + std::to_string(limits::maxEdges) + " edges");
-    result.keepEdge(source, target);
-    ++edges;
-  }
-  line = lastLine;
-  batch.clear();
-}
-
-void EdgeListParser::parseLine(const char *p, const char *end) {
-  if (static_cast<std::size_t>(end - p) > limits::maxLineBytes)
-    fail("line is longer than " + std::to_string(limits::maxLineBytes) + " bytes");
-  while (p < end && classOf(*p) == SEPARATOR)
-    ++p;
-  if (p == end || *p == '#' || *p == '%')
-    return;
-  const char *sourceBegin = p;
-  while (p < end && classOf(*p) == NAME)
-    ++p;
-  if (p < end && classOf(*p) == NUL)
-    fail("NUL byte in a node name (is this a binary file?)");
-  const char *sourceEnd = p;
-  while (p < end && classOf(*p) == SEPARATOR)
-    ++p;
-  if (p == end)
-    fail("only one node name on the line; an edge needs a source and a target");
-  const char *targetBegin = p;
-  while (p < end && classOf(*p) == NAME)
-    ++p;
-  if (p < end && classOf(*p) == NUL)
-    fail("NUL byte in a node name (is this a binary file?)");
-  const char *targetEnd = p;
-  while (p < end && classOf(*p) == SEPARATOR)
-    ++p;
-  if (p < end && !notedExtraColumns) {
-    notedExtraColumns = true;
+// The names of the block's records enter the table in file order, each
+// table slot fetched a few records ahead of its use; then the edges enter
+// the graph, and the block's fault, if any, is raised.
+void EdgeListParser::addBlock(EdgeListBlock &block, std::size_t firstLine) {
+  if (block.extraLine != 0 && !notedColumns) {
+    notedColumns = true;
     if (notes)
-      notes(location(file, line) +
-            "note: columns after the second are ignored (here and on later lines)");
+      notes(location(file, firstLine + block.extraLine) + "note: " +
+            (options.weights      ? "columns after the third are ignored"
+             : block.extraNumeric ? "the third column holds numbers (weights?), ignored without "
+                                    "--weights"
+                                  : "columns after the second are ignored") +
+            " (here and on later lines)");
   }
-  for (auto [first, last] :
-       {std::make_pair(sourceBegin, sourceEnd), std::make_pair(targetBegin, targetEnd)})
-    if (static_cast<std::size_t>(last - first) > limits::maxNameBytes)
-      fail("node name is longer than " + std::to_string(limits::maxNameBytes) + " bytes");
-  batch.push_back(
-      Pending{std::string_view(sourceBegin, static_cast<std::size_t>(sourceEnd - sourceBegin)),
-              std::string_view(targetBegin, static_cast<std::size_t>(targetEnd - targetBegin)),
-              line, 0, 0});
-  if (batch.size() == batchSize)
-    flush();
+  constexpr std::size_t ahead = 8;
+  const std::vector<EdgeRecord> &records = block.edges;
+  const std::size_t n = records.size();
+  for (std::size_t i = 0; i < n && i < ahead; ++i) {
+    result.names.prefetch(records[i].sourceHash);
+    result.names.prefetch(records[i].targetHash);
+  }
+  ends.clear();
+  ends.reserve(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    if (i + ahead < n) {
+      result.names.prefetch(records[i + ahead].sourceHash);
+      result.names.prefetch(records[i + ahead].targetHash);
+    }
+    const EdgeRecord &r = records[i];
+    const std::size_t where = firstLine + r.line;
+    unsigned int source = nodeFor({r.source, r.sourceSize}, r.sourceHash, where);
+    unsigned int target = nodeFor({r.target, r.targetSize}, r.targetHash, where);
+    if (edges + ends.size() >= limits::maxEdges)
+      throw InputError(file, where, "more than " + std::to_string(limits::maxEdges) + " edges");
+    ends.emplace_back(source, target);
+  }
+  addEdges(ends, block.weights);
+  if (block.faultLine != 0)
+    throw InputError(file, firstLine + block.faultLine, block.fault);
 }
 
-LoadedGraph readEdgeList(InputSource &input, NoteSink notes) {
+// The edges of a block, kept by name index with their weights; the graph is
+// built from them at the end, in one bulk addition (buildGraph).
+void EdgeListParser::addEdges(const std::vector<std::pair<unsigned int, unsigned int>> &pairs,
+                              const std::vector<double> &weights) {
+  for (const auto &[source, target] : pairs)
+    result.keepEdge(source, target);
+  if (result.weights)
+    keptWeights.insert(keptWeights.end(), weights.begin(), weights.end());
+  edges += static_cast<unsigned int>(pairs.size());
+}
+
+// The one place that builds the graph: the nodes of every name, then every
+// edge kept, in file order, in one bulk addition; then their weights.
+void EdgeListParser::buildGraph() {
+  const unsigned int first = result.graph->edgeIdBound();
+  result.addKeptEdges();
+  if (result.weights)
+    for (std::size_t k = 0; k < keptWeights.size(); ++k)
+      result.weights->setEdgeValue(vmr::edge(first + static_cast<unsigned int>(k)),
+                                   keptWeights[k]);
+  keptWeights = {};
+}
+
+LoadedGraph readEdgeList(InputSource &input, const ReadOptions &options, NoteSink notes,
+                         const EdgeListSettings &settings) {
   constexpr std::size_t block = std::size_t(1) << 20;
   std::unique_ptr<char[]> buffer(new char[block]);
-  EdgeListParser parser(input.displayName(), std::move(notes));
+  EdgeListParser parser(input.displayName(), std::move(notes), options, settings);
   for (;;) {
     std::size_t n = input.read(buffer.get(), block);
     if (n == 0)

@@ -1,80 +1,112 @@
-// The edge-list reader: SNAP-style text, one edge per line.
+// The edge-list reader: text with one edge per line, as SNAP, networkx,
+// igraph, pandas and spreadsheets write it.
 //
-// Format: tokens are separated by runs of spaces, tabs or commas (a CR before
-// the line end counts as a separator, so CRLF files read as they are); a line
-// whose first non-blank character is '#' or '%' is a comment; blank lines are
-// skipped; a UTF-8 byte-order mark at the very start is dropped. Every other
-// line is "SOURCE TARGET": both tokens are node names, any bytes but the
-// separators; further columns are ignored, with one note for the whole file.
-// A line with one token is an error, not an isolated node.
+// Format: a UTF-8 byte-order mark at the very start is dropped; lines end at
+// LF, CRLF or a lone CR; blank lines and comments (first non-blank byte '#'
+// or '%') are skipped. Fields are separated by tabs, by commas (CSV, with
+// RFC 4180 quotes) or by runs of blanks, and the first data line may be a
+// header: EdgeListDialect.h says how both are decided and EdgeListFields.h
+// how each form splits a line. Every data line is "SOURCE TARGET ...": the
+// two node names (any bytes; "007" and "7" are two nodes); with
+// ReadOptions::weights the third field is the edge's weight, a finite
+// decimal number >= 0, kept in the edge property "weight". Columns that are
+// not read give one note for the whole file (saying so when they look like
+// weights). A line with one field is an error, not an isolated node; a file
+// without edges gives a graph without edges and a note.
 //
 // Nodes are created in order of first appearance (a line's source before its
-// target), edges in line order.
+// target), edges in line order, whatever the number of threads.
 //
 // Bounds: a line of at most limits::maxLineBytes, a name of at most
 // limits::maxNameBytes, at most limits::maxNodes nodes and limits::maxEdges
 // edges; a NUL byte in a name is refused (the input is likely binary).
+// Errors name the first faulty line of the file.
 //
-// Cost: one pass, no allocation per line; each name is hashed once per
-// occurrence, and lines are taken in batches so that the name table's slots
-// are fetched ahead of use; memory is the graph plus the names.
+// Work: the bytes are gathered into chunks of whole lines; each chunk is cut
+// at line ends into blocks, the blocks are tokenised (EdgeListBlock.h) on
+// the threads of OpenMP, then their names enter the name table and their
+// edges are kept by name index in file order on the calling thread; the
+// graph is built from them at the end in one bulk addition. Memory is the
+// graph, the names, and one chunk with its records (a few megabytes per
+// thread).
 #ifndef VEMORA_GRAPHIO_EDGELISTREADER_H
 #define VEMORA_GRAPHIO_EDGELISTREADER_H
 
+#include "EdgeListBlock.h"
+#include "EdgeListDialect.h"
 #include "LoadedGraph.h"
 #include "Notes.h"
+#include "ReadOptions.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace vmr::graphio {
 
 class InputSource;
 
+// How the reader divides its work; the result never depends on it.
+struct EdgeListSettings {
+  // Threads that tokenise; 0: OpenMP's default (omp_get_max_threads()).
+  int threads = 0;
+  // Bytes a block is cut at (then extended to the next line end); 0: the
+  // reader's default. Tests make it small so that a small input spans many
+  // blocks.
+  std::size_t blockBytes = 0;
+};
+
 // Incremental form: bytes may arrive in pieces of any size, split anywhere.
 class EdgeListParser {
 public:
-  EdgeListParser(std::string displayName, NoteSink notes);
-  // Parses every line completed by data; throws InputError.
+  EdgeListParser(std::string displayName, NoteSink notes, const ReadOptions &options = {},
+                 const EdgeListSettings &settings = {});
+  // Parses every chunk completed by data; throws InputError.
   void feed(const char *data, std::size_t size);
-  // Parses the last line (which needs no line end), builds the graph in
-  // bulk and hands it over.
+  // Parses the rest (the last line needs no line end) and hands the graph over.
   LoadedGraph finish();
 
 private:
-  // An edge parsed but not yet created; its names point into the bytes
-  // being parsed, so the batch is emptied before those are given up.
-  struct Pending {
-    std::string_view source, target;
-    std::size_t line;
-    std::uint64_t sourceHash, targetHash;
-  };
-
-  void process(const char *data, std::size_t size);
-  void parseLine(const char *begin, const char *end);
-  // Resolves the pending edges' names to node indices and keeps the edges
-  // for the graph, hashing the names first so that the table slots can be
-  // fetched from memory ahead of use.
-  void flush();
-  unsigned int nodeFor(std::string_view name, std::uint64_t hash);
-  [[noreturn]] void fail(const std::string &reason) const;
+  bool takeByteOrderMark(bool final);
+  bool takeSample(bool final);
+  void dropParsed(std::size_t bytes);
+  void parse(std::size_t bytes);
+  void cutBlocks(std::size_t bytes);
+  void tokenizeBlocks();
+  void addBlock(EdgeListBlock &block, std::size_t firstLine);
+  void addEdges(const std::vector<std::pair<unsigned int, unsigned int>> &ends,
+                const std::vector<double> &weights);
+  void buildGraph();
+  unsigned int nodeFor(std::string_view name, std::uint32_t hash, std::size_t line);
+  [[noreturn]] void failLongLine();
 
   std::string file;
   NoteSink notes;
+  ReadOptions options;
+  int threads;
+  std::size_t blockBytes;
+  std::size_t chunkBytes;
   LoadedGraph result;
-  std::string head;  // the first bytes, until the byte-order mark is decided
-  std::string carry; // an incomplete line held between feeds
-  std::vector<Pending> batch;
-  bool atStart = true;
-  bool notedExtraColumns = false;
-  std::size_t line = 0;
+  EdgeListDialect dialect;
+  std::string pending;       // bytes not yet parsed, from a line start
+  std::size_t tailStart = 0; // in pending, past its last CR or LF
+  bool bomChecked = false;
+  bool decided = false;
+  bool afterCr = false; // the parsed bytes ended with a CR: drop an LF that follows
+  std::size_t line = 0; // lines before pending
+  bool notedColumns = false;
   unsigned int edges = 0;
+  std::vector<EdgeListBlock> blocks;
+  std::size_t blockCount = 0;
+  std::vector<std::pair<unsigned int, unsigned int>> ends;
+  std::vector<double> keptWeights; // one per kept edge, when weights are read
 };
 
-LoadedGraph readEdgeList(InputSource &input, NoteSink notes);
+LoadedGraph readEdgeList(InputSource &input, const ReadOptions &options, NoteSink notes,
+                         const EdgeListSettings &settings = {});
 
 } // namespace vmr::graphio
 

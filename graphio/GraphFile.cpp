@@ -20,7 +20,7 @@ namespace {
 LoadedGraph readAs(InputFormat format, InputSource &input, const ReadOptions &options,
                    const NoteSink &notes) {
   if (format == InputFormat::EdgeList)
-    return readEdgeList(input, notes);
+    return readEdgeList(input, options, notes);
   std::string content;
   input.readAll(content);
   switch (format) {

@@ -18,6 +18,7 @@
 #include <vemora/Graph.h>
 
 #include <memory>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -82,6 +83,11 @@ public:
   // The edge property "weight", only when weights were asked for
   // (ReadOptions::weights); declared after graph so that it goes first.
   std::unique_ptr<vmr::DoubleProperty> weights;
+  // How an edge list was read: its delimiter ("tab", "comma" or "space")
+  // and whether its first data line was a header; "" and false for the
+  // other formats.
+  std::string delimiter;
+  bool headerLine = false;
 
 private:
   std::vector<vmr::node> nodes;

@@ -1,0 +1,96 @@
+#include "EdgeListBlock.h"
+
+#include "DecimalNumber.h"
+#include "EdgeListFields.h"
+#include "Errors.h"
+#include "LoadedGraph.h"
+#include "NameTable.h"
+
+namespace vmr::graphio {
+
+namespace {
+
+void fail(EdgeListBlock &block, std::size_t line, std::string reason) {
+  block.lines = line;
+  block.faultLine = line;
+  block.fault = std::move(reason);
+}
+
+template <Delimiter D> void tokenizeAs(EdgeListBlock &block, bool weights) {
+  using edgelist::LineFault;
+  const char *p = block.begin;
+  const char *end = block.end;
+  // About one record per 14 bytes in the files of integer names most often
+  // read; reserving avoids the copies of growth.
+  block.edges.reserve(static_cast<std::size_t>(end - p) / 12 + 1);
+  if (weights)
+    block.weights.reserve(block.edges.capacity());
+  std::size_t line = 0;
+  edgelist::LineFields f;
+  while (p < end) {
+    ++line;
+    const char *start = p;
+    const char *stop = edgelist::splitLine<D>(p, end, f, block.arena);
+    const char *lineEnd =
+        f.fault == LineFault::None ? stop : edgelist::lineEnd(stop, end);
+    if (static_cast<std::size_t>(lineEnd - start) > limits::maxLineBytes)
+      return fail(block, line,
+                  "line is longer than " + std::to_string(limits::maxLineBytes) + " bytes");
+    p = edgelist::pastLineEnd(lineEnd, end);
+    if (!f.data)
+      continue;
+    if (f.fault != LineFault::None)
+      return fail(block, line, edgelist::describeFault(f, D));
+    for (std::string_view name : f.names)
+      if (name.size() > limits::maxNameBytes)
+        return fail(block, line,
+                    "node name is longer than " + std::to_string(limits::maxNameBytes) +
+                        " bytes");
+    if (weights) {
+      double w = 0;
+      if (f.third.empty())
+        return fail(block, line, "no weight in the third column (--weights reads one on every "
+                                 "edge line)");
+      if (!parseDecimal(f.third, w) || w < 0)
+        return fail(block, line,
+                    "weight '" + printable(f.third.substr(0, 60)) +
+                        "' is not a finite number >= 0");
+      block.weights.push_back(w + 0.0); // -0 becomes 0
+      if (f.more && block.extraLine == 0)
+        block.extraLine = line;
+    } else if ((!f.third.empty() || f.more) && block.extraLine == 0) {
+      double ignored;
+      block.extraLine = line;
+      block.extraNumeric = !f.third.empty() && parseDecimal(f.third, ignored);
+    }
+    block.edges.push_back(EdgeRecord{
+        f.names[0].data(), f.names[1].data(), static_cast<std::uint32_t>(f.names[0].size()),
+        static_cast<std::uint32_t>(f.names[1].size()),
+        static_cast<std::uint32_t>(hashName(f.names[0])),
+        static_cast<std::uint32_t>(hashName(f.names[1])), static_cast<std::uint32_t>(line)});
+  }
+  block.lines = line;
+}
+
+} // namespace
+
+void tokenize(EdgeListBlock &block, Delimiter delimiter, bool weights) {
+  block.lines = 0;
+  block.edges.clear();
+  block.weights.clear();
+  block.arena.clear();
+  block.faultLine = 0;
+  block.fault.clear();
+  block.extraLine = 0;
+  block.extraNumeric = false;
+  switch (delimiter) {
+  case Delimiter::Tab:
+    return tokenizeAs<Delimiter::Tab>(block, weights);
+  case Delimiter::Comma:
+    return tokenizeAs<Delimiter::Comma>(block, weights);
+  default:
+    return tokenizeAs<Delimiter::Space>(block, weights);
+  }
+}
+
+} // namespace vmr::graphio
