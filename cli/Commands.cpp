@@ -93,6 +93,8 @@ int runCommand(const RunOptions &options, bool communities) {
     progress.endReading();
     summary.readSeconds = secondsSince(started);
     summary.nodes = graph.nodeCount();
+    summary.delimiter = graph.delimiter;
+    summary.headerLine = graph.headerLine;
     summary.edges = graph.graph->numberOfEdges();
 
     std::optional<analysis::Communities> truth;

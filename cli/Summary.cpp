@@ -66,6 +66,10 @@ std::string summaryJson(const RunSummary &s) {
   j["command"] = s.command;
   j["algorithm"] = s.algorithm;
   j["input"] = s.input;
+  if (!s.delimiter.empty()) {
+    j["delimiter"] = s.delimiter;
+    j["header"] = s.headerLine;
+  }
   j["nodes"] = s.nodes;
   j["edges"] = s.edges;
   if (s.partition) {

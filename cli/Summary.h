@@ -6,10 +6,12 @@
 //   nodes, edges, [communities, largest community, singletons, modularity,
 //   [NMI to truth, ARI to truth (adjusted Rand index; "n/a" where it is
 //   undefined)],] [seed, run time (when a measure ran),] read time
-// JSON form: an object with "command", "algorithm", "input", "nodes",
-// "edges", ["communities", "largest_community", "singletons", "modularity"
-// (null without edges), ["truth_nmi", "truth_adjusted_rand" (null where
-// undefined)],] "seed", "read_seconds", "run_seconds".
+// JSON form: an object with "command", "algorithm", "input", ["delimiter"
+// ("tab", "comma" or "space") and "header" (whether the first data line was
+// a header), for edge lists only,] "nodes", "edges", ["communities",
+// "largest_community", "singletons", "modularity" (null without edges),
+// ["truth_nmi", "truth_adjusted_rand" (null where undefined)],] "seed",
+// "read_seconds", "run_seconds".
 #ifndef VEMORA_CLI_SUMMARY_H
 #define VEMORA_CLI_SUMMARY_H
 
@@ -27,6 +29,8 @@ struct RunSummary {
   std::string command;
   std::string algorithm;
   std::string input;
+  std::string delimiter; // "" when the input is no edge list
+  bool headerLine = false;
   unsigned int nodes = 0;
   unsigned int edges = 0;
   std::optional<analysis::PartitionStats> partition; // for communities only

@@ -72,9 +72,30 @@ void addRunOptions(CLI::App &command, vmr::cli::RunOptions &options, long long &
                   "tsv)")
       ->check(CLI::IsMember({"tsv", "csv", "json", "graphml", "gml", "gexf"}));
   addInputFormatOption(command, options.inputFormat);
+  command
+      .add_option_function<std::string>(
+          "--delimiter",
+          [&options](const std::string &name) {
+            using vmr::graphio::Delimiter;
+            options.read.delimiter = name == "tab"     ? Delimiter::Tab
+                                     : name == "comma" ? Delimiter::Comma
+                                     : name == "space" ? Delimiter::Space
+                                                       : Delimiter::Auto;
+          },
+          "How edge-list fields are separated: tab, comma (CSV), space (runs of blanks) or "
+          "auto (decided from the file, the default)")
+      ->check(CLI::IsMember({"auto", "tab", "comma", "space"}));
+  CLI::Option *header = command.add_flag_callback(
+      "--header", [&options] { options.read.header = vmr::graphio::HeaderLine::Present; },
+      "The edge list's first data line is a header (default: decided from the file)");
+  command
+      .add_flag_callback(
+          "--no-header", [&options] { options.read.header = vmr::graphio::HeaderLine::Absent; },
+          "The edge list's first data line is an edge")
+      ->excludes(header);
   command.add_flag("--weights", options.read.weights,
-                   "Read edge weights (the 'weight' attribute, Pajek's third column) and hand "
-                   "them to a measure with a 'weight' parameter");
+                   "Read edge weights (an edge list's third column, the 'weight' attribute, "
+                   "Pajek's third column) and hand them to a measure with a 'weight' parameter");
   command.add_option("--seed", seed, "Seed of the random sequence (0 to 4294967295)")
       ->check(CLI::Range(0LL, static_cast<long long>(UINT_MAX)));
   command

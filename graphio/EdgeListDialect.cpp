@@ -132,10 +132,14 @@ bool isNumber(std::string_view text) {
   return parseDecimal(text, ignored);
 }
 
-struct SplitLine {
-  edgelist::LineFields fields;
-  const SampleLine *line;
-};
+// Whether a name of the line was written in quotes (its text then lies in
+// the arena, or right after a quote).
+bool wasQuoted(std::string_view line, std::string_view name) {
+  const char *at = name.data();
+  if (at < line.data() || at > line.data() + line.size())
+    return true;
+  return at > line.data() && at[-1] == '"';
+}
 
 Delimiter chooseDelimiter(const std::vector<SampleLine> &lines, const std::string &file,
                           const NoteSink &notes) {
@@ -166,7 +170,7 @@ Delimiter chooseDelimiter(const std::vector<SampleLine> &lines, const std::strin
     if (f.fault != edgelist::LineFault::None)
       continue;
     for (std::string_view name : f.names) {
-      if (comma && std::any_of(name.begin(), name.end(), isBlank)) {
+      if (comma && !wasQuoted(l.text, name) && std::any_of(name.begin(), name.end(), isBlank)) {
         note(l.line, "fields are separated by commas, and the blanks in names such as " +
                          quoted(name) + " are kept (--delimiter space splits at blanks)");
         return chosen;

@@ -23,8 +23,8 @@ std::string describeFault(const LineFields &f, Delimiter delimiter) {
     if (delimiter == Delimiter::Space)
       return "only one node name on the line; an edge needs a source and a target";
     return std::string("only one node name on the line; an edge needs a source and a target "
-                       "(fields are separated by ") +
-           separated + " in this file; --delimiter says otherwise)";
+                       "(fields are read as separated by ") +
+           separated + "; --delimiter sets how)";
   case LineFault::EmptyName:
     return "column " + std::to_string(f.column) + " is empty; an edge needs two node names" +
            (delimiter == Delimiter::Tab ? " (two tabs in a row? --delimiter space takes a run of "
