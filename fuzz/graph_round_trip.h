@@ -14,13 +14,18 @@
 //   weight is a double.
 // - Graph files are read with weights (ReadOptions::weights) when the first
 //   byte is odd, so that both ways are fuzzed.
-// - Edge lists are also read in pieces (sizes taken from the first byte), which
-//   must give what one piece gives: the same graph or the same error.
+// - Edge lists are read with options taken from the first byte instead: bits
+//   4 and 5 the delimiter (0 auto, then tab, comma, space), bit 6 weights; the
+//   header is decided from the content. They are also read in pieces on
+//   several threads with tiny blocks (sizes taken from the first byte), which
+//   must give what one piece on one thread gives: the same graph and notes,
+//   or the same error.
 // - Edge lists and Pajek have no writer in the program; roundTrip writes an
-//   edge list as one line per edge, "SOURCE TARGET", after a comment line (so
-//   that a name starting with the bytes of a byte-order mark is not taken for
-//   one), and Pajek as "*Vertices N", one line 'i "name"' per vertex, then
-//   "*Arcs" or "*Edges" lines "i j [weight]".
+//   edge list as one CSV line per edge, every field quoted,
+//   "SOURCE","TARGET"[,WEIGHT], after a comment line (so that a name starting
+//   with the bytes of a byte-order mark is not taken for one), read back as
+//   CSV without a header, and Pajek as "*Vertices N", one line 'i "name"'
+//   per vertex, then "*Arcs" or "*Edges" lines "i j [weight]".
 // - GML is written in ASCII, every byte of a name that is not UTF-8 as the
 //   reference of its Latin-1 reading: such a name comes back in that reading.
 // - A writer may refuse a graph its format cannot carry (OutputError: the
@@ -58,10 +63,18 @@ namespace vmrfuzz {
 
 enum class GraphFormat { EdgeList, Gml, Graphml, Pajek, Gexf };
 
-// What a read gave: a graph or the error message.
+// What a read gave: a graph or the error message, and the notes of an edge
+// list.
 struct ReadOutcome {
   std::optional<vmr::graphio::LoadedGraph> graph;
   std::string error;
+  std::vector<std::string> notes;
+};
+
+// How an edge list is read: its options and the division of the work.
+struct EdgeListRead {
+  vmr::graphio::ReadOptions options;
+  vmr::graphio::EdgeListSettings settings{1, 0};
 };
 
 inline std::string printable(std::string_view bytes) {
@@ -80,14 +93,17 @@ inline std::string printable(std::string_view bytes) {
 }
 
 // Reads content; throws whatever the reader throws but InputError.
+// An edge list is read as how says, the other formats with weights or not.
 inline ReadOutcome readGraph(GraphFormat format, std::string_view content, std::size_t piece = 0,
-                             bool weights = false) {
+                             bool weights = false, const EdgeListRead &how = {}) {
   ReadOutcome outcome;
   vmr::graphio::ReadOptions options;
   options.weights = weights;
   try {
     if (format == GraphFormat::EdgeList) {
-      vmr::graphio::EdgeListParser parser("fuzz.edges", nullptr);
+      vmr::graphio::EdgeListParser parser(
+          "fuzz.edges", [&outcome](const std::string &n) { outcome.notes.push_back(n); },
+          how.options, how.settings);
       if (piece == 0) {
         parser.feed(content.data(), content.size());
       } else {
@@ -111,12 +127,26 @@ inline ReadOutcome readGraph(GraphFormat format, std::string_view content, std::
   return outcome;
 }
 
+inline void quoteCsv(std::string &out, std::string_view field) {
+  out.push_back('"');
+  for (char c : field) {
+    out.push_back(c);
+    if (c == '"')
+      out.push_back('"');
+  }
+  out.push_back('"');
+}
+
 inline void writeEdgeList(std::string &out, const vmr::graphio::LoadedGraph &g) {
   out += "# written back\n";
   for (vmr::edge e : g.graph->edges()) {
-    out += g.name(g.indexOf(g.graph->source(e)));
-    out.push_back(' ');
-    out += g.name(g.indexOf(g.graph->target(e)));
+    quoteCsv(out, g.name(g.indexOf(g.graph->source(e))));
+    out.push_back(',');
+    quoteCsv(out, g.name(g.indexOf(g.graph->target(e))));
+    if (g.weights) {
+      out.push_back(',');
+      vmr::graphio::appendDouble(out, g.weights->getEdgeValue(e));
+    }
     out.push_back('\n');
   }
 }
@@ -247,13 +277,25 @@ inline bool roundTrip(GraphFormat format, const std::uint8_t *data, std::size_t 
   const std::string_view content(reinterpret_cast<const char *>(data), size);
   const bool weights = format != GraphFormat::EdgeList && size > 0 && (data[0] & 1) != 0;
   try {
-    ReadOutcome first = readGraph(format, content, 0, weights);
+    EdgeListRead how;
+    if (format == GraphFormat::EdgeList && size > 0) {
+      const vmr::graphio::Delimiter delimiters[] = {
+          vmr::graphio::Delimiter::Auto, vmr::graphio::Delimiter::Tab,
+          vmr::graphio::Delimiter::Comma, vmr::graphio::Delimiter::Space};
+      how.options.delimiter = delimiters[(data[0] >> 4) & 3];
+      how.options.weights = (data[0] & 0x40) != 0;
+    }
+    ReadOutcome first = readGraph(format, content, 0, weights, how);
     if (format == GraphFormat::EdgeList && size > 0) {
       const std::size_t piece = 1 + data[0] % 7;
-      ReadOutcome pieces = readGraph(format, content, piece);
-      if (first.graph.has_value() != pieces.graph.has_value() || first.error != pieces.error) {
-        failure = "read in pieces of " + std::to_string(piece) + " gives '" + pieces.error +
-                  "', in one '" + first.error + "'";
+      EdgeListRead split = how;
+      split.settings = {2 + data[0] % 3, std::size_t(1) + data[0] % 13};
+      ReadOutcome pieces = readGraph(format, content, piece, weights, split);
+      if (first.graph.has_value() != pieces.graph.has_value() || first.error != pieces.error ||
+          first.notes != pieces.notes) {
+        failure = "read in pieces of " + std::to_string(piece) + " on " +
+                  std::to_string(split.settings.threads) + " threads gives '" + pieces.error +
+                  "', in one '" + first.error + "' (or other notes)";
         return false;
       }
       if (first.graph) {
@@ -291,7 +333,11 @@ inline bool roundTrip(GraphFormat format, const std::uint8_t *data, std::size_t 
       written = sink.text();
     }
 
-    ReadOutcome second = readGraph(format, written, 0, weights);
+    EdgeListRead back;
+    back.options.delimiter = vmr::graphio::Delimiter::Comma;
+    back.options.header = vmr::graphio::HeaderLine::Absent;
+    back.options.weights = how.options.weights;
+    ReadOutcome second = readGraph(format, written, 0, weights, back);
     if (!second.graph) {
       failure =
           "the written form is refused: " + second.error + "\nwritten:\n" + printable(written);

@@ -261,6 +261,7 @@ struct Hostile {
   std::string where;              // a refusal's message starts "vemora: " + where
   std::string reason;             // and holds this
   std::vector<std::string> names; // a success's nodes, in the order of the result
+  std::string notes;              // a success's standard error (notes only, with -q)
   bool unprivileged = false;
   std::string output = "out.tsv";
   std::vector<std::string> extra; // more options
@@ -275,8 +276,9 @@ std::function<void(const fs::path &)> content(std::string file, std::string byte
 
 // A run that must succeed with these nodes.
 Hostile accepted(std::string label, std::string file, std::string bytes,
-                 std::vector<std::string> names) {
+                 std::vector<std::string> names, std::string notes = "") {
   Hostile h;
+  h.notes = std::move(notes);
   h.label = std::move(label);
   h.make = content(file, std::move(bytes));
   h.file = std::move(file);
@@ -313,10 +315,11 @@ std::vector<Hostile> hostileCases() {
   const std::string ten(10u << 20, 'x');
   std::vector<Hostile> cases = {
       // Nothing to read.
-      accepted("EmptyEdgeList", "g.edges", "", {}),
+      accepted("EmptyEdgeList", "g.edges", "", {}, "vemora: g.edges: note: no edges were found\n"),
       refused("EmptyGml", "g.gml", "", "g.gml: ", "no 'graph"),
       refused("EmptyGraphml", "g.graphml", "", "g.graphml: ", "No document element"),
-      accepted("OnlyCommentsEdgeList", "g.edges", "# a\n% b\n\n   # c\n", {}),
+      accepted("OnlyCommentsEdgeList", "g.edges", "# a\n% b\n\n   # c\n", {},
+               "vemora: g.edges: note: no edges were found\n"),
       refused("OnlyCommentsGml", "g.gml", "# a\n# b\n", "g.gml: ", "no 'graph"),
       refused("OnlyCommentsGraphml", "g.graphml", "<?xml version=\"1.0\"?>\n<!-- a -->\n",
               "g.graphml: ", "No document element"),
@@ -349,6 +352,14 @@ std::vector<Hostile> hostileCases() {
                {"4294967295", "-18446744073709551617"}),
       refused("RealAsGmlId", "g.gml", "graph [\n node [ id 1.5 ]\n]\n",
               "g.gml:2: ", "must be an integer or a string"),
+      // Content over extension, and line ends of every kind.
+      refused("GmlInATextFile", "g.txt", "graph [\n node [ id 1 ]\n]\n", "g.txt:1: ",
+              "looks like GML, not an edge list; --input-format gml"),
+      refused("GraphmlInATextFile", "g.txt", "<?xml version=\"1.0\"?>\n<graphml/>\n",
+              "g.txt:1: ", "looks like XML (GraphML?), not an edge list; --input-format graphml"),
+      accepted("CrOnlyLineEnds", "g.edges", "a b\rb c\rc a", {"a", "b", "c"}),
+      refused("CsvQuoteOverALineBreak", "g.csv", "a,\"b\nc\",d\n", "g.csv:1: ",
+              "a quoted field is not closed on its line"),
       // Broken structure.
       refused("MissingColumn", "g.edges", "a b\nc\n", "g.edges:2: ", "only one node name"),
       refused("GmlUnclosed", "g.gml", "graph [\n node [ id 1 ]\n", "g.gml:1: ", "never closed"),
@@ -508,7 +519,7 @@ TEST_P(HostileInput, ExactStatusLocatedMessageNothingLeft) {
   ASSERT_EQ(r.status, c.status) << r.err;
   EXPECT_EQ(r.out, "");
   if (c.status == 0) {
-    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.err, c.notes);
     std::string table = "node\tcommunity\n";
     const std::string written = readFile(dir.path(c.output));
     std::vector<std::string> names;

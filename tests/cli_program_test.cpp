@@ -296,14 +296,65 @@ TEST(Program, RunWritesAnyMeasureAsDoubles) {
     EXPECT_EQ(a[i], b[i]);
 }
 
-TEST(Program, ExtraColumnsGetOneNote) {
+// The edge-list options and notes, end to end: what is read, what is said
+// on standard error, and what --summary-json records of the choice.
+struct EdgeListRun {
+  const char *label;
+  std::string text;
+  std::vector<std::string> options;
+  std::string err; // exactly
+  std::vector<std::string> nodes;
+  std::string delimiter;
+  bool header;
+};
+
+TEST(Program, EdgeListOptionsNotesAndSummary) {
+  const EdgeListRun runs[] = {
+      {"WeightsIgnored", "a b 1.0\nb c 2.0\n", {},
+       "vemora: w.edges:1: note: the third column holds numbers (weights?), ignored without "
+       "--weights (here and on later lines)\n",
+       {"a", "b", "c"}, "space", false},
+      {"WeightsRead", "a b 1.0\nb c 2.0\n", {"--weights"}, "", {"a", "b", "c"}, "space", false},
+      {"OtherColumns", "a b x\nb c y\n", {},
+       "vemora: w.edges:1: note: columns after the second are ignored (here and on later "
+       "lines)\n",
+       {"a", "b", "c"}, "space", false},
+      {"CsvHeader", "source,target\n\"x, y\",z\n", {},
+       "vemora: w.edges:1: note: the first line 'source,target' is taken as a header, not as an "
+       "edge (--no-header reads it as an edge)\n",
+       {"x, y", "z"}, "comma", true},
+      {"NoHeader", "source,target\nx,z\n", {"--no-header", "--delimiter", "comma"}, "",
+       {"source", "target", "x", "z"}, "comma", false},
+      {"HeaderAndSpace", "p q\nx,y z\n", {"--header", "--delimiter", "space"}, "",
+       {"x,y", "z"}, "space", true},
+      {"NoEdges", "# nothing\n", {}, "vemora: w.edges: note: no edges were found\n", {}, "space",
+       false},
+  };
+  for (const EdgeListRun &run : runs) {
+    SCOPED_TRACE(run.label);
+    TempDir dir;
+    writeFile(dir.path("w.edges"), run.text);
+    std::vector<std::string> args = {"communities", "w.edges", "-q", "--seed", "1",
+                                     "--summary-json", "s.json"};
+    args.insert(args.end(), run.options.begin(), run.options.end());
+    Outcome r = vemora(dir, args);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, run.err);
+    std::vector<std::string> nodes;
+    for (const std::string &l : lines(r.out))
+      nodes.push_back(l.substr(0, l.find('\t')));
+    ASSERT_FALSE(nodes.empty());
+    nodes.erase(nodes.begin()); // the header
+    EXPECT_EQ(nodes, run.nodes);
+    auto summary = nlohmann::json::parse(readFile(dir.path("s.json")));
+    EXPECT_EQ(summary["delimiter"], run.delimiter);
+    EXPECT_EQ(summary["header"], run.header);
+  }
+  // Options that contradict each other or name no delimiter are usage errors.
   TempDir dir;
-  writeFile(dir.path("w.edges"), "a b 1.0\nb c 2.0\n");
-  Outcome r = vemora(dir, {"communities", "w.edges", "-q"});
-  ASSERT_EQ(r.status, 0);
-  EXPECT_EQ(
-      r.err,
-      "vemora: w.edges:1: note: columns after the second are ignored (here and on later lines)\n");
+  writeFile(dir.path("w.edges"), "a b\n");
+  EXPECT_EQ(vemora(dir, {"communities", "w.edges", "--header", "--no-header"}).status, 108);
+  EXPECT_EQ(vemora(dir, {"communities", "w.edges", "--delimiter", "semicolon"}).status, 105);
 }
 
 TEST(Program, ListsPlugins) {
