@@ -141,12 +141,11 @@ bool wasQuoted(std::string_view line, std::string_view name) {
   return at > line.data() && at[-1] == '"';
 }
 
-Delimiter chooseDelimiter(const std::vector<SampleLine> &lines, const std::string &file,
-                          const NoteSink &notes) {
-  auto note = [&](std::size_t line, const std::string &text) {
-    if (notes)
-      notes(location(file, line) + "note: " + text);
-  };
+// Notes by line, given out in line order once the dialect is decided.
+using Said = std::vector<std::pair<std::size_t, std::string>>;
+
+Delimiter chooseDelimiter(const std::vector<SampleLine> &lines, Said &said) {
+  auto note = [&](std::size_t line, const std::string &text) { said.emplace_back(line, text); };
   if (lines.empty())
     return Delimiter::Space;
   auto hasTab = [](const SampleLine &l) { return l.text.find('\t') != std::string_view::npos; };
@@ -186,8 +185,7 @@ Delimiter chooseDelimiter(const std::vector<SampleLine> &lines, const std::strin
 }
 
 // Whether the first sampled line is a header, with the note that says so.
-bool guessHeader(const std::vector<SampleLine> &lines, Delimiter delimiter,
-                 const std::string &file, const NoteSink &notes) {
+bool guessHeader(const std::vector<SampleLine> &lines, Delimiter delimiter, Said &said) {
   std::deque<std::string> arena;
   auto split = [&](const SampleLine &l) {
     edgelist::LineFields f;
@@ -208,12 +206,14 @@ bool guessHeader(const std::vector<SampleLine> &lines, Delimiter delimiter,
                                [&](const SampleLine &l) { return numeric(split(l)); });
     header = numbersBelow && lines.size() > 2;
   }
-  if (notes && header)
-    notes(location(file, lines[0].line) + "note: the first line " + quoted(lines[0].text) +
-          " is taken as a header, not as an edge (--no-header reads it as an edge)");
-  else if (notes && numbersBelow)
-    notes(location(file, lines[0].line) + "note: the first line " + quoted(lines[0].text) +
-          " is read as an edge although the next one holds numbers (--header skips it)");
+  if (header)
+    said.emplace_back(lines[0].line, "the first line " + quoted(lines[0].text) +
+                                         " is taken as a header, not as an edge (--no-header "
+                                         "reads it as an edge)");
+  else if (numbersBelow)
+    said.emplace_back(lines[0].line, "the first line " + quoted(lines[0].text) +
+                                         " is read as an edge although the next one holds "
+                                         "numbers (--header skips it)");
   return header;
 }
 
@@ -236,17 +236,23 @@ EdgeListDialect chooseDialect(std::string_view sample, const ReadOptions &option
   if (!lines.empty())
     refuseOtherFormats(lines[0], file);
   EdgeListDialect dialect;
-  dialect.delimiter = options.delimiter == Delimiter::Auto ? chooseDelimiter(lines, file, notes)
-                                                           : options.delimiter;
-  if (lines.empty())
-    return dialect;
-  dialect.header = options.header == HeaderLine::Present ||
-                   (options.header == HeaderLine::Auto &&
-                    guessHeader(lines, dialect.delimiter, file, notes));
-  if (dialect.header) {
-    dialect.headerLine = lines[0].line;
-    dialect.headerEnd = lines[0].next;
+  Said said;
+  dialect.delimiter =
+      options.delimiter == Delimiter::Auto ? chooseDelimiter(lines, said) : options.delimiter;
+  if (!lines.empty()) {
+    dialect.header = options.header == HeaderLine::Present ||
+                     (options.header == HeaderLine::Auto &&
+                      guessHeader(lines, dialect.delimiter, said));
+    if (dialect.header) {
+      dialect.headerLine = lines[0].line;
+      dialect.headerEnd = lines[0].next;
+    }
   }
+  std::stable_sort(said.begin(), said.end(),
+                   [](const auto &a, const auto &b) { return a.first < b.first; });
+  if (notes)
+    for (const auto &[line, text] : said)
+      notes(location(file, line) + "note: " + text);
   return dialect;
 }
 

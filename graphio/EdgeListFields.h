@@ -2,7 +2,10 @@
 // file's delimiter says:
 // - Space: a field is a run of bytes other than blanks (space, tab, \v, \f);
 // - Tab: fields are separated by single tabs; blanks (space, \v, \f) at the
-//   ends of a field are not part of it, blanks inside are;
+//   ends of a field are not part of it, blanks inside are; a field wholly in
+//   double quotes with every quote inside written twice (as pandas and
+//   Python's csv module write a TSV field that holds a quote) is the text
+//   inside, any other field is taken as it stands;
 // - Comma (RFC 4180): fields are separated by commas; a field in double
 //   quotes may hold commas, blanks and quotes (written twice); blanks (space,
 //   tab) around a field, quoted or not, are not part of it; a quote inside
@@ -130,13 +133,39 @@ inline const char *splitSpace(const char *p, const char *end, LineFields &f) {
   return p;
 }
 
-inline const char *splitTab(const char *p, const char *end, LineFields &f) {
+// A TSV field as Python's csv module quotes it: "..." with quotes doubled
+// inside; anything else stays as it is.
+inline std::string_view unquotedTsv(std::string_view field, std::deque<std::string> &arena) {
+  if (field.size() < 2 || field.front() != '"' || field.back() != '"')
+    return field;
+  std::string_view inside = field.substr(1, field.size() - 2);
+  bool doubled = false;
+  for (std::size_t i = 0; i < inside.size(); ++i)
+    if (inside[i] == '"') {
+      if (i + 1 == inside.size() || inside[i + 1] != '"')
+        return field;
+      doubled = true;
+      ++i;
+    }
+  if (!doubled)
+    return inside;
+  std::string &text = arena.emplace_back();
+  for (std::size_t i = 0; i < inside.size(); ++i) {
+    text.push_back(inside[i]);
+    if (inside[i] == '"')
+      ++i;
+  }
+  return text;
+}
+
+inline const char *splitTab(const char *p, const char *end, LineFields &f,
+                            std::deque<std::string> &arena) {
   for (unsigned column = 0; column < 2; ++column) {
     const char *begin = p;
     p = skipUntil(p, end, TAB | LINE_END | NUL);
     if (p < end && classOf(*p) == NUL)
       return fault(f, LineFault::Nul, column + 1, p);
-    f.names[column] = trimmed(begin, p, SPACE);
+    f.names[column] = unquotedTsv(trimmed(begin, p, SPACE), arena);
     if (column == 0 && atLineEnd(p, end))
       return fault(f, LineFault::OneName, 1, p);
     if (f.names[column].empty())
@@ -148,7 +177,7 @@ inline const char *splitTab(const char *p, const char *end, LineFields &f) {
     return p;
   const char *begin = ++p;
   p = skipUntil(p, end, TAB | LINE_END);
-  f.third = trimmed(begin, p, SPACE);
+  f.third = unquotedTsv(trimmed(begin, p, SPACE), arena);
   if (!atLineEnd(p, end)) {
     p = skipWhile(p, end, SPACE | TAB);
     f.more = !atLineEnd(p, end);
@@ -249,7 +278,7 @@ inline const char *splitLine(const char *p, const char *end, LineFields &f,
     return skipUntil(first, end, LINE_END);
   f.data = true;
   if constexpr (D == Delimiter::Tab)
-    return splitTab(p, end, f);
+    return splitTab(p, end, f, arena);
   else if constexpr (D == Delimiter::Comma)
     return splitComma(p, end, f, arena);
   else
