@@ -47,11 +47,11 @@ template <Delimiter D> void tokenizeAs(EdgeListBlock &block, bool weights) {
                     "node name is longer than " + std::to_string(limits::maxNameBytes) +
                         " bytes");
     if (weights) {
-      double w = 0;
-      if (f.third.empty())
-        return fail(block, line, "no weight in the third column (--weights reads one on every "
-                                 "edge line)");
-      if (!parseDecimal(f.third, w) || w < 0)
+      double w = 1; // as in the other formats, an edge without a weight weighs 1
+      if (f.third.empty()) {
+        if (block.unweightedLine == 0)
+          block.unweightedLine = line;
+      } else if (!parseDecimal(f.third, w) || w < 0)
         return fail(block, line,
                     "weight '" + printable(f.third.substr(0, 60)) +
                         "' is not a finite number >= 0");
@@ -83,6 +83,7 @@ void tokenize(EdgeListBlock &block, Delimiter delimiter, bool weights) {
   block.fault.clear();
   block.extraLine = 0;
   block.extraNumeric = false;
+  block.unweightedLine = 0;
   switch (delimiter) {
   case Delimiter::Tab:
     return tokenizeAs<Delimiter::Tab>(block, weights);

@@ -12,7 +12,7 @@
 //
 // Lines are checked against limits::maxLineBytes and names against
 // limits::maxNameBytes; with weights, the third field must be a decimal
-// number >= 0 (DecimalNumber.h).
+// number >= 0 (DecimalNumber.h), and an edge without one weighs 1.
 #ifndef VEMORA_GRAPHIO_EDGELISTBLOCK_H
 #define VEMORA_GRAPHIO_EDGELISTBLOCK_H
 
@@ -50,6 +50,8 @@ struct EdgeListBlock {
   // the first of them is a number.
   std::size_t extraLine = 0;
   bool extraNumeric = false;
+  // With weights, the first line without one (0: none); it weighs 1.
+  std::size_t unweightedLine = 0;
 };
 
 // Tokenises block.begin to block.end; never throws but std::bad_alloc.

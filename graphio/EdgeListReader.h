@@ -9,7 +9,8 @@
 // how each form splits a line. Every data line is "SOURCE TARGET ...": the
 // two node names (any bytes; "007" and "7" are two nodes); with
 // ReadOptions::weights the third field is the edge's weight, a finite
-// decimal number >= 0, kept in the edge property "weight". Columns that are
+// decimal number >= 0, kept in the edge property "weight" (an edge without
+// one weighs 1, with one note for the file). Columns that are
 // not read give one note for the whole file (saying so when they look like
 // weights). A line with one field is an error, not an isolated node; a file
 // without edges gives a graph without edges and a note.
@@ -98,6 +99,7 @@ private:
   bool afterCr = false; // the parsed bytes ended with a CR: drop an LF that follows
   std::size_t line = 0; // lines before pending
   bool notedColumns = false;
+  bool notedUnweighted = false;
   unsigned int edges = 0;
   std::vector<EdgeListBlock> blocks;
   std::size_t blockCount = 0;
