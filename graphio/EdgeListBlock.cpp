@@ -4,7 +4,6 @@
 #include "EdgeListFields.h"
 #include "Errors.h"
 #include "LoadedGraph.h"
-#include "NameTable.h"
 
 namespace vmr::graphio {
 
@@ -22,9 +21,11 @@ template <Delimiter D> void tokenizeAs(EdgeListBlock &block, bool weights) {
   const char *end = block.end;
   // About one record per 14 bytes in the files of integer names most often
   // read; reserving avoids the copies of growth.
-  block.edges.reserve(static_cast<std::size_t>(end - p) / 12 + 1);
+  const std::size_t expected = static_cast<std::size_t>(end - p) / 12 + 1;
+  block.names.reserve(2 * expected);
+  block.edgeLines.reserve(expected);
   if (weights)
-    block.weights.reserve(block.edges.capacity());
+    block.weights.reserve(expected);
   std::size_t line = 0;
   edgelist::LineFields f;
   while (p < end) {
@@ -63,11 +64,10 @@ template <Delimiter D> void tokenizeAs(EdgeListBlock &block, bool weights) {
       block.extraLine = line;
       block.extraNumeric = !f.third.empty() && parseDecimal(f.third, ignored);
     }
-    block.edges.push_back(EdgeRecord{
-        f.names[0].data(), f.names[1].data(), static_cast<std::uint32_t>(f.names[0].size()),
-        static_cast<std::uint32_t>(f.names[1].size()),
-        static_cast<std::uint32_t>(hashName(f.names[0])),
-        static_cast<std::uint32_t>(hashName(f.names[1])), static_cast<std::uint32_t>(line)});
+    for (std::string_view name : f.names)
+      block.names.push_back(NameRef{name.data(), static_cast<std::uint32_t>(name.size()),
+                                    static_cast<std::uint32_t>(hashName(name))});
+    block.edgeLines.push_back(static_cast<std::uint32_t>(line));
   }
   block.lines = line;
 }
@@ -76,7 +76,8 @@ template <Delimiter D> void tokenizeAs(EdgeListBlock &block, bool weights) {
 
 void tokenize(EdgeListBlock &block, Delimiter delimiter, bool weights) {
   block.lines = 0;
-  block.edges.clear();
+  block.names.clear();
+  block.edgeLines.clear();
   block.weights.clear();
   block.arena.clear();
   block.faultLine = 0;

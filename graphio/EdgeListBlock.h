@@ -2,9 +2,9 @@
 // records, independently of every other block, so that the blocks of a
 // file can be tokenised on several threads at once.
 //
-// A record holds its two names (views into the block's bytes, or into its
-// arena for a quoted name with doubled quotes), their hashes (hashName, the
-// part NameTable uses) and its line within the block. Tokenising stops at
+// An edge is its two names (views into the block's bytes, or into its arena
+// for a quoted name with doubled quotes) with their hashes (hashName, the
+// part NameTable uses), source then target, and its line within the block. Tokenising stops at
 // the block's first faulty line: the records before it are kept, and the
 // fault waits in the block until the reader, going through the blocks in
 // order, reaches it; so the reader reports the first faulty line of the
@@ -16,6 +16,7 @@
 #ifndef VEMORA_GRAPHIO_EDGELISTBLOCK_H
 #define VEMORA_GRAPHIO_EDGELISTBLOCK_H
 
+#include "NameTable.h"
 #include "ReadOptions.h"
 
 #include <cstddef>
@@ -27,22 +28,15 @@
 
 namespace vmr::graphio {
 
-struct EdgeRecord {
-  const char *source;
-  const char *target;
-  std::uint32_t sourceSize, targetSize;
-  std::uint32_t sourceHash, targetHash;
-  std::uint32_t line; // 1-based, within the block
-};
-
 struct EdgeListBlock {
   const char *begin = nullptr;
   const char *end = nullptr; // after a line end, or the end of the input
 
   // Filled by tokenize().
   std::size_t lines = 0; // lines started in the block
-  std::vector<EdgeRecord> edges;
-  std::vector<double> weights; // one per record, when weights are read
+  std::vector<NameRef> names;        // two per edge
+  std::vector<std::uint32_t> edgeLines; // one per edge, 1-based within the block
+  std::vector<double> weights;       // one per edge, when weights are read
   std::deque<std::string> arena;
   std::size_t faultLine = 0; // 0: no fault
   std::string fault;

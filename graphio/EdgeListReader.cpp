@@ -152,9 +152,23 @@ void EdgeListParser::parse(std::size_t bytes) {
     return;
   cutBlocks(bytes);
   tokenizeBlocks();
+  const unsigned int *batched = nullptr;
+  if (threads > 1 && blockCount > 1) {
+    // The names of the blocks up to the first faulty one, at once.
+    runs.clear();
+    for (std::size_t k = 0; k < blockCount; ++k) {
+      runs.emplace_back(blocks[k].names.data(), blocks[k].names.size());
+      if (blocks[k].faultLine != 0)
+        break;
+    }
+    result.names.insertBatch(runs, indices, threads);
+    batched = indices.data();
+  }
   for (std::size_t k = 0; k < blockCount; ++k) {
-    addBlock(blocks[k], line);
+    addBlock(blocks[k], line, batched);
     line += blocks[k].lines;
+    if (batched != nullptr)
+      batched += blocks[k].names.size();
   }
   dropParsed(bytes);
 }
@@ -203,18 +217,12 @@ void EdgeListParser::tokenizeBlocks() {
     throw std::bad_alloc();
 }
 
-unsigned int EdgeListParser::nodeFor(std::string_view name, std::uint32_t hash,
-                                     std::size_t where) {
-  auto [index, inserted] = result.names.insertHashed(name, hash);
-  if (inserted && index >= limits::maxNodes)
-    throw InputError(file, where, "more than " + std::to_string(limits::maxNodes) + " nodes");
-  return index;
-}
-
-// The names of the block's records enter the table in file order, each
-// table slot fetched a few records ahead of its use; then the edges enter
-// the graph, and the block's fault, if any, is raised.
-void EdgeListParser::addBlock(EdgeListBlock &block, std::size_t firstLine) {
+// The names of the block's edges enter the table in file order (each table
+// slot fetched a few names ahead of its use), unless a batch has already
+// given their indices; then the edges enter the graph, and the block's
+// fault, if any, is raised.
+void EdgeListParser::addBlock(EdgeListBlock &block, std::size_t firstLine,
+                              const unsigned int *batched) {
   if (block.extraLine != 0 && !notedColumns) {
     notedColumns = true;
     if (notes)
@@ -225,27 +233,32 @@ void EdgeListParser::addBlock(EdgeListBlock &block, std::size_t firstLine) {
                                   : "columns after the second are ignored") +
             " (here and on later lines)");
   }
-  constexpr std::size_t ahead = 8;
-  const std::vector<EdgeRecord> &records = block.edges;
-  const std::size_t n = records.size();
-  for (std::size_t i = 0; i < n && i < ahead; ++i) {
-    result.names.prefetch(records[i].sourceHash);
-    result.names.prefetch(records[i].targetHash);
-  }
+  constexpr std::size_t ahead = 16;
+  const std::vector<NameRef> &names = block.names;
+  const std::size_t n = block.edgeLines.size();
+  if (batched == nullptr)
+    for (std::size_t i = 0; i < names.size() && i < ahead; ++i)
+      result.names.prefetch(names[i].hash);
   ends.clear();
   ends.reserve(n);
   for (std::size_t i = 0; i < n; ++i) {
-    if (i + ahead < n) {
-      result.names.prefetch(records[i + ahead].sourceHash);
-      result.names.prefetch(records[i + ahead].targetHash);
+    const std::size_t where = firstLine + block.edgeLines[i];
+    unsigned int end[2];
+    for (unsigned int j = 0; j < 2; ++j) {
+      const std::size_t k = 2 * i + j;
+      if (batched != nullptr) {
+        end[j] = batched[k];
+      } else {
+        if (k + ahead < names.size())
+          result.names.prefetch(names[k + ahead].hash);
+        end[j] = result.names.insertHashed({names[k].data, names[k].size}, names[k].hash).first;
+      }
+      if (end[j] >= limits::maxNodes)
+        throw InputError(file, where, "more than " + std::to_string(limits::maxNodes) + " nodes");
     }
-    const EdgeRecord &r = records[i];
-    const std::size_t where = firstLine + r.line;
-    unsigned int source = nodeFor({r.source, r.sourceSize}, r.sourceHash, where);
-    unsigned int target = nodeFor({r.target, r.targetSize}, r.targetHash, where);
     if (edges + ends.size() >= limits::maxEdges)
       throw InputError(file, where, "more than " + std::to_string(limits::maxEdges) + " edges");
-    ends.emplace_back(source, target);
+    ends.emplace_back(end[0], end[1]);
   }
   addEdges(ends, block.weights);
   if (block.faultLine != 0)

@@ -25,11 +25,12 @@
 //
 // Work: the bytes are gathered into chunks of whole lines; each chunk is cut
 // at line ends into blocks, the blocks are tokenised (EdgeListBlock.h) on
-// the threads of OpenMP, then their names enter the name table and their
-// edges are kept by name index in file order on the calling thread; the
-// graph is built from them at the end in one bulk addition. Memory is the
-// graph, the names, and one chunk with its records (a few megabytes per
-// thread).
+// the threads of OpenMP, their names enter the name table in one batch
+// split among the threads by shard (NameTable::insertBatch), then their
+// edges are kept by name index in file order; the graph is built from them
+// at the end in one bulk addition. On one thread each block's names are
+// inserted one after another instead. Memory is the graph, the names, and
+// one chunk with its edges (a few megabytes per thread).
 #ifndef VEMORA_GRAPHIO_EDGELISTREADER_H
 #define VEMORA_GRAPHIO_EDGELISTREADER_H
 
@@ -77,11 +78,10 @@ private:
   void parse(std::size_t bytes);
   void cutBlocks(std::size_t bytes);
   void tokenizeBlocks();
-  void addBlock(EdgeListBlock &block, std::size_t firstLine);
+  void addBlock(EdgeListBlock &block, std::size_t firstLine, const unsigned int *batched);
   void addEdges(const std::vector<std::pair<unsigned int, unsigned int>> &ends,
                 const std::vector<double> &weights);
   void buildGraph();
-  unsigned int nodeFor(std::string_view name, std::uint32_t hash, std::size_t line);
   [[noreturn]] void failLongLine();
 
   std::string file;
@@ -105,6 +105,8 @@ private:
   std::size_t blockCount = 0;
   std::vector<std::pair<unsigned int, unsigned int>> ends;
   std::vector<double> keptWeights; // one per kept edge, when weights are read
+  std::vector<NameTable::Run> runs;
+  std::vector<unsigned int> indices;
 };
 
 LoadedGraph readEdgeList(InputSource &input, const ReadOptions &options, NoteSink notes,

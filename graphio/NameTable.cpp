@@ -1,5 +1,7 @@
 #include "NameTable.h"
 
+#include <omp.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -10,7 +12,8 @@ namespace {
 constexpr std::size_t chunkSize = std::size_t(1) << 20;
 // Chunks double from this size up to chunkSize, so that a small table (most
 // graphs, and every table a fuzzing run makes) does not take a whole one.
-constexpr std::size_t firstChunkSize = std::size_t(4) << 10;
+constexpr std::size_t firstChunkSize = std::size_t(1) << 10;
+constexpr std::size_t firstSlots = 16;
 
 inline std::uint64_t mix(std::uint64_t x) {
   x ^= x >> 32;
@@ -42,7 +45,12 @@ std::uint64_t hashName(std::string_view name) {
   return mix(h);
 }
 
-NameTable::NameTable() : slots(64, Slot{0, 0, 0}) {}
+NameTable::NameTable() : shards(std::size_t(1) << shardBits) {
+  for (std::size_t i = 0; i < shards.size(); ++i) {
+    shards[i].top = static_cast<std::uint32_t>(i << (32 - shardBits)) & PENDING;
+    shards[i].slots.assign(firstSlots, Slot{0, 0, 0});
+  }
+}
 
 std::uint64_t NameTable::shortKey(std::string_view name) {
   if (name.size() > 7)
@@ -53,78 +61,220 @@ std::uint64_t NameTable::shortKey(std::string_view name) {
   return key;
 }
 
-const char *NameTable::store(std::string_view name) {
+const char *NameTable::store(Shard &s, std::string_view name) {
   if (name.size() > chunkSize / 4) {
     // A large name gets a block of its own, so the space left in the current
     // chunk is not wasted.
-    chunks.push_back(std::make_unique<char[]>(name.size()));
-    std::memcpy(chunks.back().get(), name.data(), name.size());
-    return chunks.back().get();
+    s.chunks.push_back(std::make_unique<char[]>(name.size()));
+    std::memcpy(s.chunks.back().get(), name.data(), name.size());
+    return s.chunks.back().get();
   }
-  if (name.size() > chunkLeft) {
+  if (name.size() > s.chunkLeft) {
     std::size_t size =
-        std::min(chunkSize, firstChunkSize << std::min<std::size_t>(chunks.size(), 8));
+        std::min(chunkSize, firstChunkSize << std::min<std::size_t>(s.chunks.size(), 10));
     size = std::max(size, name.size());
-    chunks.push_back(std::make_unique<char[]>(size));
-    chunkFree = chunks.back().get();
-    chunkLeft = size;
+    s.chunks.push_back(std::make_unique<char[]>(size));
+    s.chunkFree = s.chunks.back().get();
+    s.chunkLeft = size;
   }
-  char *at = chunkFree;
+  char *at = s.chunkFree;
   if (!name.empty())
     std::memcpy(at, name.data(), name.size());
-  chunkFree += name.size();
-  chunkLeft -= name.size();
+  s.chunkFree += name.size();
+  s.chunkLeft -= name.size();
   return at;
 }
 
-void NameTable::grow() {
-  std::vector<Slot> bigger(slots.size() * 2, Slot{0, 0, 0});
+void NameTable::grow(Shard &s) {
+  std::vector<Slot> bigger(s.slots.size() * 2, Slot{0, 0, 0});
   std::size_t mask = bigger.size() - 1;
-  for (const Slot &old : slots) {
+  for (const Slot &old : s.slots) {
     if (old.index == 0)
       continue;
-    std::size_t s = old.hash & mask;
-    while (bigger[s].index != 0)
-      s = (s + 1) & mask;
-    bigger[s] = old;
+    std::size_t at = old.hash & mask;
+    while (bigger[at].index != 0)
+      at = (at + 1) & mask;
+    bigger[at] = old;
+    if ((old.hash & PENDING) != s.top)
+      s.pending[old.index - 1].slot = at;
   }
-  slots.swap(bigger);
+  s.slots.swap(bigger);
 }
 
-std::size_t NameTable::locate(std::string_view name, std::uint64_t hash, std::uint64_t key) const {
-  std::uint32_t h = static_cast<std::uint32_t>(hash);
-  std::size_t mask = slots.size() - 1;
-  std::size_t s = h & mask;
-  for (;; s = (s + 1) & mask) {
-    const Slot &slot = slots[s];
+std::size_t NameTable::locate(const Shard &s, std::string_view name, std::uint32_t hash,
+                              std::uint64_t key) const {
+  std::size_t mask = s.slots.size() - 1;
+  for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+    const Slot &slot = s.slots[at];
     if (slot.index == 0)
-      return s;
-    if (slot.hash != h || slot.key != key)
+      return at;
+    if ((slot.hash | PENDING) != (hash | PENDING) || slot.key != key)
       continue;
     if (key != 0)
-      return s; // a short name is its key
-    const Entry &e = entries[slot.index - 1];
-    if (e.size == name.size() && std::memcmp(e.data, name.data(), e.size) == 0)
-      return s;
+      return at; // a short name is its key
+    const char *data;
+    std::size_t size;
+    if (slot.hash == hash) {
+      data = entries[slot.index - 1].data;
+      size = entries[slot.index - 1].size;
+    } else {
+      data = s.pending[slot.index - 1].data;
+      size = s.pending[slot.index - 1].size;
+    }
+    if (size == name.size() && std::memcmp(data, name.data(), size) == 0)
+      return at;
   }
 }
 
 std::pair<unsigned int, bool> NameTable::insertHashed(std::string_view name, std::uint64_t hash) {
-  std::uint64_t key = shortKey(name);
-  std::size_t s = locate(name, hash, key);
-  if (slots[s].index != 0)
-    return {slots[s].index - 1, false};
-  unsigned int index = static_cast<unsigned int>(entries.size());
-  entries.push_back(Entry{store(name), name.size()});
-  slots[s] = Slot{static_cast<std::uint32_t>(hash), index + 1, key};
-  if (entries.size() * 2 > slots.size())
-    grow();
+  const std::uint32_t h = static_cast<std::uint32_t>(hash);
+  Shard &s = shards[shardOf(h)];
+  const std::uint64_t key = shortKey(name);
+  const std::size_t at = locate(s, name, h, key);
+  if (s.slots[at].index != 0)
+    return {s.slots[at].index - 1, false};
+  const unsigned int index = static_cast<unsigned int>(entries.size());
+  entries.push_back(Entry{store(s, name), name.size()});
+  s.slots[at] = Slot{h, index + 1, key};
+  if (++s.used * 2 > s.slots.size())
+    grow(s);
   return {index, true};
 }
 
 unsigned int NameTable::find(std::string_view name) const {
-  std::size_t s = locate(name, hashName(name), shortKey(name));
-  return slots[s].index == 0 ? npos : slots[s].index - 1;
+  const std::uint32_t h = static_cast<std::uint32_t>(hashName(name));
+  const Shard &s = shards[shardOf(h)];
+  const std::size_t at = locate(s, name, h, shortKey(name));
+  return s.slots[at].index == 0 ? npos : s.slots[at].index - 1;
+}
+
+void NameTable::insertShard(Shard &s, const std::uint32_t *positions, std::size_t count,
+                            const std::vector<const NameRef *> &refs,
+                            std::vector<unsigned int> &indices) {
+  constexpr std::size_t ahead = 8;
+  for (std::size_t k = 0; k < count; ++k) {
+    if (k + ahead < count) {
+      const std::uint32_t later = refs[positions[k + ahead]]->hash;
+      __builtin_prefetch(&s.slots[later & (s.slots.size() - 1)]);
+    }
+    const std::uint32_t p = positions[k];
+    const NameRef &r = *refs[p];
+    const std::string_view name(r.data, r.size);
+    const std::uint64_t key = shortKey(name);
+    const std::size_t at = locate(s, name, r.hash, key);
+    Slot &slot = s.slots[at];
+    if (slot.index != 0 && slot.hash == r.hash) {
+      indices[p] = slot.index - 1;
+      continue;
+    }
+    if (slot.index == 0) {
+      const std::uint32_t place = static_cast<std::uint32_t>(s.pending.size());
+      s.pending.push_back(Pending{store(s, name), r.size, p, at, 0});
+      slot = Slot{r.hash ^ PENDING, place + 1, key};
+      indices[p] = place;
+      if (++s.used * 2 > s.slots.size())
+        grow(s);
+    } else {
+      indices[p] = slot.index - 1; // pending since earlier in the batch
+    }
+    s.hits.push_back(p);
+  }
+}
+
+// Three steps, each parallel: the positions grouped by shard (in order
+// within each), each shard looking its names up and keeping the new ones
+// pending; then the new names numbered in order of their first position,
+// which a mark per position and a running sum give.
+void NameTable::insertBatch(const std::vector<Run> &runs, std::vector<unsigned int> &indices,
+                            int threads) {
+  std::vector<std::size_t> runStart(runs.size() + 1, 0);
+  for (std::size_t r = 0; r < runs.size(); ++r)
+    runStart[r + 1] = runStart[r] + runs[r].second;
+  const std::size_t total = runStart.back();
+  indices.resize(total);
+  if (total == 0)
+    return;
+  std::vector<const NameRef *> refs(total);
+  const long runCount = static_cast<long>(runs.size());
+#pragma omp parallel for num_threads(threads) schedule(dynamic, 1)
+  for (long r = 0; r < runCount; ++r)
+    for (std::size_t i = 0; i < runs[static_cast<std::size_t>(r)].second; ++i)
+      refs[runStart[static_cast<std::size_t>(r)] + i] = runs[static_cast<std::size_t>(r)].first + i;
+
+  const std::size_t shardCount = shards.size();
+  const std::size_t parts = static_cast<std::size_t>(std::max(threads, 1));
+  std::vector<std::size_t> counts(parts * shardCount, 0); // [part][shard], then offsets
+  auto partBegin = [&](std::size_t part) { return total * part / parts; };
+#pragma omp parallel for num_threads(threads) schedule(static, 1)
+  for (long part = 0; part < static_cast<long>(parts); ++part) {
+    std::size_t *c = &counts[static_cast<std::size_t>(part) * shardCount];
+    for (std::size_t p = partBegin(static_cast<std::size_t>(part));
+         p < partBegin(static_cast<std::size_t>(part) + 1); ++p)
+      ++c[shardOf(refs[p]->hash)];
+  }
+  std::vector<std::size_t> shardStart(shardCount + 1, 0);
+  std::size_t running = 0;
+  for (std::size_t s = 0; s < shardCount; ++s) {
+    shardStart[s] = running;
+    for (std::size_t part = 0; part < parts; ++part) {
+      std::size_t n = counts[part * shardCount + s];
+      counts[part * shardCount + s] = running;
+      running += n;
+    }
+  }
+  shardStart[shardCount] = running;
+  std::vector<std::uint32_t> order(total);
+#pragma omp parallel for num_threads(threads) schedule(static, 1)
+  for (long part = 0; part < static_cast<long>(parts); ++part) {
+    std::size_t *at = &counts[static_cast<std::size_t>(part) * shardCount];
+    for (std::size_t p = partBegin(static_cast<std::size_t>(part));
+         p < partBegin(static_cast<std::size_t>(part) + 1); ++p)
+      order[at[shardOf(refs[p]->hash)]++] = static_cast<std::uint32_t>(p);
+  }
+
+  bool outOfMemory = false;
+#pragma omp parallel for num_threads(threads) schedule(dynamic, 1)
+  for (long s = 0; s < static_cast<long>(shardCount); ++s) {
+    try {
+      const std::size_t begin = shardStart[static_cast<std::size_t>(s)];
+      insertShard(shards[static_cast<std::size_t>(s)], order.data() + begin,
+                  shardStart[static_cast<std::size_t>(s) + 1] - begin, refs, indices);
+    } catch (const std::bad_alloc &) {
+#pragma omp atomic write
+      outOfMemory = true;
+    }
+  }
+  if (outOfMemory)
+    throw std::bad_alloc();
+
+  // Numbering: rank[p] = the new names first met before position p.
+  std::vector<std::uint32_t> rank(total, 0);
+  for (Shard &s : shards)
+    for (const Pending &pe : s.pending)
+      rank[pe.first] = 1;
+  std::uint32_t sum = 0;
+  for (std::uint32_t &r : rank) {
+    const std::uint32_t here = r;
+    r = sum;
+    sum += here;
+  }
+  const std::size_t base = entries.size();
+  entries.resize(base + sum);
+#pragma omp parallel for num_threads(threads) schedule(dynamic, 1)
+  for (long i = 0; i < static_cast<long>(shardCount); ++i) {
+    Shard &s = shards[static_cast<std::size_t>(i)];
+    for (Pending &pe : s.pending) {
+      pe.index = static_cast<unsigned int>(base + rank[pe.first]);
+      entries[pe.index] = Entry{pe.data, pe.size};
+      Slot &slot = s.slots[pe.slot];
+      slot.hash ^= PENDING;
+      slot.index = pe.index + 1;
+    }
+    for (std::uint32_t p : s.hits)
+      indices[p] = s.pending[indices[p]].index;
+    s.pending.clear();
+    s.hits.clear();
+  }
 }
 
 } // namespace vmr::graphio

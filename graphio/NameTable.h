@@ -3,14 +3,19 @@
 // insert() hashes a name once and either finds it or appends it; the index it
 // returns is the name's position in order of first insertion (0, 1, 2, ...),
 // which the readers keep equal to the creation order of the nodes. Names are
-// copied into a private arena, so the caller's buffer may be reused at once,
+// copied into private arenas, so the caller's buffer may be reused at once,
 // and every string_view handed out stays valid as long as the table.
+// insertBatch() inserts many names at once on several threads with the same
+// indices as insert() one after another would give.
 //
-// Layout, chosen for tables far larger than the caches: open addressing with
-// linear probing (load at most one half) over 16-byte slots that hold the
-// hash, the index and, for names of at most 7 bytes (most node ids), the name
-// itself, so that looking such a name up touches one cache line. prefetch()
-// lets a reader start loading a slot a few names ahead of its insert().
+// Layout, chosen for tables far larger than the caches: 64 shards chosen by
+// the top bits of the hash, each an open-addressing table with linear
+// probing (load at most one half) over 16-byte slots that hold the hash, the
+// index and, for names of at most 7 bytes (most node ids), the name itself,
+// so that looking such a name up touches one cache line. Shards have their
+// own slots and arena, so that a batch is split among threads by shard
+// without locks. prefetch() lets a reader start loading a slot a few names
+// ahead of its insert().
 //
 // Cost: insert and find are expected constant time; memory is the names'
 // bytes plus 16 bytes per name and 32 to 64 bytes of slots per name.
@@ -29,9 +34,18 @@ namespace vmr::graphio {
 // A well-mixed 64-bit hash of a byte string.
 std::uint64_t hashName(std::string_view name);
 
+// A name of a batch: its bytes and its hash (the low 32 bits of hashName).
+struct NameRef {
+  const char *data;
+  std::uint32_t size;
+  std::uint32_t hash;
+};
+
 class NameTable {
 public:
   static constexpr unsigned int npos = 0xFFFFFFFFu;
+  // A run of names of a batch, in order.
+  using Run = std::pair<const NameRef *, std::size_t>;
 
   NameTable();
   NameTable(NameTable &&) noexcept = default;
@@ -43,9 +57,15 @@ public:
   }
   // The same with hash == hashName(name) computed by the caller.
   std::pair<unsigned int, bool> insertHashed(std::string_view name, std::uint64_t hash);
+  // Inserts the names of the runs, one run after another, using up to
+  // threads threads: indices[k] is what the k-th insert() would return as
+  // index. Names of at most 2^24 per call. The table may then hold more than
+  // limits::maxNodes names; the caller checks.
+  void insertBatch(const std::vector<Run> &runs, std::vector<unsigned int> &indices, int threads);
   // Asks the processor to load the slot where a name of this hash starts.
   void prefetch(std::uint64_t hash) const {
-    __builtin_prefetch(&slots[static_cast<std::uint32_t>(hash) & (slots.size() - 1)]);
+    const Shard &s = shards[shardOf(static_cast<std::uint32_t>(hash))];
+    __builtin_prefetch(&s.slots[static_cast<std::uint32_t>(hash) & (s.slots.size() - 1)]);
   }
   // The index of name, or npos.
   unsigned int find(std::string_view name) const;
@@ -60,25 +80,49 @@ private:
     const char *data;
     std::size_t size;
   };
+  // The top bit of the stored hash, the same for every name of a shard,
+  // marks a name a batch has found but not numbered yet: its index is then
+  // its place in the shard's pending list.
+  static constexpr std::uint32_t PENDING = 0x80000000u;
   struct Slot {
     std::uint32_t hash;
-    std::uint32_t index; // entry index + 1; 0 marks a free slot
+    std::uint32_t index; // entry index + 1 (or pending place + 1); 0 marks a free slot
     std::uint64_t key;   // a short name's bytes and length, else 0
   };
+  struct Pending {
+    const char *data;
+    std::uint32_t size;
+    std::uint32_t first; // the batch position that brought it
+    std::size_t slot;
+    unsigned int index; // once numbered
+  };
+  struct Shard {
+    std::uint32_t top = 0; // the top bit of the hashes of its names
+    std::vector<Slot> slots;
+    std::size_t used = 0;
+    std::vector<std::unique_ptr<char[]>> chunks;
+    char *chunkFree = nullptr;
+    std::size_t chunkLeft = 0;
+    std::vector<Pending> pending;
+    std::vector<std::uint32_t> hits; // batch positions of pending names
+  };
+  static constexpr unsigned int shardBits = 6;
 
+  static unsigned int shardOf(std::uint32_t hash) { return hash >> (32 - shardBits); }
   // The key of a name of at most 7 bytes: its bytes, then 0x80 | length in
   // the top byte, so that no short key is 0 and keys of different lengths
   // differ.
   static std::uint64_t shortKey(std::string_view name);
-  std::size_t locate(std::string_view name, std::uint64_t hash, std::uint64_t key) const;
-  const char *store(std::string_view name);
-  void grow();
+  std::size_t locate(const Shard &s, std::string_view name, std::uint32_t hash,
+                     std::uint64_t key) const;
+  static const char *store(Shard &s, std::string_view name);
+  static void grow(Shard &s);
+  // The batch step of one shard: its names, found or pending.
+  void insertShard(Shard &s, const std::uint32_t *positions, std::size_t count,
+                   const std::vector<const NameRef *> &refs, std::vector<unsigned int> &indices);
 
   std::vector<Entry> entries;
-  std::vector<Slot> slots;
-  std::vector<std::unique_ptr<char[]>> chunks;
-  char *chunkFree = nullptr;
-  std::size_t chunkLeft = 0;
+  std::vector<Shard> shards;
 };
 
 } // namespace vmr::graphio

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -52,4 +53,45 @@ TEST(NameTable, AnyByteStringIsAName) {
   EXPECT_EQ(t.find("a"), 2u);
   EXPECT_EQ(t.name(3), huge);
   EXPECT_EQ(t.name(4), "after");
+}
+
+// A batch on several threads numbers names exactly as insert() one after
+// another would, also after earlier inserts and earlier batches, and across
+// the growth of every shard.
+TEST(NameTable, BatchesGiveTheIndicesOfInsertsInOrder) {
+  std::mt19937 rng(11);
+  std::vector<std::string> pool;
+  for (int i = 0; i < 5000; ++i)
+    pool.push_back(i % 7 == 0 ? "long-name-" + std::to_string(rng()) : std::to_string(rng() % 9000));
+  for (int threads : {1, 3, 8}) {
+    SCOPED_TRACE(threads);
+    NameTable one, batched;
+    for (int round = 0; round < 4; ++round) {
+      std::vector<std::string> names;
+      for (int i = 0; i < 3000; ++i)
+        names.push_back(pool[rng() % (pool.size() / 4 * (round + 1))]);
+      if (round == 1) { // a plain insert between batches
+        one.insert("between");
+        batched.insert("between");
+      }
+      std::vector<vmr::graphio::NameRef> refs;
+      std::vector<unsigned int> expected;
+      for (const std::string &n : names) {
+        refs.push_back({n.data(), static_cast<std::uint32_t>(n.size()),
+                        static_cast<std::uint32_t>(vmr::graphio::hashName(n))});
+        expected.push_back(one.insert(n).first);
+      }
+      // Runs of uneven sizes, one of them empty.
+      std::vector<NameTable::Run> runs = {{refs.data(), 1000}, {refs.data() + 1000, 0},
+                                          {refs.data() + 1000, 2000}};
+      std::vector<unsigned int> indices;
+      batched.insertBatch(runs, indices, threads);
+      ASSERT_EQ(indices, expected) << "round " << round;
+      ASSERT_EQ(batched.size(), one.size());
+    }
+    for (unsigned int i = 0; i < one.size(); ++i) {
+      ASSERT_EQ(batched.name(i), one.name(i));
+      ASSERT_EQ(batched.find(one.name(i)), i);
+    }
+  }
 }
