@@ -5,7 +5,7 @@ docs/PERFORMANCE.md and its plot.
     compare_igraph_report.py --results DIR --doc FILE --plot FILE.png
 
 Reads from DIR: compare.tsv (one line per graph from compare_igraph --tsv),
-e2e.tsv (the end-to-end timings), lscpu.txt, load.txt and the
+e2e.tsv (the end-to-end timings), read.tsv (the reads alone), lscpu.txt, load.txt and the
 microbenchmark outputs (*_bench.txt). Writes the tables between the lines
 "<!-- figures:begin -->" and "<!-- figures:end -->" of the document (the rest
 of it is left as it is) and the plot of run time against edges for ours,
@@ -53,6 +53,50 @@ def read_e2e(path):
             runs.setdefault(row["program"], []).append(
                 (float(row["seconds"]), int(row["peak_kb"])))
     return runs
+
+
+def read_reads(path):
+    if not os.path.exists(path):
+        return {}
+    runs = {}
+    with open(path, newline="") as f:
+        for row in csv.DictReader(f, delimiter="\t"):
+            runs.setdefault((row["program"], row["cpus"]), []).append(
+                (float(row["seconds"]), float(row["graph_mb"]), float(row["peak_mb"])))
+    return runs
+
+
+def read_table(runs):
+    """Reading planted-1e7 alone: ours and igraph's side by side per set of
+    processors, with the targets of the parallel reader."""
+    if not runs:
+        return ["(not run)"]
+    out = ["| processors | ours read + build s, median (min-max) | igraph read + build s, "
+           "median (min-max) | ours/igraph (target) | ours graph MB, peak MB of the read "
+           "(peak/graph, target <= 1.25) |",
+           "|---|---:|---:|---:|---:|"]
+    def cell(key):
+        if key not in runs:
+            return None, "-"
+        seconds = [s for s, _, _ in runs[key]]
+        m = statistics.median(seconds)
+        return m, f"{m:.2f} ({min(seconds):.2f}-{max(seconds):.2f})"
+    for cpus in sorted({c for _, c in runs}, key=lambda c: -len(c)):
+        ours, ours_text = cell(("ours", cpus))
+        theirs, theirs_text = cell(("igraph", cpus))
+        limit = 0.5 if "-" in cpus else 1.5
+        target = (f"{ratio(ours, theirs):.2f} (<= {limit}: "
+                  f"{verdict(ratio(ours, theirs), limit)})" if ours and theirs else "-")
+        if "-" in cpus and ours is not None:
+            target += f"; {ours:.2f} s (<= 1.0: {verdict(ours, 1.0)})"
+        mem = "-"
+        if ("ours", cpus) in runs:
+            graph = max(g for _, g, _ in runs[("ours", cpus)])
+            peak = max(p for _, _, p in runs[("ours", cpus)])
+            mem = f"{graph:.0f}, {peak:.0f} ({peak / graph:.2f} {verdict(peak / graph, 1.25)})"
+        label = {"0": "1 (taskset -c 0)", "0,1": "2 (taskset -c 0,1)"}.get(cpus, f"all ({cpus})")
+        out.append(f"| {label} | {ours_text} | {theirs_text} | {target} | {mem} |")
+    return out
 
 
 def fmt(value, digits=3):
@@ -278,10 +322,12 @@ def main():
 
     rows = read_compare(os.path.join(args.results, "compare.tsv"))
     runs = read_e2e(os.path.join(args.results, "e2e.tsv"))
+    reads = read_reads(os.path.join(args.results, "read.tsv"))
     block = [BEGIN, "", "### Machine", "", *machine(args.results), "",
              "### Run time, side by side (compare_igraph)", "", *time_table(rows), "",
              "### Communities, modularity, memory", "", *quality_table(rows), "",
              "### End to end on planted-1e7 (/usr/bin/time -v)", "", *e2e_table(runs), "",
+             "### Reading planted-1e7 alone (edgelist_read)", "", *read_table(reads), "",
              "### Microbenchmarks", "", *micro(args.results),
              f"![run time against edges]({os.path.basename(args.plot)})", "", END]
 

@@ -181,10 +181,11 @@ void NameTable::insertShard(Shard &s, const std::uint32_t *positions, std::size_
   }
 }
 
-// Three steps, each parallel: the positions grouped by shard (in order
-// within each), each shard looking its names up and keeping the new ones
-// pending; then the new names numbered in order of their first position,
-// which a mark per position and a running sum give.
+// In one team of threads: the positions grouped by shard (in order within
+// each, by a counting sort over parts of the batch); each shard looking its
+// names up and keeping the new ones pending; then the new names numbered in
+// order of their first position, which a mark per position and a running
+// sum give, and each shard's pending names and positions given their index.
 void NameTable::insertBatch(const std::vector<Run> &runs, std::vector<unsigned int> &indices,
                             int threads) {
   std::vector<std::size_t> runStart(runs.size() + 1, 0);
@@ -194,87 +195,106 @@ void NameTable::insertBatch(const std::vector<Run> &runs, std::vector<unsigned i
   indices.resize(total);
   if (total == 0)
     return;
-  std::vector<const NameRef *> refs(total);
-  const long runCount = static_cast<long>(runs.size());
-#pragma omp parallel for num_threads(threads) schedule(dynamic, 1)
-  for (long r = 0; r < runCount; ++r)
-    for (std::size_t i = 0; i < runs[static_cast<std::size_t>(r)].second; ++i)
-      refs[runStart[static_cast<std::size_t>(r)] + i] = runs[static_cast<std::size_t>(r)].first + i;
-
   const std::size_t shardCount = shards.size();
   const std::size_t parts = static_cast<std::size_t>(std::max(threads, 1));
+  std::vector<const NameRef *> refs(total);
   std::vector<std::size_t> counts(parts * shardCount, 0); // [part][shard], then offsets
-  auto partBegin = [&](std::size_t part) { return total * part / parts; };
-#pragma omp parallel for num_threads(threads) schedule(static, 1)
-  for (long part = 0; part < static_cast<long>(parts); ++part) {
-    std::size_t *c = &counts[static_cast<std::size_t>(part) * shardCount];
-    for (std::size_t p = partBegin(static_cast<std::size_t>(part));
-         p < partBegin(static_cast<std::size_t>(part) + 1); ++p)
-      ++c[shardOf(refs[p]->hash)];
-  }
   std::vector<std::size_t> shardStart(shardCount + 1, 0);
-  std::size_t running = 0;
-  for (std::size_t s = 0; s < shardCount; ++s) {
-    shardStart[s] = running;
-    for (std::size_t part = 0; part < parts; ++part) {
-      std::size_t n = counts[part * shardCount + s];
-      counts[part * shardCount + s] = running;
-      running += n;
-    }
-  }
-  shardStart[shardCount] = running;
   std::vector<std::uint32_t> order(total);
-#pragma omp parallel for num_threads(threads) schedule(static, 1)
-  for (long part = 0; part < static_cast<long>(parts); ++part) {
-    std::size_t *at = &counts[static_cast<std::size_t>(part) * shardCount];
-    for (std::size_t p = partBegin(static_cast<std::size_t>(part));
-         p < partBegin(static_cast<std::size_t>(part) + 1); ++p)
-      order[at[shardOf(refs[p]->hash)]++] = static_cast<std::uint32_t>(p);
-  }
-
+  std::vector<std::uint32_t> rank(total, 0);
+  const std::size_t base = entries.size();
+  auto partBegin = [&](std::size_t part) { return total * part / parts; };
+  const long runCount = static_cast<long>(runs.size());
+  const long partCount = static_cast<long>(parts);
+  const long shardTotal = static_cast<long>(shardCount);
   bool outOfMemory = false;
-#pragma omp parallel for num_threads(threads) schedule(dynamic, 1)
-  for (long s = 0; s < static_cast<long>(shardCount); ++s) {
-    try {
-      const std::size_t begin = shardStart[static_cast<std::size_t>(s)];
-      insertShard(shards[static_cast<std::size_t>(s)], order.data() + begin,
-                  shardStart[static_cast<std::size_t>(s) + 1] - begin, refs, indices);
-    } catch (const std::bad_alloc &) {
+
+#pragma omp parallel num_threads(threads)
+  {
+#pragma omp for schedule(dynamic, 1)
+    for (long r = 0; r < runCount; ++r) {
+      const Run &run = runs[static_cast<std::size_t>(r)];
+      const std::size_t start = runStart[static_cast<std::size_t>(r)];
+      for (std::size_t i = 0; i < run.second; ++i)
+        refs[start + i] = run.first + i;
+    }
+#pragma omp for schedule(static, 1)
+    for (long part = 0; part < partCount; ++part) {
+      std::size_t *c = &counts[static_cast<std::size_t>(part) * shardCount];
+      for (std::size_t p = partBegin(static_cast<std::size_t>(part));
+           p < partBegin(static_cast<std::size_t>(part) + 1); ++p)
+        ++c[shardOf(refs[p]->hash)];
+    }
+#pragma omp single
+    {
+      std::size_t running = 0;
+      for (std::size_t sh = 0; sh < shardCount; ++sh) {
+        shardStart[sh] = running;
+        for (std::size_t part = 0; part < parts; ++part) {
+          const std::size_t n = counts[part * shardCount + sh];
+          counts[part * shardCount + sh] = running;
+          running += n;
+        }
+      }
+      shardStart[shardCount] = running;
+    }
+#pragma omp for schedule(static, 1)
+    for (long part = 0; part < partCount; ++part) {
+      std::size_t *at = &counts[static_cast<std::size_t>(part) * shardCount];
+      for (std::size_t p = partBegin(static_cast<std::size_t>(part));
+           p < partBegin(static_cast<std::size_t>(part) + 1); ++p)
+        order[at[shardOf(refs[p]->hash)]++] = static_cast<std::uint32_t>(p);
+    }
+#pragma omp for schedule(dynamic, 1)
+    for (long sh = 0; sh < shardTotal; ++sh) {
+      try {
+        const std::size_t begin = shardStart[static_cast<std::size_t>(sh)];
+        insertShard(shards[static_cast<std::size_t>(sh)], order.data() + begin,
+                    shardStart[static_cast<std::size_t>(sh) + 1] - begin, refs, indices);
+      } catch (const std::bad_alloc &) {
 #pragma omp atomic write
-      outOfMemory = true;
+        outOfMemory = true;
+      }
+    }
+#pragma omp single
+    {
+      // rank[p]: the new names first met before position p.
+      for (const Shard &sh : shards)
+        for (const Pending &pe : sh.pending)
+          rank[pe.first] = 1;
+      std::uint32_t sum = 0;
+      for (std::uint32_t &r : rank) {
+        const std::uint32_t here = r;
+        r = sum;
+        sum += here;
+      }
+      try {
+        if (!outOfMemory)
+          entries.resize(base + sum);
+      } catch (const std::bad_alloc &) {
+        outOfMemory = true;
+      }
+    }
+#pragma omp for schedule(dynamic, 1)
+    for (long i = 0; i < shardTotal; ++i) {
+      Shard &sh = shards[static_cast<std::size_t>(i)];
+      if (!outOfMemory) {
+        for (Pending &pe : sh.pending) {
+          pe.index = static_cast<unsigned int>(base + rank[pe.first]);
+          entries[pe.index] = Entry{pe.data, pe.size};
+          Slot &slot = sh.slots[pe.slot];
+          slot.hash ^= PENDING;
+          slot.index = pe.index + 1;
+        }
+        for (std::uint32_t p : sh.hits)
+          indices[p] = sh.pending[indices[p]].index;
+      }
+      sh.pending.clear();
+      sh.hits.clear();
     }
   }
   if (outOfMemory)
-    throw std::bad_alloc();
-
-  // Numbering: rank[p] = the new names first met before position p.
-  std::vector<std::uint32_t> rank(total, 0);
-  for (Shard &s : shards)
-    for (const Pending &pe : s.pending)
-      rank[pe.first] = 1;
-  std::uint32_t sum = 0;
-  for (std::uint32_t &r : rank) {
-    const std::uint32_t here = r;
-    r = sum;
-    sum += here;
-  }
-  const std::size_t base = entries.size();
-  entries.resize(base + sum);
-#pragma omp parallel for num_threads(threads) schedule(dynamic, 1)
-  for (long i = 0; i < static_cast<long>(shardCount); ++i) {
-    Shard &s = shards[static_cast<std::size_t>(i)];
-    for (Pending &pe : s.pending) {
-      pe.index = static_cast<unsigned int>(base + rank[pe.first]);
-      entries[pe.index] = Entry{pe.data, pe.size};
-      Slot &slot = s.slots[pe.slot];
-      slot.hash ^= PENDING;
-      slot.index = pe.index + 1;
-    }
-    for (std::uint32_t p : s.hits)
-      indices[p] = s.pending[indices[p]].index;
-    s.pending.clear();
-    s.hits.clear();
-  }
+    throw std::bad_alloc(); // the table is then in no state to be used again
 }
 
 } // namespace vmr::graphio

@@ -59,7 +59,7 @@ public:
   std::pair<unsigned int, bool> insertHashed(std::string_view name, std::uint64_t hash);
   // Inserts the names of the runs, one run after another, using up to
   // threads threads: indices[k] is what the k-th insert() would return as
-  // index. Names of at most 2^24 per call. The table may then hold more than
+  // index. Fewer than 2^32 names per call. The table may then hold more than
   // limits::maxNodes names; the caller checks.
   void insertBatch(const std::vector<Run> &runs, std::vector<unsigned int> &indices, int threads);
   // Asks the processor to load the slot where a name of this hash starts.

@@ -11,7 +11,8 @@
 # 4. runs bench/compare_igraph on each graph (ours, igraph, the baseline, in
 #    one process), `vemora communities` next to bench/e2e/igraph_communities
 #    under /usr/bin/time -v on the planted-partition graph of 10^7 edges, and
-#    the microbenchmarks;
+#    bench/e2e/edgelist_read (ours and igraph's read + build alone, on every
+#    processor, on two and on one), and the microbenchmarks;
 # 5. writes the tables between the figure markers of docs/PERFORMANCE.md and
 #    the plot docs/performance-time-vs-edges.png (bench/compare_igraph_report.py).
 #
@@ -153,6 +154,25 @@ if [ "${PARALLEL:-1}" != 0 ]; then
       --reps 3 --name planted-1e7 --tsv "$results/parallel.tsv" "$graph_dir/planted-1e7.txt" \
       | tee -a "$results/parallel.log"
   fi
+fi
+
+# Reading planted-1e7 alone, ours next to igraph's, each in a process of its
+# own: on every processor, on two (taskset -c 0,1) and ours on one.
+if [ -s "$e2e_graph" ] && [ -x "$bin/e2e/edgelist_read" ] &&
+   [[ " ${selected[*]} " == *"planted-1e7|"* ]]; then
+  echo "bench.sh: reading planted-1e7"
+  printf 'program\tcpus\trep\tseconds\tgraph_mb\tpeak_mb\n' > "$results/read.tsv"
+  all_cpus="0-$(($(nproc) - 1))"
+  for ((r = 1; r <= e2e_reps; ++r)); do
+    for run in "ours $all_cpus" "igraph $all_cpus" "ours 0,1" "igraph 0,1" "ours 0"; do
+      read -r who cpus <<< "$run"
+      line=$(env -u OMP_NUM_THREADS taskset -c "$cpus" "$bin/e2e/edgelist_read" "$who" "$e2e_graph")
+      printf '%s\t%s\t%d\t%s\n' "$who" "$cpus" "$r" "$(sed -E \
+        's/.*seconds=([0-9.]+) graph_mb=([0-9.]+) peak_mb=([0-9.]+).*/\1\t\2\t\3/' <<< "$line")" \
+        >> "$results/read.tsv"
+    done
+  done
+  cat "$results/read.tsv"
 fi
 
 if [ "${MICRO:-1}" != 0 ]; then
