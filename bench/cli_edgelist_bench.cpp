@@ -9,8 +9,10 @@
 // - GraphOnly: adding the same edges to a fresh vmr::Graph with no text at all,
 //   as the reader does (the pairs gathered, then one bulk addition), the
 //   host graph's share;
-// - Reader: the whole reader, text to LoadedGraph.
-// Arguments: edges, nodes, sorted (0/1). Bytes/s counts the text's bytes.
+// - Reader: the whole reader, text to LoadedGraph, on the given number of
+//   threads (the last argument; 0: all the processors).
+// Arguments: edges, nodes, sorted (0/1)[, threads]. Bytes/s counts the text's
+// bytes.
 #include "graphio/EdgeListReader.h"
 #include "graphio/NameTable.h"
 
@@ -127,7 +129,9 @@ void GraphOnly(benchmark::State &state) {
 void Reader(benchmark::State &state) {
   const Input &in = input(state.range(0), state.range(1), state.range(2) != 0);
   for (auto _ : state) {
-    vmr::graphio::EdgeListParser parser("bench.edges", nullptr);
+    vmr::graphio::EdgeListSettings settings;
+    settings.threads = static_cast<int>(state.range(3));
+    vmr::graphio::EdgeListParser parser("bench.edges", nullptr, {}, settings);
     // The reader is fed in the blocks readEdgeList reads.
     constexpr std::size_t block = std::size_t(1) << 20;
     for (std::size_t at = 0; at < in.text.size(); at += block)
@@ -151,4 +155,13 @@ void sizes(benchmark::internal::Benchmark *b) {
 BENCHMARK(LineScan)->Apply(sizes);
 BENCHMARK(NameTable)->Apply(sizes);
 BENCHMARK(GraphOnly)->Apply(sizes);
-BENCHMARK(Reader)->Apply(sizes);
+void readerSizes(benchmark::internal::Benchmark *b) {
+  b->Unit(benchmark::kMillisecond)->UseRealTime();
+  for (int sorted : {1, 0})
+    for (int threads : {1, 2, 0}) {
+      b->Args({1000000, 250000, sorted, threads});
+      b->Args({8000000, 2000000, sorted, threads});
+    }
+}
+
+BENCHMARK(Reader)->Apply(readerSizes);
