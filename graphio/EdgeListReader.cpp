@@ -233,6 +233,12 @@ void EdgeListParser::addBlock(EdgeListBlock &block, std::size_t firstLine,
                                   : "columns after the second are ignored") +
             " (here and on later lines)");
   }
+  if (block.unweightedLine != 0 && !notedUnweighted) {
+    notedUnweighted = true;
+    if (notes)
+      notes(location(file, firstLine + block.unweightedLine) +
+            "note: edges without a weight (third column) weigh 1 (here and on later lines)");
+  }
   constexpr std::size_t ahead = 16;
   const std::vector<NameRef> &names = block.names;
   const std::size_t n = block.edgeLines.size();

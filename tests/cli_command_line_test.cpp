@@ -39,6 +39,10 @@ void writeInputs(const TempDir &dir) {
   for (int i = 0; i < 34; ++i)
     truth += std::to_string(i) + "\t" + std::to_string(i % 2) + "\n";
   writeFile(dir.path("truth.tsv"), truth);
+  // An edge list whose first line is a header, and one that reads as CSV
+  // unless told that its names hold commas.
+  writeFile(dir.path("h.edges"), "from to\na b\nc a\n");
+  writeFile(dir.path("d.edges"), "a,b c,d\nc,d e\n");
 }
 
 // Standard error without the two time lines, which differ from run to run.
@@ -197,6 +201,25 @@ const std::vector<OptionCase> optionCases = {
                                "type unsigned int or int (--threads); 'vemora plugins' lists "
                                "each measure's parameters\n");
                    }},
+        OptionCase{"Delimiter", {"--delimiter", "space"},
+                   [](const Result &r, bool) {
+                     EXPECT_EQ(r.outcome.status, 0) << r.outcome.err;
+                     EXPECT_NE(r.outcome.out.find("\na,b\t"), std::string::npos) << r.outcome.out;
+                   },
+                   "d.edges"},
+        OptionCase{"Header", {"--header"},
+                   [](const Result &r, bool) {
+                     EXPECT_EQ(r.outcome.status, 0) << r.outcome.err;
+                     EXPECT_EQ(r.outcome.out.find("\nfrom\t"), std::string::npos) << r.outcome.out;
+                     EXPECT_EQ(r.outcome.err.find("header"), std::string::npos) << r.outcome.err;
+                   },
+                   "h.edges"},
+        OptionCase{"NoHeader", {"--no-header"},
+                   [](const Result &r, bool) {
+                     EXPECT_EQ(r.outcome.status, 0) << r.outcome.err;
+                     EXPECT_NE(r.outcome.out.find("\nfrom\t"), std::string::npos) << r.outcome.out;
+                   },
+                   "h.edges"},
         OptionCase{"Seed", {"--seed", "7"},
                    [](const Result &r, bool) {
                      EXPECT_EQ(summaryLine(r.outcome.err, "seed"), "seed:               7");
