@@ -13,12 +13,14 @@ namespace vmr::graphio {
 
 namespace {
 
-// One thread takes blocks that keep a block's records in the second-level
-// cache while the names enter the table; several threads take larger ones,
-// four per thread in a chunk so that uneven blocks even out.
+// One thread takes blocks that keep a block's edges in the second-level
+// cache while the names enter the table; several threads take two blocks
+// each per chunk, so that uneven blocks even out while a chunk's edges and
+// the batch's tables stay a small part of the graph's memory (about 8 MB
+// per thread on 15 threads).
 constexpr std::size_t sequentialBlockBytes = std::size_t(64) << 10;
-constexpr std::size_t parallelBlockBytes = std::size_t(256) << 10;
-constexpr std::size_t blocksPerThread = 4;
+constexpr std::size_t parallelBlockBytes = std::size_t(128) << 10;
+constexpr std::size_t blocksPerThread = 2;
 
 const char bom[3] = {'\xEF', '\xBB', '\xBF'};
 

@@ -9,8 +9,9 @@
 // igraph_read_graph_edgelist (integers only, nodes 0 to the largest id)
 // into an undirected igraph_t. Prints one line: the seconds of the read and
 // build, the resident memory (MB of 2^20 bytes) the graph holds once built
-// (resident size after the read minus before it), and the peak resident size
-// during the read above the size before it.
+// (resident size after the read, the memory freed given back to the system,
+// minus before it), and the peak resident size during the read above the
+// size before it.
 #include "graphio/GraphFile.h"
 
 #include <igraph.h>
@@ -19,6 +20,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <malloc.h>
 #include <omp.h>
 #include <string>
 #include <sys/resource.h>
@@ -69,8 +71,9 @@ int main(int argc, char **argv) {
     vmr::graphio::LoadedGraph g = vmr::graphio::readGraphFile(
         argv[2], vmr::graphio::InputFormat::EdgeList, {}, nullptr, nullptr);
     seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    after = residentMB();
     peak = peakMB();
+    malloc_trim(0);
+    after = residentMB();
     nodes = g.nodeCount();
     edges = g.graph->numberOfEdges();
   } else {
@@ -82,8 +85,9 @@ int main(int argc, char **argv) {
     }
     std::fclose(in);
     seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    after = residentMB();
     peak = peakMB();
+    malloc_trim(0);
+    after = residentMB();
     nodes = static_cast<unsigned long long>(igraph_vcount(&graph));
     edges = static_cast<unsigned long long>(igraph_ecount(&graph));
     igraph_destroy(&graph);
