@@ -28,12 +28,27 @@ inline bool isLineEnd(char c) {
   return c == '\n' || c == '\r';
 }
 
+// While alive, OpenMP may give this thread's teams fewer threads than asked
+// for when the machine is already busy (dynamic adjustment), so that a
+// read on a loaded machine does not wait for threads that get no processor.
+class DynamicTeams {
+public:
+  explicit DynamicTeams(bool on) : previous(omp_get_dynamic()) { omp_set_dynamic(on ? 1 : previous); }
+  ~DynamicTeams() { omp_set_dynamic(previous); }
+  DynamicTeams(const DynamicTeams &) = delete;
+  DynamicTeams &operator=(const DynamicTeams &) = delete;
+
+private:
+  int previous;
+};
+
 } // namespace
 
 EdgeListParser::EdgeListParser(std::string displayName, NoteSink notes,
                                const ReadOptions &options, const EdgeListSettings &settings)
     : file(std::move(displayName)), notes(std::move(notes)), options(options) {
   threads = settings.threads > 0 ? settings.threads : omp_get_max_threads();
+  adjustTeams = settings.threads <= 0;
   blockBytes = settings.blockBytes > 0 ? settings.blockBytes
                : threads > 1           ? parallelBlockBytes
                                        : sequentialBlockBytes;
@@ -153,6 +168,7 @@ void EdgeListParser::parse(std::size_t bytes) {
   if (bytes == 0)
     return;
   cutBlocks(bytes);
+  DynamicTeams teams(adjustTeams);
   tokenizeBlocks();
   const unsigned int *batched = nullptr;
   if (threads > 1 && blockCount > 1) {
