@@ -314,10 +314,9 @@ TEST(Program, EdgeListOptionsNotesAndSummary) {
        "vemora: w.edges:1: note: the third column holds numbers (weights?), ignored without "
        "--weights (here and on later lines)\n",
        {"a", "b", "c"}, "space", false},
-      {"WeightsRead", "a b 1.0\nb c 2.0\n", {"--weights"},
-       "vemora: note: 'Label Propagation' declares no parameter 'weight': it runs without the "
-       "weights --weights read\n",
-       {"a", "b", "c"}, "space", false},
+      {"WeightsRead", "a b 1.0\nb c 2.0\n",
+       {"--weights", "--algorithm", "Parallel Label Propagation"}, "", {"a", "b", "c"}, "space",
+       false},
       {"OtherColumns", "a b x\nb c y\n", {},
        "vemora: w.edges:1: note: columns after the second are ignored (here and on later "
        "lines)\n",
