@@ -169,9 +169,19 @@ void EdgeListParser::parse(std::size_t bytes) {
     return;
   cutBlocks(bytes);
   DynamicTeams teams(adjustTeams);
-  tokenizeBlocks();
+  // The threads OpenMP gives now: on a busy machine perhaps one, and then
+  // the sequential steps are the faster ones.
+  int team = threads;
+  if (adjustTeams && threads > 1 && blockCount > 1) {
+#pragma omp parallel num_threads(threads)
+    {
+#pragma omp single
+      team = omp_get_num_threads();
+    }
+  }
+  tokenizeBlocks(team);
   const unsigned int *batched = nullptr;
-  if (threads > 1 && blockCount > 1) {
+  if (team > 1 && blockCount > 1) {
     // The names of the blocks up to the first faulty one, at once.
     runs.clear();
     for (std::size_t k = 0; k < blockCount; ++k) {
@@ -179,7 +189,7 @@ void EdgeListParser::parse(std::size_t bytes) {
       if (blocks[k].faultLine != 0)
         break;
     }
-    result.names.insertBatch(runs, indices, threads);
+    result.names.insertBatch(runs, indices, team);
     batched = indices.data();
   }
   for (std::size_t k = 0; k < blockCount; ++k) {
@@ -212,17 +222,17 @@ void EdgeListParser::cutBlocks(std::size_t bytes) {
   }
 }
 
-void EdgeListParser::tokenizeBlocks() {
+void EdgeListParser::tokenizeBlocks(int team) {
   const Delimiter delimiter = dialect.delimiter;
   const bool weights = options.weights;
-  if (threads <= 1 || blockCount == 1) {
+  if (team <= 1 || blockCount == 1) {
     for (std::size_t k = 0; k < blockCount; ++k)
       tokenize(blocks[k], delimiter, weights);
     return;
   }
   bool outOfMemory = false;
   const long count = static_cast<long>(blockCount);
-#pragma omp parallel for num_threads(threads) schedule(dynamic, 1)
+#pragma omp parallel for num_threads(team) schedule(dynamic, 1)
   for (long k = 0; k < count; ++k) {
     try {
       tokenize(blocks[static_cast<std::size_t>(k)], delimiter, weights);

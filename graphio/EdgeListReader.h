@@ -78,7 +78,7 @@ private:
   void dropParsed(std::size_t bytes);
   void parse(std::size_t bytes);
   void cutBlocks(std::size_t bytes);
-  void tokenizeBlocks();
+  void tokenizeBlocks(int team);
   void addBlock(EdgeListBlock &block, std::size_t firstLine, const unsigned int *batched);
   void addEdges(const std::vector<std::pair<unsigned int, unsigned int>> &ends,
                 const std::vector<double> &weights);
