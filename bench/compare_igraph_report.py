@@ -94,7 +94,8 @@ def read_table(runs):
             graph = max(g for _, g, _ in runs[("ours", cpus)])
             peak = max(p for _, _, p in runs[("ours", cpus)])
             mem = f"{graph:.0f}, {peak:.0f} ({peak / graph:.2f} {verdict(peak / graph, 1.25)})"
-        label = {"0": "1 (taskset -c 0)", "0,1": "2 (taskset -c 0,1)"}.get(cpus, f"all ({cpus})")
+        label = (f"all ({cpus})" if "-" in cpus
+                 else f"{len(cpus.split(','))} (taskset -c {cpus})")
         out.append(f"| {label} | {ours_text} | {theirs_text} | {target} | {mem} |")
     return out
 

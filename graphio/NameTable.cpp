@@ -149,8 +149,7 @@ unsigned int NameTable::find(std::string_view name) const {
 }
 
 void NameTable::insertShard(Shard &s, const std::uint32_t *positions, std::size_t count,
-                            const std::vector<const NameRef *> &refs,
-                            std::vector<unsigned int> &indices) {
+                            const std::vector<const NameRef *> &refs, std::uint32_t *found) {
   constexpr std::size_t ahead = 8;
   for (std::size_t k = 0; k < count; ++k) {
     if (k + ahead < count) {
@@ -164,20 +163,20 @@ void NameTable::insertShard(Shard &s, const std::uint32_t *positions, std::size_
     const std::size_t at = locate(s, name, r.hash, key);
     Slot &slot = s.slots[at];
     if (slot.index != 0 && slot.hash == r.hash) {
-      indices[p] = slot.index - 1;
+      found[k] = slot.index - 1;
       continue;
     }
     if (slot.index == 0) {
       const std::uint32_t place = static_cast<std::uint32_t>(s.pending.size());
       s.pending.push_back(Pending{store(s, name), r.size, p, at, 0});
       slot = Slot{r.hash ^ PENDING, place + 1, key};
-      indices[p] = place;
+      found[k] = place;
       if (++s.used * 2 > s.slots.size())
         grow(s);
     } else {
-      indices[p] = slot.index - 1; // pending since earlier in the batch
+      found[k] = slot.index - 1; // pending since earlier in the batch
     }
-    s.hits.push_back(p);
+    s.hits.push_back(static_cast<std::uint32_t>(k));
   }
 }
 
@@ -200,7 +199,9 @@ void NameTable::insertBatch(const std::vector<Run> &runs, std::vector<unsigned i
   std::vector<const NameRef *> refs(total);
   std::vector<std::size_t> counts(parts * shardCount, 0); // [part][shard], then offsets
   std::vector<std::size_t> shardStart(shardCount + 1, 0);
-  std::vector<std::uint32_t> order(total);
+  // order: the positions by shard; found: what each entry of order found,
+  // written by its shard's thread alone; where: the entry of each position.
+  std::vector<std::uint32_t> order(total), found(total), where(total);
   std::vector<std::uint32_t> rank(total, 0);
   const std::size_t base = entries.size();
   auto partBegin = [&](std::size_t part) { return total * part / parts; };
@@ -243,14 +244,19 @@ void NameTable::insertBatch(const std::vector<Run> &runs, std::vector<unsigned i
       std::size_t *at = &counts[static_cast<std::size_t>(part) * shardCount];
       for (std::size_t p = partBegin(static_cast<std::size_t>(part));
            p < partBegin(static_cast<std::size_t>(part) + 1); ++p)
-        order[at[shardOf(refs[p]->hash)]++] = static_cast<std::uint32_t>(p);
+      {
+        const std::size_t to = at[shardOf(refs[p]->hash)]++;
+        order[to] = static_cast<std::uint32_t>(p);
+        where[p] = static_cast<std::uint32_t>(to);
+      }
     }
 #pragma omp for schedule(dynamic, 1)
     for (long sh = 0; sh < shardTotal; ++sh) {
       try {
         const std::size_t begin = shardStart[static_cast<std::size_t>(sh)];
         insertShard(shards[static_cast<std::size_t>(sh)], order.data() + begin,
-                    shardStart[static_cast<std::size_t>(sh) + 1] - begin, refs, indices);
+                    shardStart[static_cast<std::size_t>(sh) + 1] - begin, refs,
+                    found.data() + begin);
       } catch (const std::bad_alloc &) {
 #pragma omp atomic write
         outOfMemory = true;
@@ -286,12 +292,16 @@ void NameTable::insertBatch(const std::vector<Run> &runs, std::vector<unsigned i
           slot.hash ^= PENDING;
           slot.index = pe.index + 1;
         }
-        for (std::uint32_t p : sh.hits)
-          indices[p] = sh.pending[indices[p]].index;
+        std::uint32_t *mine = found.data() + shardStart[static_cast<std::size_t>(i)];
+        for (std::uint32_t k : sh.hits)
+          mine[k] = sh.pending[mine[k]].index;
       }
       sh.pending.clear();
       sh.hits.clear();
     }
+#pragma omp for schedule(static)
+    for (long p = 0; p < static_cast<long>(total); ++p)
+      indices[static_cast<std::size_t>(p)] = found[where[static_cast<std::size_t>(p)]];
   }
   if (outOfMemory)
     throw std::bad_alloc(); // the table is then in no state to be used again

@@ -104,7 +104,7 @@ private:
     char *chunkFree = nullptr;
     std::size_t chunkLeft = 0;
     std::vector<Pending> pending;
-    std::vector<std::uint32_t> hits; // batch positions of pending names
+    std::vector<std::uint32_t> hits; // the shard's batch entries that found pending names
   };
   static constexpr unsigned int shardBits = 6;
 
@@ -119,7 +119,7 @@ private:
   static void grow(Shard &s);
   // The batch step of one shard: its names, found or pending.
   void insertShard(Shard &s, const std::uint32_t *positions, std::size_t count,
-                   const std::vector<const NameRef *> &refs, std::vector<unsigned int> &indices);
+                   const std::vector<const NameRef *> &refs, std::uint32_t *found);
 
   std::vector<Entry> entries;
   std::vector<Shard> shards;
