@@ -85,6 +85,11 @@ void EdgeListParser::feed(const char *data, std::size_t size) {
     parse(tailStart);
 }
 
+void EdgeListParser::parseAvailable() {
+  if (decided && tailStart > 0)
+    parse(tailStart);
+}
+
 LoadedGraph EdgeListParser::finish() {
   takeByteOrderMark(true);
   if (!decided)
@@ -332,6 +337,10 @@ LoadedGraph readEdgeList(InputSource &input, const ReadOptions &options, NoteSin
     if (n == 0)
       break;
     parser.feed(buffer.get(), n);
+    // A short read (a pipe, a terminal) may be followed by a long wait:
+    // what has come is parsed now, so that a fault in it is reported at once.
+    if (n < block)
+      parser.parseAvailable();
   }
   return parser.finish();
 }

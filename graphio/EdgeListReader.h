@@ -69,6 +69,9 @@ public:
                  const EdgeListSettings &settings = {});
   // Parses every chunk completed by data; throws InputError.
   void feed(const char *data, std::size_t size);
+  // Parses the complete lines that have come, without waiting for a whole
+  // chunk (once the first lines have decided the dialect); throws InputError.
+  void parseAvailable();
   // Parses the rest (the last line needs no line end) and hands the graph over.
   LoadedGraph finish();
 

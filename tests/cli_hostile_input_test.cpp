@@ -353,10 +353,12 @@ std::vector<Hostile> hostileCases() {
       refused("RealAsGmlId", "g.gml", "graph [\n node [ id 1.5 ]\n]\n",
               "g.gml:2: ", "must be an integer or a string"),
       // Content over extension, and line ends of every kind.
-      refused("GmlInATextFile", "g.txt", "graph [\n node [ id 1 ]\n]\n", "g.txt:1: ",
-              "looks like GML, not an edge list; --input-format gml"),
-      refused("GraphmlInATextFile", "g.txt", "<?xml version=\"1.0\"?>\n<graphml/>\n",
-              "g.txt:1: ", "looks like XML (GraphML?), not an edge list; --input-format graphml"),
+      // The content is checked by the edge-list reader itself when the
+      // format is given outright.
+      refused("GmlReadAsAnEdgeList", "g.txt", "graph [\n node [ id 1 ]\n]\n", "g.txt:1: ",
+              "this looks like GML, not an edge list; --input-format gml reads it"),
+      refused("GraphmlReadAsAnEdgeList", "g.txt", "<?xml version=\"1.0\"?>\n<graphml/>\n",
+              "g.txt:1: ", "this looks like XML (GraphML?), not an edge list"),
       accepted("CrOnlyLineEnds", "g.edges", "a b\rb c\rc a", {"a", "b", "c"}),
       refused("CsvQuoteOverALineBreak", "g.csv", "a,\"b\nc\",d\n", "g.csv:1: ",
               "a quoted field is not closed on its line"),
@@ -421,7 +423,8 @@ std::vector<Hostile> hostileCases() {
       accepted("GraphmlExternalEntity", "g.graphml", externalEntity(), {"&xxe;", "x"}),
       // Compressed input: broken streams name their codec; a bomb is stopped
       // by the bounds of what it decompresses to, long before its end.
-      accepted("EmptyGzipMember", "g.edges.gz", compressedtext::gzipped(""), {}),
+      accepted("EmptyGzipMember", "g.edges.gz", compressedtext::gzipped(""), {},
+               "vemora: g.edges.gz: note: no edges were found\n"),
       accepted("GzipOnPlainText", "g.edges", compressedtext::gzipped("a b\n"), {"a", "b"}),
       refused("GzipGarbage", "g.edges.gz", noiseAfter("\x1F\x8B\x07"), "g.edges.gz: ",
               "corrupt gzip data: unknown compression method"),
@@ -493,6 +496,8 @@ std::vector<Hostile> hostileCases() {
       h.output = "/dev/full";
     if (h.label.find("Weight") != std::string::npos)
       h.extra = {"--weights", "--algorithm", "Parallel Label Propagation"};
+    if (h.label.find("ReadAsAnEdgeList") != std::string::npos)
+      h.extra = {"--input-format", "edgelist"};
   }
   return cases;
 }
