@@ -256,22 +256,28 @@ void EdgeListParser::tokenizeBlocks(int team) {
 // fault, if any, is raised.
 void EdgeListParser::addBlock(EdgeListBlock &block, std::size_t firstLine,
                               const unsigned int *batched) {
+  // The block's notes, in line order as a single pass would give them.
+  std::pair<std::size_t, std::string> said[2];
+  std::size_t count = 0;
   if (block.extraLine != 0 && !notedColumns) {
     notedColumns = true;
-    if (notes)
-      notes(location(file, firstLine + block.extraLine) + "note: " +
-            (options.weights      ? "columns after the third are ignored"
-             : block.extraNumeric ? "the third column holds numbers (weights?), ignored without "
-                                    "--weights"
-                                  : "columns after the second are ignored") +
-            " (here and on later lines)");
+    said[count++] = {block.extraLine,
+                     std::string(options.weights ? "columns after the third are ignored"
+                                 : block.extraNumeric
+                                     ? "the third column holds numbers (weights?), ignored "
+                                       "without --weights"
+                                     : "columns after the second are ignored") +
+                         " (here and on later lines)"};
   }
   if (block.unweightedLine != 0 && !notedUnweighted) {
     notedUnweighted = true;
-    if (notes)
-      notes(location(file, firstLine + block.unweightedLine) +
-            "note: edges without a weight (third column) weigh 1 (here and on later lines)");
+    said[count++] = {block.unweightedLine, "edges without a weight (third column) weigh 1 "
+                                           "(here and on later lines)"};
   }
+  if (count == 2 && said[1].first < said[0].first)
+    std::swap(said[0], said[1]);
+  for (std::size_t i = 0; i < count && notes; ++i)
+    notes(location(file, firstLine + said[i].first) + "note: " + said[i].second);
   constexpr std::size_t ahead = 16;
   const std::vector<NameRef> &names = block.names;
   const std::size_t n = block.edgeLines.size();
