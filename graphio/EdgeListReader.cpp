@@ -28,27 +28,12 @@ inline bool isLineEnd(char c) {
   return c == '\n' || c == '\r';
 }
 
-// While alive, OpenMP may give this thread's teams fewer threads than asked
-// for when the machine is already busy (dynamic adjustment), so that a
-// read on a loaded machine does not wait for threads that get no processor.
-class DynamicTeams {
-public:
-  explicit DynamicTeams(bool on) : previous(omp_get_dynamic()) { omp_set_dynamic(on ? 1 : previous); }
-  ~DynamicTeams() { omp_set_dynamic(previous); }
-  DynamicTeams(const DynamicTeams &) = delete;
-  DynamicTeams &operator=(const DynamicTeams &) = delete;
-
-private:
-  int previous;
-};
-
 } // namespace
 
 EdgeListParser::EdgeListParser(std::string displayName, NoteSink notes,
                                const ReadOptions &options, const EdgeListSettings &settings)
     : file(std::move(displayName)), notes(std::move(notes)), options(options) {
   threads = settings.threads > 0 ? settings.threads : omp_get_max_threads();
-  adjustTeams = settings.threads <= 0;
   blockBytes = settings.blockBytes > 0 ? settings.blockBytes
                : threads > 1           ? parallelBlockBytes
                                        : sequentialBlockBytes;
@@ -173,20 +158,9 @@ void EdgeListParser::parse(std::size_t bytes) {
   if (bytes == 0)
     return;
   cutBlocks(bytes);
-  DynamicTeams teams(adjustTeams);
-  // The threads OpenMP gives now: on a busy machine perhaps one, and then
-  // the sequential steps are the faster ones.
-  int team = threads;
-  if (adjustTeams && threads > 1 && blockCount > 1) {
-#pragma omp parallel num_threads(threads)
-    {
-#pragma omp single
-      team = omp_get_num_threads();
-    }
-  }
-  tokenizeBlocks(team);
+  tokenizeBlocks(threads);
   const unsigned int *batched = nullptr;
-  if (team > 1 && blockCount > 1) {
+  if (threads > 1 && blockCount > 1) {
     // The names of the blocks up to the first faulty one, at once.
     runs.clear();
     for (std::size_t k = 0; k < blockCount; ++k) {
@@ -194,7 +168,7 @@ void EdgeListParser::parse(std::size_t bytes) {
       if (blocks[k].faultLine != 0)
         break;
     }
-    result.names.insertBatch(runs, indices, team);
+    result.names.insertBatch(runs, indices, threads);
     batched = indices.data();
   }
   for (std::size_t k = 0; k < blockCount; ++k) {

@@ -53,8 +53,8 @@ class InputSource;
 
 // How the reader divides its work; the result never depends on it.
 struct EdgeListSettings {
-  // Threads that tokenise; 0: OpenMP's default (omp_get_max_threads()),
-  // fewer when the machine is busy (OpenMP's dynamic adjustment).
+  // Threads that tokenise; 0: OpenMP's default (omp_get_max_threads(),
+  // which OMP_NUM_THREADS sets).
   int threads = 0;
   // Bytes a block is cut at (then extended to the next line end); 0: the
   // reader's default. Tests make it small so that a small input spans many
@@ -92,7 +92,6 @@ private:
   NoteSink notes;
   ReadOptions options;
   int threads;
-  bool adjustTeams; // threads not fixed by the caller
   std::size_t blockBytes;
   std::size_t chunkBytes;
   LoadedGraph result;
