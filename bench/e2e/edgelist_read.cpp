@@ -69,7 +69,7 @@ int main(int argc, char **argv) {
   unsigned long long nodes = 0, edges = 0;
   if (ours) {
     vmr::graphio::LoadedGraph g = vmr::graphio::readGraphFile(
-        argv[2], vmr::graphio::InputFormat::EdgeList, {}, nullptr, nullptr);
+        argv[2], "edgelist", {}, nullptr, nullptr);
     seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     peak = peakMB();
     malloc_trim(0);
