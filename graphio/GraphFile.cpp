@@ -20,19 +20,26 @@ namespace {
 LoadedGraph readAs(InputFormat format, InputSource &input, const ReadOptions &options,
                    const NoteSink &notes) {
   if (format == InputFormat::EdgeList)
-    return readEdgeList(input, options, notes);
+    return readEdgeList(input, options, notes); // notes a file without edges itself
   std::string content;
   input.readAll(content);
-  switch (format) {
-  case InputFormat::Gml:
-    return readGml(content, input.displayName(), notes, options);
-  case InputFormat::Pajek:
-    return readPajek(content, input.displayName(), notes, options);
-  case InputFormat::Gexf:
-    return readGexf(content, input.displayName(), notes, options);
-  default:
-    return readGraphml(content, input.displayName(), notes, options);
-  }
+  LoadedGraph graph = [&] {
+    switch (format) {
+    case InputFormat::Gml:
+      return readGml(content, input.displayName(), notes, options);
+    case InputFormat::Pajek:
+      return readPajek(content, input.displayName(), notes, options);
+    case InputFormat::Gexf:
+      return readGexf(content, input.displayName(), notes, options);
+    default:
+      return readGraphml(content, input.displayName(), notes, options);
+    }
+  }();
+  // A graph without edges is read, and said to be one: often the sign of a
+  // file that is not what its writer meant to hand over.
+  if (graph.graph->numberOfEdges() == 0 && notes)
+    notes(location(input.displayName(), 0) + "note: no edges were found");
+  return graph;
 }
 
 } // namespace

@@ -321,6 +321,17 @@ std::vector<Hostile> hostileCases() {
       accepted("OnlyCommentsEdgeList", "g.edges", "# a\n% b\n\n   # c\n", {},
                "vemora: g.edges: note: no edges were found\n"),
       refused("OnlyCommentsGml", "g.gml", "# a\n# b\n", "g.gml: ", "no 'graph"),
+      // Nodes and no edges, in every graph format: read, with a note.
+      accepted("NodesOnlyGml", "g.gml", "graph [ node [ id 1 ] node [ id 2 ] ]\n", {"1", "2"},
+               "vemora: g.gml: note: no edges were found\n"),
+      accepted("NodesOnlyGraphml", "g.graphml",
+               "<graphml><graph><node id=\"a\"/></graph></graphml>\n", {"a"},
+               "vemora: g.graphml: note: no edges were found\n"),
+      accepted("NodesOnlyGexf", "g.gexf",
+               "<gexf><graph><nodes><node id=\"a\"/></nodes></graph></gexf>\n", {"a"},
+               "vemora: g.gexf: note: no edges were found\n"),
+      accepted("NodesOnlyPajek", "g.net", "*Vertices 2\n1 \"a\"\n2 \"b\"\n", {"a", "b"},
+               "vemora: g.net: note: no edges were found\n"),
       refused("OnlyCommentsGraphml", "g.graphml", "<?xml version=\"1.0\"?>\n<!-- a -->\n",
               "g.graphml: ", "No document element"),
       // Binary input.
@@ -420,7 +431,8 @@ std::vector<Hostile> hostileCases() {
       // A DTD is never processed: its entities stay as written, nothing
       // expands and no other file is read.
       accepted("GraphmlBillionLaughs", "g.graphml", billionLaughs(), {"&lol9;", "b"}),
-      accepted("GraphmlExternalEntity", "g.graphml", externalEntity(), {"&xxe;", "x"}),
+      accepted("GraphmlExternalEntity", "g.graphml", externalEntity(), {"&xxe;", "x"},
+               "vemora: g.graphml: note: no edges were found\n"),
       // Compressed input: broken streams name their codec; a bomb is stopped
       // by the bounds of what it decompresses to, long before its end.
       accepted("EmptyGzipMember", "g.edges.gz", compressedtext::gzipped(""), {},
