@@ -62,6 +62,31 @@ std::unique_ptr<UnknownCommand> unknownCommand(const CLI::App &app, int argc, ch
   return nullptr;
 }
 
+// How an edge list is read: --delimiter, --header, --no-header.
+void addEdgeListOptions(CLI::App &command, vmr::graphio::ReadOptions &read) {
+  command
+      .add_option_function<std::string>(
+          "--delimiter",
+          [&read](const std::string &name) {
+            using vmr::graphio::Delimiter;
+            read.delimiter = name == "tab"     ? Delimiter::Tab
+                             : name == "comma" ? Delimiter::Comma
+                             : name == "space" ? Delimiter::Space
+                                               : Delimiter::Auto;
+          },
+          "How edge-list fields are separated: tab, comma (CSV), space (runs of blanks) or "
+          "auto (decided from the file, the default)")
+      ->check(CLI::IsMember({"auto", "tab", "comma", "space"}));
+  CLI::Option *header = command.add_flag_callback(
+      "--header", [&read] { read.header = vmr::graphio::HeaderLine::Present; },
+      "The edge list's first data line is a header (default: decided from the file)");
+  command
+      .add_flag_callback(
+          "--no-header", [&read] { read.header = vmr::graphio::HeaderLine::Absent; },
+          "The edge list's first data line is an edge")
+      ->excludes(header);
+}
+
 void addRunOptions(CLI::App &command, vmr::cli::RunOptions &options, long long &seed) {
   command.add_option("INPUT", options.input, "Graph file, '-' for standard input")->required();
   command.add_option("-o,--output", options.output, "Result file, '-' for standard output")
@@ -72,27 +97,7 @@ void addRunOptions(CLI::App &command, vmr::cli::RunOptions &options, long long &
                   "tsv)")
       ->check(CLI::IsMember({"tsv", "csv", "json", "graphml", "gml", "gexf"}));
   addInputFormatOption(command, options.inputFormat);
-  command
-      .add_option_function<std::string>(
-          "--delimiter",
-          [&options](const std::string &name) {
-            using vmr::graphio::Delimiter;
-            options.read.delimiter = name == "tab"     ? Delimiter::Tab
-                                     : name == "comma" ? Delimiter::Comma
-                                     : name == "space" ? Delimiter::Space
-                                                       : Delimiter::Auto;
-          },
-          "How edge-list fields are separated: tab, comma (CSV), space (runs of blanks) or "
-          "auto (decided from the file, the default)")
-      ->check(CLI::IsMember({"auto", "tab", "comma", "space"}));
-  CLI::Option *header = command.add_flag_callback(
-      "--header", [&options] { options.read.header = vmr::graphio::HeaderLine::Present; },
-      "The edge list's first data line is a header (default: decided from the file)");
-  command
-      .add_flag_callback(
-          "--no-header", [&options] { options.read.header = vmr::graphio::HeaderLine::Absent; },
-          "The edge list's first data line is an edge")
-      ->excludes(header);
+  addEdgeListOptions(command, options.read);
   command.add_flag("--weights", options.read.weights,
                    "Read edge weights (an edge list's third column, the 'weight' attribute, "
                    "Pajek's third column) and hand them to a measure with a 'weight' parameter");
@@ -203,6 +208,7 @@ int main(int argc, char **argv) {
   draw->add_flag("--whole", drawOptions.whole,
                  "Draw every node even of a graph too large to lay out in a few seconds");
   addInputFormatOption(*draw, drawOptions.inputFormat);
+  addEdgeListOptions(*draw, drawOptions.read);
   draw->add_flag("-q,--quiet", drawOptions.quiet, "No summary on standard error");
   addPluginsOption(*draw, drawOptions.pluginPaths);
 

@@ -275,3 +275,19 @@ TEST(DrawCommand, WeightsAndThreadsGoToTheMeasureAsForCommunities) {
                                    "-o", "d.svg"});
   EXPECT_GE(withTable.status, 100); // nothing runs that could use them
 }
+
+TEST(DrawCommand, EdgeListOptionsDecideAsForCommunities) {
+  TempDir dir;
+  writeFile(dir.path("g.csv"), "source,target\na,b\nb,c\nc,a\n");
+  // Without an option the header is found; --no-header makes it an edge,
+  // --delimiter space makes every line one name and so the file unreadable.
+  Outcome found = vemora(dir, {"draw", "g.csv", "-o", "a.svg"});
+  ASSERT_EQ(found.status, 0) << found.err;
+  EXPECT_EQ(value(found.err, "nodes"), "3");
+  Outcome asEdge = vemora(dir, {"draw", "g.csv", "--no-header", "-o", "b.svg"});
+  ASSERT_EQ(asEdge.status, 0) << asEdge.err;
+  EXPECT_EQ(value(asEdge.err, "nodes"), "5");
+  Outcome spaced = vemora(dir, {"draw", "g.csv", "--delimiter", "space", "-o", "c.svg"});
+  EXPECT_EQ(spaced.status, 2) << spaced.err;
+  EXPECT_FALSE(clitest::fs::exists(dir.path("c.svg")));
+}
