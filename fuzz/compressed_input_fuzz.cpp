@@ -58,7 +58,7 @@ Outcome readThroughSource(const std::string &bytes, Compression &found) {
   try {
     vmr::graphio::InputSource source(scratch());
     found = source.compression();
-    outcome.graph.emplace(vmr::graphio::readEdgeList(source, nullptr));
+    outcome.graph.emplace(vmr::graphio::readEdgeList(source, {}, nullptr));
   } catch (const InputError &e) {
     outcome.line = e.line();
     outcome.reason = e.what();
