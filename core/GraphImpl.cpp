@@ -1,6 +1,8 @@
 #include "GraphImpl.h"
 #include "GraphIterators.h"
 
+#include <omp.h>
+
 #include <algorithm>
 #include <atomic>
 #include <stdexcept>
@@ -190,6 +192,29 @@ void GraphImpl::joinNewEdgesFromRoot(unsigned int first, unsigned int nb) {
   appendEntries(first, nb);
 }
 
+void GraphImpl::appendEntriesWithin(unsigned int first, unsigned int nb, std::size_t lo,
+                                    std::size_t hi) {
+  const std::pair<node, node>* ends = root->edgeEnds.data() + first;
+  for (unsigned int i = 0; i < nb; ++i) {
+    const edge e(first + i);
+    const std::size_t s = position(ends[i].first), t = position(ends[i].second);
+    if (s >= lo && s < hi)
+      adj[s].push_back(ends[i].second, e);
+    if (t >= lo && t < hi)
+      adj[t].push_back(ends[i].first, e);
+  }
+}
+
+void GraphImpl::appendEntriesInParallel(unsigned int first, unsigned int nb, int threads) {
+  const std::size_t positions = adj.size();
+#pragma omp parallel num_threads(threads)
+  {
+    const std::size_t t = std::size_t(omp_get_thread_num());
+    const std::size_t nt = std::size_t(omp_get_num_threads());
+    appendEntriesWithin(first, nb, positions * t / nt, positions * (t + 1) / nt);
+  }
+}
+
 void GraphImpl::appendEntries(unsigned int first, unsigned int nb) {
   const std::pair<node, node>* ends = root->edgeEnds.data() + first;
   auto append = [&] {
@@ -236,7 +261,16 @@ void GraphImpl::appendEntries(unsigned int first, unsigned int nb) {
         region += AdjacencyBlock::regionBytes(extra[p]);
       }
   }
-  append();
+  // Every adjacency has room for its new entries now, so appending throws
+  // nothing and touches only the adjacency appended to. A large addition is
+  // appended by several threads, each over all the edges but into the
+  // adjacencies of its own range of positions: every adjacency still gets
+  // its entries in edge order, exactly as one thread gives them.
+  const int threads = omp_get_max_threads();
+  if (threads > 1 && nb >= parallelAppendEdges)
+    appendEntriesInParallel(first, nb, threads);
+  else
+    append();
 }
 
 node GraphImpl::addNode() {

@@ -120,6 +120,14 @@ private:
   // The adjacency entries of the edges first .. first + nb - 1, in order,
   // each adjacency given its room at once.
   void appendEntries(unsigned int first, unsigned int nb);
+  // Additions of at least this many edges append their entries on several
+  // threads (appendEntries), each into the adjacencies of its own range of
+  // positions, whose room is already reserved.
+  static constexpr unsigned int parallelAppendEdges = 1u << 16;
+  void appendEntriesInParallel(unsigned int first, unsigned int nb, int threads);
+  // The entries of edges first .. first+nb-1 whose ends sit at positions
+  // [lo, hi), in edge order.
+  void appendEntriesWithin(unsigned int first, unsigned int nb, std::size_t lo, std::size_t hi);
   // Whether this graph or an ancestor has a listener: bulk additions then go
   // element by element, so that every listener sees what the one-by-one
   // calls would show it.

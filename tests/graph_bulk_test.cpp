@@ -327,3 +327,44 @@ TEST(GraphBulk, RefusedBatchesChangeNothing) {
 }
 
 } // namespace
+
+namespace {
+
+// A large addition (appended on several threads) gives every adjacency the
+// order one-by-one additions give it: skewed ends so that adjacencies of
+// every size, self-loops and multi-edges land in every thread's range; on a
+// fresh root and, a second time, on one that already holds edges.
+TEST(GraphBulk, ALargeAdditionKeepsTheOneByOneAdjacencyOrders) {
+  const unsigned int nodes = 5000, edges = 3 * (1u << 16);
+  std::vector<std::pair<unsigned int, unsigned int>> ends;
+  std::uint64_t state = 12345;
+  auto draw = [&state](unsigned int bound) {
+    state = state * 6364136223846793005ull + 1442695040888963407ull;
+    const unsigned int r = unsigned(state >> 33) % bound;
+    return (state >> 20) % 4 == 0 ? r % 7 : r; // a few heavy nodes
+  };
+  for (unsigned int i = 0; i < edges; ++i) {
+    const unsigned int s = draw(nodes);
+    ends.emplace_back(s, i % 97 == 0 ? s : draw(nodes));
+  }
+  std::unique_ptr<Graph> bulk(newGraph()), single(newGraph());
+  const std::vector<node> a = bulk->addNodes(nodes);
+  for (unsigned int i = 0; i < nodes; ++i)
+    single->addNode();
+  for (int round = 0; round < 2; ++round) {
+    std::vector<std::pair<node, node>> pairs;
+    for (const auto& [s, t] : ends) {
+      pairs.emplace_back(a[s], a[t]);
+      single->addEdge(node(s), node(t));
+    }
+    bulk->addEdges(pairs);
+  }
+  ASSERT_EQ(bulk->numberOfEdges(), single->numberOfEdges());
+  for (unsigned int i = 0; i < nodes; ++i) {
+    ASSERT_EQ(list(bulk->getInOutEdges(node(i))), list(single->getInOutEdges(node(i)))) << i;
+    ASSERT_EQ(list(bulk->getInOutNodes(node(i))), list(single->getInOutNodes(node(i)))) << i;
+    ASSERT_EQ(list(bulk->getOutEdges(node(i))), list(single->getOutEdges(node(i)))) << i;
+  }
+}
+
+} // namespace
