@@ -9,6 +9,8 @@
 #include "analysis/MeasureRun.h"
 #include "analysis/PartitionComparison.h"
 #include "CommunityNumbers.h"
+#include "FailureReport.h"
+#include "Messages.h"
 #include "analysis/PluginCatalog.h"
 #include "PluginSearch.h"
 #include "Progress.h"
@@ -30,7 +32,6 @@ using analysis::describePlugins;
 using analysis::partitionStats;
 using analysis::writePluginList;
 using graphio::FormatError;
-using graphio::InputError;
 using graphio::LoadedGraph;
 using graphio::NodeResult;
 using graphio::OutputError;
@@ -41,28 +42,17 @@ using graphio::writeResult;
 
 namespace {
 
-void say(const std::string &text) {
-  std::cerr << "vemora: " << text << '\n';
-}
-
-void note(const std::string &text) {
-  std::cerr << "vemora: " << text << '\n';
-}
+using messages::say;
 
 double secondsSince(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// A failure of the algorithm step, reported with STATUS_ALGORITHM_FAILED.
-struct AlgorithmFailure {
-  std::string message;
-};
-
 int runCommand(const RunOptions &options, bool communities) {
   try {
     PluginSearch search = loadRequestedPlugins(options.pluginPaths);
     if (vmr::PluginLister::availablePlugins().empty())
-      throw AlgorithmFailure{noPluginLoaded(options.algorithm, search)};
+      throw analysis::MeasureError(noPluginLoaded(options.algorithm, search));
     analysis::requireMeasure(options.algorithm);
     if (options.threads)
       analysis::requireParameter(options.algorithm, "threads", {"unsigned int", "int"},
@@ -89,7 +79,7 @@ int runCommand(const RunOptions &options, bool communities) {
     auto started = std::chrono::steady_clock::now();
     Progress progress(!options.quiet && stderrIsTerminal());
     LoadedGraph graph =
-        readGraphFile(options.input, options.inputFormat, options.read, note, &progress);
+        readGraphFile(options.input, options.inputFormat, options.read, say, &progress);
     progress.endReading();
     summary.readSeconds = secondsSince(started);
     summary.nodes = graph.nodeCount();
@@ -135,7 +125,7 @@ int runCommand(const RunOptions &options, bool communities) {
     } catch (const FormatError &e) {
       throw OutputError(output.displayName() + ": " + e.what());
     }
-    graphio::noteLeftOutColumns(format, graph, result, output.displayName(), note);
+    graphio::noteLeftOutColumns(format, graph, result, output.displayName(), say);
     output.commit();
     if (!options.quiet)
       std::cerr << summaryText(summary);
@@ -144,21 +134,8 @@ int runCommand(const RunOptions &options, bool communities) {
       summaryFile->commit();
     }
     return STATUS_OK;
-  } catch (const InputError &e) {
-    say(e.describe());
-    return STATUS_BAD_INPUT;
-  } catch (const OutputError &e) {
-    say(e.what());
-    return STATUS_OUTPUT_FAILED;
-  } catch (const AlgorithmFailure &e) {
-    say(e.message);
-    return STATUS_ALGORITHM_FAILED;
-  } catch (const analysis::MeasureError &e) {
-    say(e.what());
-    return STATUS_ALGORITHM_FAILED;
-  } catch (const std::bad_alloc &) {
-    say("out of memory");
-    return STATUS_OUTPUT_FAILED;
+  } catch (...) {
+    return reportFailure();
   }
 }
 
@@ -182,9 +159,8 @@ int listPlugins(const std::vector<std::string> &pluginPaths, bool json) {
     writePluginList(output, loaded, json);
     output.commit();
     return STATUS_OK;
-  } catch (const OutputError &e) {
-    say(e.what());
-    return STATUS_OUTPUT_FAILED;
+  } catch (...) {
+    return reportFailure();
   }
 }
 

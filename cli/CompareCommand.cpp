@@ -7,6 +7,7 @@
 #include "Commands.h"
 
 #include "ExitStatus.h"
+#include "FailureReport.h"
 #include "Messages.h"
 #include "analysis/CommunityTable.h"
 #include "analysis/PartitionComparison.h"
@@ -69,15 +70,8 @@ int compareTables(const CompareOptions &options) {
     output.append(out);
     output.commit();
     return STATUS_OK;
-  } catch (const graphio::InputError &e) {
-    say(e.describe());
-    return STATUS_BAD_INPUT;
-  } catch (const graphio::OutputError &e) {
-    say(e.what());
-    return STATUS_OUTPUT_FAILED;
-  } catch (const std::bad_alloc &) {
-    say("out of memory");
-    return STATUS_OUTPUT_FAILED;
+  } catch (...) {
+    return reportFailure();
   }
 }
 

@@ -11,6 +11,7 @@
 
 #include "CommunityNumbers.h"
 #include "ExitStatus.h"
+#include "FailureReport.h"
 #include "Messages.h"
 #include "PluginSearch.h"
 #include "Summary.h"
@@ -148,21 +149,9 @@ int drawGraph(const DrawCommandOptions &options) {
     if (!options.quiet)
       std::cerr << summaryText(summary);
     return STATUS_OK;
-  } catch (const graphio::InputError &e) {
-    say(e.describe());
-    return STATUS_BAD_INPUT;
-  } catch (const graphio::OutputError &e) {
-    say(e.what());
-    return STATUS_OUTPUT_FAILED;
-  } catch (const analysis::MeasureError &e) {
-    say(e.what());
-    return STATUS_ALGORITHM_FAILED;
-  } catch (const std::bad_alloc &) {
-    say("out of memory");
-    return STATUS_OUTPUT_FAILED;
-  } catch (const std::runtime_error &e) {
-    say(std::string("drawing failed: ") + e.what());
-    return STATUS_OUTPUT_FAILED;
+  } catch (...) {
+    // Any other failure is the layout's or the painting's.
+    return reportFailure("drawing failed");
   }
 }
 
