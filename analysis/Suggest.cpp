@@ -1,4 +1,4 @@
-#include "Suggest.h"
+#include "analysis/Suggest.h"
 
 #include <algorithm>
 #include <cctype>

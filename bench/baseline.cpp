@@ -1,4 +1,4 @@
-#include "baseline.h"
+#include "bench/baseline.h"
 
 #include <algorithm>
 #include <cstdlib>

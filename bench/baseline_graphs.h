@@ -9,7 +9,7 @@
 #ifndef VEMORA_BENCH_BASELINE_GRAPHS_H
 #define VEMORA_BENCH_BASELINE_GRAPHS_H
 
-#include "baseline.h"
+#include "bench/baseline.h"
 
 #include <EdgeList.h>
 #include <Models.h>

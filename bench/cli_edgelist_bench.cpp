@@ -13,8 +13,8 @@
 //   threads (the last argument; 0: all the processors).
 // Arguments: edges, nodes, sorted (0/1)[, threads]. Bytes/s counts the text's
 // bytes.
-#include "graphio/EdgeListReader.h"
-#include "graphio/NameTable.h"
+#include "graphio/edgelist/EdgeListReader.h"
+#include "graphio/graph/NameTable.h"
 
 #include <vemora/Graph.h>
 

@@ -28,8 +28,8 @@
 // community and on the passes; the exit status is 1 when they do not.
 // --tsv appends one line of figures to FILE (writing a header line first
 // when FILE is new) for scripts/bench.sh.
-#include "baseline.h"
-#include "compare_igraph_support.h"
+#include "bench/baseline.h"
+#include "bench/compare_igraph_support.h"
 
 #include <vemora/Algorithm.h>
 #include <vemora/DataSet.h>

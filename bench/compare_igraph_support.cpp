@@ -1,4 +1,4 @@
-#include "compare_igraph_support.h"
+#include "bench/compare_igraph_support.h"
 
 #include <malloc.h>
 

@@ -4,7 +4,7 @@
 #ifndef VEMORA_BENCH_COMPARE_IGRAPH_SUPPORT_H
 #define VEMORA_BENCH_COMPARE_IGRAPH_SUPPORT_H
 
-#include "baseline.h"
+#include "bench/baseline.h"
 
 #include <cstdint>
 #include <string>

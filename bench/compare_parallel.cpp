@@ -26,7 +26,7 @@
 //   count) above its start, per edge.
 // --tsv appends one line of figures to FILE (a header first when FILE is
 // new) for bench/compare_parallel_report.py.
-#include "compare_igraph_support.h"
+#include "bench/compare_igraph_support.h"
 
 #include <vemora/Algorithm.h>
 #include <vemora/DataSet.h>

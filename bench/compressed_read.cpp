@@ -12,10 +12,10 @@
 // - read: graphio::readGraphFile, file to LoadedGraph, as the program reads.
 // and prints them with the ratios read / decompress, read / (read of PLAIN)
 // and source / decompress.
-#include "graphio/Compression.h"
-#include "graphio/Decoder.h"
+#include "graphio/input/Compression.h"
+#include "graphio/input/Decoder.h"
 #include "graphio/GraphFile.h"
-#include "graphio/InputSource.h"
+#include "graphio/input/InputSource.h"
 
 #include <algorithm>
 #include <chrono>

@@ -12,8 +12,8 @@
 // ("peak bytes/edge"); the edge list itself is made before the start and is
 // not counted. Each iteration starts from a trimmed heap and a reset
 // high-water mark (compare_igraph_support.h). Argument: the number of nodes.
-#include "baseline_graphs.h"
-#include "compare_igraph_support.h"
+#include "bench/baseline_graphs.h"
+#include "bench/compare_igraph_support.h"
 
 #include <benchmark/benchmark.h>
 

@@ -5,7 +5,7 @@
 // visits them); the walk sums the neighbour ids so that nothing is optimised
 // away. Graphs: baseline_graphs.h, 20 entries per node; argument 0 is the
 // number of nodes, argument 1 the order (0 ids, 1 random).
-#include "baseline_graphs.h"
+#include "bench/baseline_graphs.h"
 
 #include <benchmark/benchmark.h>
 

@@ -7,8 +7,8 @@
 // neighbour entry per pass. BM_BaselineFirstPass is exactly one pass from
 // the initial labels. Only the runs are timed (manual time), not the set-up
 // of the baseline's state or the pass count. Argument: the number of nodes.
-#include "baseline_graphs.h"
-#include "compare_igraph_support.h"
+#include "bench/baseline_graphs.h"
+#include "bench/compare_igraph_support.h"
 
 #include <benchmark/benchmark.h>
 

@@ -8,10 +8,10 @@
 // ground truth (communities --truth), the table is read before the graph and
 // the summary compares the result with it.
 //
-// compare reads two tables (analysis/CommunityTable.h) and prints the
-// measures of analysis/PartitionComparison.h. draw reads a graph, takes its
+// compare reads two tables (analysis/partition/CommunityTable.h) and prints the
+// measures of analysis/partition/PartitionComparison.h. draw reads a graph, takes its
 // communities from a table or from the algorithm, lays it out and writes the
-// drawing (analysis/Drawing.h) in the format of the output's extension.
+// drawing (analysis/drawing/Drawing.h) in the format of the output's extension.
 //
 // --threads is refused (exit 3) before anything is read when the measure
 // declares no "threads" parameter. The weights that --weights reads go to

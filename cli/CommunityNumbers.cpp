@@ -1,7 +1,7 @@
-#include "CommunityNumbers.h"
+#include "cli/CommunityNumbers.h"
 
-#include "analysis/MeasureRun.h"
-#include "graphio/NumberText.h"
+#include "analysis/measure/MeasureRun.h"
+#include "graphio/text/NumberText.h"
 
 namespace vmr::cli {
 

@@ -4,7 +4,7 @@
 #ifndef VEMORA_CLI_COMMUNITYNUMBERS_H
 #define VEMORA_CLI_COMMUNITYNUMBERS_H
 
-#include "graphio/LoadedGraph.h"
+#include "graphio/graph/LoadedGraph.h"
 
 #include <string>
 #include <vector>

@@ -4,16 +4,16 @@
 // value the shortest text that reads back to the same double, "n/a" where
 // it is undefined), or with --json an object with the keys "nmi", "vi",
 // "rand", "adjusted_rand", "split_join" (null where undefined).
-#include "Commands.h"
+#include "cli/Commands.h"
 
-#include "ExitStatus.h"
-#include "FailureReport.h"
-#include "Messages.h"
-#include "analysis/CommunityTable.h"
-#include "analysis/PartitionComparison.h"
+#include "cli/ExitStatus.h"
+#include "cli/FailureReport.h"
+#include "cli/Messages.h"
+#include "analysis/partition/CommunityTable.h"
+#include "analysis/partition/PartitionComparison.h"
 #include "graphio/Errors.h"
-#include "graphio/NumberText.h"
-#include "graphio/OutputFile.h"
+#include "graphio/text/NumberText.h"
+#include "graphio/output/OutputFile.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,32 +1,32 @@
 // `vemora draw INPUT -o OUT`: loads the plug-ins (unless a community table is
 // given), opens the output (so that a bad path fails before any work), reads
 // the table, then the graph; takes the communities from the table or runs
-// the algorithm with the seed; draws (analysis/Drawing.h, the same seed for
+// the algorithm with the seed; draws (analysis/drawing/Drawing.h, the same seed for
 // the layout) and writes the picture in the format of OUT's extension, or
 // the report page for .html; then the summary on standard error, unless
 // quiet. A graph drawn as its community graph is said so on standard error.
 // --threads and --weights go to the measure's parameters as for
 // communities, refused (exit 3) before reading when it declares none.
-#include "Commands.h"
+#include "cli/Commands.h"
 
-#include "CommunityNumbers.h"
-#include "ExitStatus.h"
-#include "FailureReport.h"
-#include "Messages.h"
-#include "PluginSearch.h"
-#include "Summary.h"
-#include "analysis/CommunityGraph.h"
-#include "analysis/CommunityTable.h"
-#include "analysis/Drawing.h"
-#include "analysis/DrawingCairo.h"
-#include "analysis/DrawingSvg.h"
-#include "analysis/MeasureRun.h"
-#include "analysis/Partition.h"
-#include "analysis/PictureFormat.h"
-#include "analysis/Report.h"
+#include "cli/CommunityNumbers.h"
+#include "cli/ExitStatus.h"
+#include "cli/FailureReport.h"
+#include "cli/Messages.h"
+#include "cli/PluginSearch.h"
+#include "cli/Summary.h"
+#include "analysis/partition/CommunityGraph.h"
+#include "analysis/partition/CommunityTable.h"
+#include "analysis/drawing/Drawing.h"
+#include "analysis/drawing/DrawingCairo.h"
+#include "analysis/drawing/DrawingSvg.h"
+#include "analysis/measure/MeasureRun.h"
+#include "analysis/partition/Partition.h"
+#include "analysis/drawing/PictureFormat.h"
+#include "analysis/drawing/Report.h"
 #include "graphio/Errors.h"
 #include "graphio/GraphFile.h"
-#include "graphio/OutputFile.h"
+#include "graphio/output/OutputFile.h"
 
 #include <vemora/DataSet.h>
 #include <vemora/PluginLister.h>

@@ -1,8 +1,8 @@
-#include "FailureReport.h"
+#include "cli/FailureReport.h"
 
-#include "ExitStatus.h"
-#include "Messages.h"
-#include "analysis/MeasureRun.h"
+#include "cli/ExitStatus.h"
+#include "cli/Messages.h"
+#include "analysis/measure/MeasureRun.h"
 #include "graphio/Errors.h"
 
 #include <new>

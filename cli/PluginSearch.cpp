@@ -1,7 +1,7 @@
-#include "PluginSearch.h"
+#include "cli/PluginSearch.h"
 
-#include "Messages.h"
-#include "analysis/PluginCatalog.h"
+#include "cli/Messages.h"
+#include "analysis/measure/PluginCatalog.h"
 
 namespace vmr::cli {
 

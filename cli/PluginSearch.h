@@ -1,6 +1,6 @@
 // Loading the plug-ins a command asks for and saying where they were looked
 // for: the --plugins paths when given, else the default directories
-// (analysis/PluginCatalog.h). When nothing was found, every command says
+// (analysis/measure/PluginCatalog.h). When nothing was found, every command says
 // so with the same text, naming each directory searched.
 #ifndef VEMORA_CLI_PLUGINSEARCH_H
 #define VEMORA_CLI_PLUGINSEARCH_H

@@ -9,7 +9,7 @@
 #ifndef VEMORA_CLI_PROGRESS_H
 #define VEMORA_CLI_PROGRESS_H
 
-#include "graphio/ReadProgress.h"
+#include "graphio/input/ReadProgress.h"
 
 #include <chrono>
 #include <condition_variable>

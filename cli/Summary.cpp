@@ -1,6 +1,6 @@
-#include "Summary.h"
+#include "cli/Summary.h"
 
-#include "graphio/NumberText.h"
+#include "graphio/text/NumberText.h"
 
 #include <nlohmann/json.hpp>
 

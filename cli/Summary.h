@@ -15,8 +15,8 @@
 #ifndef VEMORA_CLI_SUMMARY_H
 #define VEMORA_CLI_SUMMARY_H
 
-#include "analysis/Partition.h"
-#include "analysis/PartitionComparison.h"
+#include "analysis/partition/Partition.h"
+#include "analysis/partition/PartitionComparison.h"
 
 #include <optional>
 #include <string>

@@ -2,9 +2,9 @@
 // over to the commands (Commands.h); usage errors exit with CLI11's codes.
 // Options and positional arguments may come in any order; an option that
 // names a path takes exactly one value per use, so it never swallows INPUT.
-#include "Commands.h"
+#include "cli/Commands.h"
 #include "analysis/Suggest.h"
-#include "analysis/PictureFormat.h"
+#include "analysis/drawing/PictureFormat.h"
 
 #include <CLI/CLI.hpp>
 

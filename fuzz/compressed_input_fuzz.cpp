@@ -10,11 +10,11 @@
 // - a graph read is written back as an edge list, compressed with the codec
 //   the input had, and read again: the same graph.
 // Any other outcome aborts.
-#include "graph_round_trip.h"
+#include "tests/support/graph_round_trip.h"
 
-#include "graphio/EdgeListReader.h"
-#include "graphio/InputSource.h"
-#include "tests/compressed_text.h"
+#include "graphio/edgelist/EdgeListReader.h"
+#include "graphio/input/InputSource.h"
+#include "tests/support/compressed_text.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,7 +1,7 @@
 // libFuzzer target: the bytes as an edge list, read, written back in the same
 // format and read again; a reader error other than InputError, a refused
 // written form, or two different graphs abort (graph_round_trip.h).
-#include "graph_round_trip.h"
+#include "tests/support/graph_round_trip.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -2,7 +2,7 @@
 // get / findAll operations on a bool and a double vmr::MutableContainer, each
 // step checked against the model of store_script.h. A discrepancy aborts
 // with the step at fault.
-#include "store_script.h"
+#include "tests/support/store_script.h"
 
 #include <cstdio>
 #include <cstdlib>

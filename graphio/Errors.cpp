@@ -1,6 +1,6 @@
-#include "Errors.h"
+#include "graphio/Errors.h"
 
-#include "TextCodec.h"
+#include "graphio/text/TextCodec.h"
 
 #include <cstdio>
 

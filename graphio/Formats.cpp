@@ -1,4 +1,4 @@
-#include "Formats.h"
+#include "graphio/Formats.h"
 
 #include <cctype>
 #include <stdexcept>

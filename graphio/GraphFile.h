@@ -3,13 +3,13 @@
 #ifndef VEMORA_GRAPHIO_GRAPHFILE_H
 #define VEMORA_GRAPHIO_GRAPHFILE_H
 
-#include "Formats.h"
-#include "LoadedGraph.h"
-#include "NodeResult.h"
-#include "Notes.h"
-#include "ReadOptions.h"
-#include "Sink.h"
-#include "WrittenColumns.h"
+#include "graphio/Formats.h"
+#include "graphio/graph/LoadedGraph.h"
+#include "graphio/table/NodeResult.h"
+#include "graphio/Notes.h"
+#include "graphio/ReadOptions.h"
+#include "graphio/output/Sink.h"
+#include "graphio/graph/WrittenColumns.h"
 
 #include <string>
 

@@ -1,7 +1,7 @@
 // The "Label Propagation" plug-in: metadata, factory, propagation passes and
 // community numbering (see LabelPropagationClustering.h).
-#include "LabelPropagationClustering.h"
-#include "LabelCounting.h"
+#include "metric/LabelPropagationClustering.h"
+#include "metric/plp/LabelCounting.h"
 
 #include <vemora/BooleanProperty.h>
 #include <vemora/DoubleProperty.h>

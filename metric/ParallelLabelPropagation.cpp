@@ -1,11 +1,11 @@
 // The "Parallel Label Propagation" plug-in: metadata, parameters, checks,
 // the steps of run() and the factory (see ParallelLabelPropagation.h).
-#include "ParallelLabelPropagation.h"
-#include "AdjacencySnapshot.h"
-#include "LabelGroupNumbering.h"
-#include "ParallelColouring.h"
-#include "SemiSynchronousPropagation.h"
-#include "WeightCheck.h"
+#include "metric/ParallelLabelPropagation.h"
+#include "metric/plp/AdjacencySnapshot.h"
+#include "metric/plp/LabelGroupNumbering.h"
+#include "metric/plp/ParallelColouring.h"
+#include "metric/plp/SemiSynchronousPropagation.h"
+#include "metric/plp/WeightCheck.h"
 
 #include <vemora/DataSet.h>
 #include <vemora/DoubleProperty.h>

@@ -1,4 +1,4 @@
-#include "PluginDirectories.h"
+#include "python/PluginDirectories.h"
 
 #include <dlfcn.h>
 #include <sys/stat.h>

@@ -9,16 +9,16 @@
 // become Python exceptions: vemora.InputError (a ValueError) for input that
 // cannot be read, vemora.AlgorithmError for a measure that is missing or
 // fails, ValueError and TypeError for bad arguments.
-#include "PluginDirectories.h"
+#include "python/PluginDirectories.h"
 
-#include "analysis/MeasureRun.h"
-#include "analysis/Partition.h"
-#include "analysis/PartitionComparison.h"
-#include "analysis/PluginCatalog.h"
+#include "analysis/measure/MeasureRun.h"
+#include "analysis/partition/Partition.h"
+#include "analysis/partition/PartitionComparison.h"
+#include "analysis/measure/PluginCatalog.h"
 #include "graphio/Errors.h"
 #include "graphio/Formats.h"
 #include "graphio/GraphFile.h"
-#include "graphio/IndexedGraph.h"
+#include "graphio/graph/IndexedGraph.h"
 
 #include <vemora/DoubleProperty.h>
 #include <vemora/PluginLister.h>

@@ -23,5 +23,5 @@ cmake --build "$build_dir" --target ParallelLabelPropagation parallel_label_prop
 # reports its synchronisation instead.
 export TSAN_OPTIONS="halt_on_error=1 exitcode=66 ignore_noninstrumented_modules=1"
 export OMP_TOOL_LIBRARIES=/usr/lib/llvm-14/lib/libarcher.so
-"$build_dir/tests/graph_concurrent_read_test"
-"$build_dir/tests/parallel_label_propagation_test"
+"$build_dir/tests/core/graph_concurrent_read_test"
+"$build_dir/tests/metric/parallel_label_propagation_test"

@@ -1,4 +1,4 @@
-#include "EdgeList.h"
+#include "bench/generators/EdgeList.h"
 
 #include <algorithm>
 #include <numeric>

@@ -11,7 +11,7 @@
 #ifndef VEMORA_BENCH_EDGELIST_H
 #define VEMORA_BENCH_EDGELIST_H
 
-#include "SplitMix.h"
+#include "bench/generators/SplitMix.h"
 
 #include <cstdint>
 #include <cstdio>

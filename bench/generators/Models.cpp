@@ -1,4 +1,4 @@
-#include "Models.h"
+#include "bench/generators/Models.h"
 
 #include <algorithm>
 #include <cmath>

@@ -25,8 +25,8 @@
 #ifndef VEMORA_BENCH_MODELS_H
 #define VEMORA_BENCH_MODELS_H
 
-#include "EdgeList.h"
-#include "SplitMix.h"
+#include "bench/generators/EdgeList.h"
+#include "bench/generators/SplitMix.h"
 
 #include <cstdint>
 

@@ -15,9 +15,9 @@
 // is fixed by its command line: the same arguments write the same bytes.
 // A summary line (nodes, edges) goes to standard error. Exit status: 0
 // written, 1 output failed, 2 bad arguments.
-#include "EdgeList.h"
-#include "Models.h"
-#include "SplitMix.h"
+#include "bench/generators/EdgeList.h"
+#include "bench/generators/Models.h"
+#include "bench/generators/SplitMix.h"
 
 #include <cerrno>
 #include <cmath>

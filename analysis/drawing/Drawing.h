@@ -1,0 +1,67 @@
+// Drawing: a picture of a graph and its communities, as discs and lines in
+// pixels (x to the right, y downwards), ready for any of the writers
+// (DrawingSvg.h, DrawingCairo.h).
+//
+// Node drawing: one disc per node, coloured by its community (Palette.h),
+// its area growing with the node's degree; one line per edge, beneath.
+// Layout: sfdp (Layout.h) with the seed given.
+//
+// A graph of more than maxWholeNodes nodes or maxWholeEdges edges takes sfdp
+// longer than a few seconds; unless whole is set, it is drawn as its
+// community graph instead (CommunityGraph.h): one disc per community, its
+// area proportional to the community's size, one line per pair of
+// communities joined by edges, its width growing with their number. At most
+// maxCommunityDiscs communities are shown, the largest; the drawing's note
+// says what was drawn and why.
+#ifndef VEMORA_ANALYSIS_DRAWING_H
+#define VEMORA_ANALYSIS_DRAWING_H
+
+#include "analysis/partition/Communities.h"
+#include "graphio/graph/LoadedGraph.h"
+
+#include <string>
+#include <vector>
+
+namespace vmr::analysis {
+
+constexpr unsigned int maxWholeNodes = 5000;
+constexpr unsigned int maxWholeEdges = 50000;
+constexpr unsigned int maxCommunityDiscs = 2000;
+
+struct Disc {
+  double x, y, r;
+  std::string fill;  // "#rrggbb"
+  std::string title; // what hovering shows: the node or community
+};
+
+struct Stroke {
+  double x1, y1, x2, y2, width;
+};
+
+struct Drawing {
+  double width = 0, height = 0; // the picture, note band included
+  std::vector<Stroke> strokes;  // drawn first
+  std::vector<Disc> discs;
+  std::string note;                   // under the picture, empty for none
+  std::vector<std::string> noteLines; // the note cut to the picture's width
+  double noteY = 0;                   // the first line's baseline
+  static constexpr double noteLineHeight = 15;
+  bool communityGraph = false;
+};
+
+struct DrawOptions {
+  unsigned int seed = 1;
+  bool whole = false;   // nodes drawn however large the graph
+  double size = 800;    // the longer side of the picture, note band aside
+};
+
+// Whether drawGraph draws a graph of this size as its community graph.
+bool drawsCommunityGraph(unsigned int nodes, unsigned int edges, bool whole);
+
+// communities holds one community per node of graph.
+Drawing drawGraph(const graphio::LoadedGraph &graph, const Communities &communities,
+                  const DrawOptions &options);
+
+} // namespace vmr::analysis
+
+#endif

@@ -1,0 +1,98 @@
+#include "graphio/edgelist/EdgeListBlock.h"
+
+#include "graphio/text/DecimalNumber.h"
+#include "graphio/edgelist/EdgeListFields.h"
+#include "graphio/Errors.h"
+#include "graphio/graph/LoadedGraph.h"
+
+namespace vmr::graphio {
+
+namespace {
+
+void fail(EdgeListBlock &block, std::size_t line, std::string reason) {
+  block.lines = line;
+  block.faultLine = line;
+  block.fault = std::move(reason);
+}
+
+template <Delimiter D> void tokenizeAs(EdgeListBlock &block, bool weights) {
+  using edgelist::LineFault;
+  const char *p = block.begin;
+  const char *end = block.end;
+  // About one record per 14 bytes in the files of integer names most often
+  // read; reserving avoids the copies of growth.
+  const std::size_t expected = static_cast<std::size_t>(end - p) / 12 + 1;
+  block.names.reserve(2 * expected);
+  block.edgeLines.reserve(expected);
+  if (weights)
+    block.weights.reserve(expected);
+  std::size_t line = 0;
+  edgelist::LineFields f;
+  while (p < end) {
+    ++line;
+    const char *start = p;
+    const char *stop = edgelist::splitLine<D>(p, end, f, block.arena);
+    const char *lineEnd =
+        f.fault == LineFault::None ? stop : edgelist::lineEnd(stop, end);
+    if (static_cast<std::size_t>(lineEnd - start) > limits::maxLineBytes)
+      return fail(block, line,
+                  "line is longer than " + std::to_string(limits::maxLineBytes) + " bytes");
+    p = edgelist::pastLineEnd(lineEnd, end);
+    if (!f.data)
+      continue;
+    if (f.fault != LineFault::None)
+      return fail(block, line, edgelist::describeFault(f, D));
+    for (std::string_view name : f.names)
+      if (name.size() > limits::maxNameBytes)
+        return fail(block, line,
+                    "node name is longer than " + std::to_string(limits::maxNameBytes) +
+                        " bytes");
+    if (weights) {
+      double w = 1; // as in the other formats, an edge without a weight weighs 1
+      if (f.third.empty()) {
+        if (block.unweightedLine == 0)
+          block.unweightedLine = line;
+      } else if (!parseDecimal(f.third, w) || w < 0)
+        return fail(block, line,
+                    "weight '" + printable(f.third.substr(0, 60)) +
+                        "' is not a finite number >= 0");
+      block.weights.push_back(w + 0.0); // -0 becomes 0
+      if (f.more && block.extraLine == 0)
+        block.extraLine = line;
+    } else if ((!f.third.empty() || f.more) && block.extraLine == 0) {
+      double ignored;
+      block.extraLine = line;
+      block.extraNumeric = !f.third.empty() && parseDecimal(f.third, ignored);
+    }
+    for (std::string_view name : f.names)
+      block.names.push_back(NameRef{name.data(), static_cast<std::uint32_t>(name.size()),
+                                    static_cast<std::uint32_t>(hashName(name))});
+    block.edgeLines.push_back(static_cast<std::uint32_t>(line));
+  }
+  block.lines = line;
+}
+
+} // namespace
+
+void tokenize(EdgeListBlock &block, Delimiter delimiter, bool weights) {
+  block.lines = 0;
+  block.names.clear();
+  block.edgeLines.clear();
+  block.weights.clear();
+  block.arena.clear();
+  block.faultLine = 0;
+  block.fault.clear();
+  block.extraLine = 0;
+  block.extraNumeric = false;
+  block.unweightedLine = 0;
+  switch (delimiter) {
+  case Delimiter::Tab:
+    return tokenizeAs<Delimiter::Tab>(block, weights);
+  case Delimiter::Comma:
+    return tokenizeAs<Delimiter::Comma>(block, weights);
+  default:
+    return tokenizeAs<Delimiter::Space>(block, weights);
+  }
+}
+
+} // namespace vmr::graphio

@@ -1,0 +1,328 @@
+#include "graphio/edgelist/EdgeListReader.h"
+
+#include "graphio/Errors.h"
+#include "graphio/input/InputSource.h"
+
+#include <omp.h>
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+namespace vmr::graphio {
+
+namespace {
+
+// One thread takes blocks that keep a block's edges in the second-level
+// cache while the names enter the table; several threads take two blocks
+// each per chunk, so that uneven blocks even out while a chunk's edges and
+// the batch's tables stay a small part of the graph's memory (about 8 MB
+// per thread on 15 threads).
+constexpr std::size_t sequentialBlockBytes = std::size_t(64) << 10;
+constexpr std::size_t parallelBlockBytes = std::size_t(128) << 10;
+constexpr std::size_t blocksPerThread = 2;
+
+const char bom[3] = {'\xEF', '\xBB', '\xBF'};
+
+inline bool isLineEnd(char c) {
+  return c == '\n' || c == '\r';
+}
+
+} // namespace
+
+EdgeListParser::EdgeListParser(std::string displayName, NoteSink notes,
+                               const ReadOptions &options, const EdgeListSettings &settings)
+    : file(std::move(displayName)), notes(std::move(notes)), options(options) {
+  threads = settings.threads > 0 ? settings.threads : omp_get_max_threads();
+  blockBytes = settings.blockBytes > 0 ? settings.blockBytes
+               : threads > 1           ? parallelBlockBytes
+                                       : sequentialBlockBytes;
+  chunkBytes = blockBytes * (threads > 1 ? blocksPerThread * static_cast<std::size_t>(threads) : 1);
+  result.directed = false;
+  if (options.weights)
+    result.weights = std::make_unique<vmr::DoubleProperty>(result.graph.get(), "weight");
+}
+
+void EdgeListParser::feed(const char *data, std::size_t size) {
+  if (afterCr && size > 0) {
+    afterCr = false;
+    if (*data == '\n') {
+      ++data;
+      --size;
+    }
+  }
+  if (size == 0)
+    return;
+  const std::size_t old = pending.size();
+  pending.append(data, size);
+  for (std::size_t i = pending.size(); i > old; --i)
+    if (isLineEnd(pending[i - 1])) {
+      tailStart = i;
+      break;
+    }
+  if (!takeByteOrderMark(false))
+    return;
+  if (pending.size() - tailStart > limits::maxLineBytes)
+    failLongLine();
+  if (!decided && !takeSample(false))
+    return;
+  if (pending.size() >= chunkBytes && tailStart > 0)
+    parse(tailStart);
+}
+
+void EdgeListParser::parseAvailable() {
+  if (decided && tailStart > 0)
+    parse(tailStart);
+}
+
+LoadedGraph EdgeListParser::finish() {
+  takeByteOrderMark(true);
+  if (!decided)
+    takeSample(true);
+  parse(pending.size());
+  buildGraph();
+  if (edges == 0 && notes)
+    notes(location(file, 0) + "note: no edges were found");
+  result.delimiter = delimiterName(dialect.delimiter);
+  result.headerLine = dialect.header;
+  return std::move(result);
+}
+
+bool EdgeListParser::takeByteOrderMark(bool final) {
+  if (bomChecked)
+    return true;
+  if (pending.size() < sizeof bom && !final)
+    return false;
+  bomChecked = true;
+  if (pending.size() >= sizeof bom && std::memcmp(pending.data(), bom, sizeof bom) == 0) {
+    pending.erase(0, sizeof bom);
+    tailStart = tailStart >= sizeof bom ? tailStart - sizeof bom : 0;
+  }
+  return true;
+}
+
+// The sample is content-defined (EdgeListDialect.h), so the decision is the
+// same however the bytes arrive; before it is taken nothing is parsed.
+bool EdgeListParser::takeSample(bool final) {
+  std::size_t end = 0;
+  if (final && pending.size() <= dialectSampleBytes) {
+    end = pending.size();
+  } else {
+    if (!final && pending.size() < dialectSampleBytes && pending.size() - tailStart <= limits::maxLineBytes)
+      return false;
+    for (std::size_t i = std::min(pending.size(), dialectSampleBytes); i > 0; --i)
+      if (isLineEnd(pending[i - 1])) {
+        end = i;
+        break;
+      }
+    if (end == 0) {
+      // No line ends in the first bytes: the first line, once complete.
+      if (tailStart > 0)
+        end = static_cast<std::size_t>(
+            std::find_if(pending.begin(), pending.end(), isLineEnd) - pending.begin() + 1);
+      else if (final)
+        end = pending.size();
+      else if (pending.size() - tailStart <= limits::maxLineBytes)
+        return false;
+    }
+  }
+  dialect = chooseDialect(std::string_view(pending.data(), end), options, file, notes);
+  decided = true;
+  if (dialect.header) {
+    line = dialect.headerLine;
+    dropParsed(dialect.headerEnd);
+  }
+  return true;
+}
+
+void EdgeListParser::dropParsed(std::size_t bytes) {
+  if (bytes == 0)
+    return;
+  const bool cr = pending[bytes - 1] == '\r';
+  if (cr && bytes < pending.size() && pending[bytes] == '\n')
+    ++bytes;
+  pending.erase(0, bytes);
+  tailStart = tailStart >= bytes ? tailStart - bytes : 0;
+  afterCr = cr && pending.empty();
+}
+
+void EdgeListParser::failLongLine() {
+  if (!decided)
+    takeSample(false);
+  parse(tailStart); // a fault on an earlier line comes first
+  throw InputError(file, line + 1,
+                   "line is longer than " + std::to_string(limits::maxLineBytes) + " bytes");
+}
+
+void EdgeListParser::parse(std::size_t bytes) {
+  if (bytes == 0)
+    return;
+  cutBlocks(bytes);
+  tokenizeBlocks(threads);
+  const unsigned int *batched = nullptr;
+  if (threads > 1 && blockCount > 1) {
+    // The names of the blocks up to the first faulty one, at once.
+    runs.clear();
+    for (std::size_t k = 0; k < blockCount; ++k) {
+      runs.emplace_back(blocks[k].names.data(), blocks[k].names.size());
+      if (blocks[k].faultLine != 0)
+        break;
+    }
+    result.names.insertBatch(runs, indices, threads);
+    batched = indices.data();
+  }
+  for (std::size_t k = 0; k < blockCount; ++k) {
+    addBlock(blocks[k], line, batched);
+    line += blocks[k].lines;
+    if (batched != nullptr)
+      batched += blocks[k].names.size();
+  }
+  dropParsed(bytes);
+}
+
+void EdgeListParser::cutBlocks(std::size_t bytes) {
+  const char *base = pending.data();
+  blockCount = 0;
+  for (std::size_t at = 0; at < bytes;) {
+    std::size_t end = bytes;
+    if (bytes - at > blockBytes) {
+      end = at + blockBytes;
+      while (end < bytes && !isLineEnd(base[end]))
+        ++end;
+      if (end < bytes)
+        end += base[end] == '\r' && end + 1 < bytes && base[end + 1] == '\n' ? 2 : 1;
+    }
+    if (blockCount == blocks.size())
+      blocks.emplace_back();
+    blocks[blockCount].begin = base + at;
+    blocks[blockCount].end = base + end;
+    ++blockCount;
+    at = end;
+  }
+}
+
+void EdgeListParser::tokenizeBlocks(int team) {
+  const Delimiter delimiter = dialect.delimiter;
+  const bool weights = options.weights;
+  if (team <= 1 || blockCount == 1) {
+    for (std::size_t k = 0; k < blockCount; ++k)
+      tokenize(blocks[k], delimiter, weights);
+    return;
+  }
+  bool outOfMemory = false;
+  const long count = static_cast<long>(blockCount);
+#pragma omp parallel for num_threads(team) schedule(dynamic, 1)
+  for (long k = 0; k < count; ++k) {
+    try {
+      tokenize(blocks[static_cast<std::size_t>(k)], delimiter, weights);
+    } catch (const std::bad_alloc &) {
+#pragma omp atomic write
+      outOfMemory = true;
+    }
+  }
+  if (outOfMemory)
+    throw std::bad_alloc();
+}
+
+// The names of the block's edges enter the table in file order (each table
+// slot fetched a few names ahead of its use), unless a batch has already
+// given their indices; then the edges enter the graph, and the block's
+// fault, if any, is raised.
+void EdgeListParser::addBlock(EdgeListBlock &block, std::size_t firstLine,
+                              const unsigned int *batched) {
+  // The block's notes, in line order as a single pass would give them.
+  std::pair<std::size_t, std::string> said[2];
+  std::size_t count = 0;
+  if (block.extraLine != 0 && !notedColumns) {
+    notedColumns = true;
+    said[count++] = {block.extraLine,
+                     std::string(options.weights ? "columns after the third are ignored"
+                                 : block.extraNumeric
+                                     ? "the third column holds numbers (weights?), ignored "
+                                       "without --weights"
+                                     : "columns after the second are ignored") +
+                         " (here and on later lines)"};
+  }
+  if (block.unweightedLine != 0 && !notedUnweighted) {
+    notedUnweighted = true;
+    said[count++] = {block.unweightedLine, "edges without a weight (third column) weigh 1 "
+                                           "(here and on later lines)"};
+  }
+  if (count == 2 && said[1].first < said[0].first)
+    std::swap(said[0], said[1]);
+  for (std::size_t i = 0; i < count && notes; ++i)
+    notes(location(file, firstLine + said[i].first) + "note: " + said[i].second);
+  constexpr std::size_t ahead = 16;
+  const std::vector<NameRef> &names = block.names;
+  const std::size_t n = block.edgeLines.size();
+  if (batched == nullptr)
+    for (std::size_t i = 0; i < names.size() && i < ahead; ++i)
+      result.names.prefetch(names[i].hash);
+  ends.clear();
+  ends.reserve(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::size_t where = firstLine + block.edgeLines[i];
+    unsigned int end[2];
+    for (unsigned int j = 0; j < 2; ++j) {
+      const std::size_t k = 2 * i + j;
+      if (batched != nullptr) {
+        end[j] = batched[k];
+      } else {
+        if (k + ahead < names.size())
+          result.names.prefetch(names[k + ahead].hash);
+        end[j] = result.names.insertHashed({names[k].data, names[k].size}, names[k].hash).first;
+      }
+      if (end[j] >= limits::maxNodes)
+        throw InputError(file, where, "more than " + std::to_string(limits::maxNodes) + " nodes");
+    }
+    if (edges + ends.size() >= limits::maxEdges)
+      throw InputError(file, where, "more than " + std::to_string(limits::maxEdges) + " edges");
+    ends.emplace_back(end[0], end[1]);
+  }
+  addEdges(ends, block.weights);
+  if (block.faultLine != 0)
+    throw InputError(file, firstLine + block.faultLine, block.fault);
+}
+
+// The edges of a block, kept by name index with their weights; the graph is
+// built from them at the end, in one bulk addition (buildGraph).
+void EdgeListParser::addEdges(const std::vector<std::pair<unsigned int, unsigned int>> &pairs,
+                              const std::vector<double> &weights) {
+  for (const auto &[source, target] : pairs)
+    result.keepEdge(source, target);
+  if (result.weights)
+    keptWeights.insert(keptWeights.end(), weights.begin(), weights.end());
+  edges += static_cast<unsigned int>(pairs.size());
+}
+
+// The one place that builds the graph: the nodes of every name, then every
+// edge kept, in file order, in one bulk addition; then their weights.
+void EdgeListParser::buildGraph() {
+  const unsigned int first = result.graph->edgeIdBound();
+  result.addKeptEdges();
+  if (result.weights)
+    for (std::size_t k = 0; k < keptWeights.size(); ++k)
+      result.weights->setEdgeValue(vmr::edge(first + static_cast<unsigned int>(k)),
+                                   keptWeights[k]);
+  keptWeights = {};
+}
+
+LoadedGraph readEdgeList(InputSource &input, const ReadOptions &options, NoteSink notes,
+                         const EdgeListSettings &settings) {
+  constexpr std::size_t block = std::size_t(1) << 20;
+  std::unique_ptr<char[]> buffer(new char[block]);
+  EdgeListParser parser(input.displayName(), std::move(notes), options, settings);
+  for (;;) {
+    std::size_t n = input.read(buffer.get(), block);
+    if (n == 0)
+      break;
+    parser.feed(buffer.get(), n);
+    // A short read (a pipe, a terminal) may be followed by a long wait:
+    // what has come is parsed now, so that a fault in it is reported at once.
+    if (n < block)
+      parser.parseAvailable();
+  }
+  return parser.finish();
+}
+
+} // namespace vmr::graphio

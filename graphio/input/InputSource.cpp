@@ -1,0 +1,153 @@
+#include "graphio/input/InputSource.h"
+
+#include "graphio/input/DecompressionThread.h"
+#include "graphio/Errors.h"
+#include "graphio/input/ReadProgress.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace vmr::graphio {
+
+InputSource::InputSource(const std::string &path, ReadProgress *progress) : progress(progress) {
+  if (path == "-") {
+    name = "<stdin>";
+    fd = 0;
+  } else {
+    name = path;
+    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+      throw InputError(name, 0, std::string("cannot open: ") + std::strerror(errno));
+    ownsFd = true;
+  }
+  try {
+    struct stat st;
+    if (::fstat(fd, &st) == 0) {
+      if (S_ISDIR(st.st_mode))
+        throw InputError(name, 0, "is a directory");
+      regular = S_ISREG(st.st_mode);
+      if (regular)
+        size = static_cast<std::uint64_t>(st.st_size);
+    }
+    if (progress != nullptr)
+      progress->setTotal(size);
+    // The first bytes tell the compression; a pipe may give them in pieces.
+    std::string start(64 << 10, '\0');
+    std::size_t got = 0;
+    while (got < compressionMagicBytes) {
+      std::size_t n = readStored(&start[got], start.size() - got);
+      if (n == 0)
+        break;
+      got += n;
+    }
+    start.resize(got);
+    kind = compressionOf(start);
+    if (kind == Compression::None)
+      peeked = std::move(start);
+    else
+      decompression = std::make_unique<DecompressionThread>(fd, std::move(start),
+                                                            makeDecoder(kind, name), name);
+  } catch (...) {
+    if (ownsFd)
+      ::close(fd);
+    throw;
+  }
+}
+
+InputSource::~InputSource() {
+  decompression.reset(); // the thread reads fd until it is stopped
+  if (ownsFd)
+    ::close(fd);
+}
+
+std::size_t InputSource::readStored(char *buffer, std::size_t capacity) {
+  for (;;) {
+    ssize_t n = ::read(fd, buffer, capacity);
+    if (n >= 0) {
+      done += static_cast<std::uint64_t>(n);
+      if (progress != nullptr)
+        progress->bytesRead(done);
+      return static_cast<std::size_t>(n);
+    }
+    if (errno != EINTR)
+      throw InputError(name, 0, std::string("read failed: ") + std::strerror(errno));
+  }
+}
+
+std::size_t InputSource::readContent(char *buffer, std::size_t capacity) {
+  if (!decompression)
+    return readStored(buffer, capacity);
+  if (currentAt == current.size) {
+    decompression->giveBack(std::move(current.bytes));
+    current = Block();
+    currentAt = 0;
+    if (!decompression->next(current))
+      return 0;
+    if (progress != nullptr)
+      progress->bytesRead(current.inputDone);
+  }
+  std::size_t n = std::min(capacity, current.size - currentAt);
+  std::memcpy(buffer, current.bytes.get() + currentAt, n);
+  currentAt += n;
+  return n;
+}
+
+std::string_view InputSource::peek(std::size_t want) {
+  if (peekedAt > 0) {
+    peeked.erase(0, peekedAt);
+    peekedAt = 0;
+  }
+  while (peeked.size() < want) {
+    std::size_t at = peeked.size();
+    peeked.resize(want);
+    std::size_t n = readContent(&peeked[at], want - at);
+    peeked.resize(at + n);
+    if (n == 0)
+      break;
+  }
+  return std::string_view(peeked).substr(0, want);
+}
+
+std::size_t InputSource::read(char *buffer, std::size_t capacity) {
+  if (peekedAt < peeked.size()) {
+    std::size_t n = std::min(capacity, peeked.size() - peekedAt);
+    std::memcpy(buffer, peeked.data() + peekedAt, n);
+    peekedAt += n;
+    if (peekedAt == peeked.size()) {
+      peeked = std::string();
+      peekedAt = 0;
+    }
+    return n;
+  }
+  return readContent(buffer, capacity);
+}
+
+void InputSource::readAll(std::string &out) {
+  constexpr std::size_t block = std::size_t(1) << 20;
+  if (kind == Compression::None && size > done)
+    out.reserve(out.size() + peeked.size() - peekedAt + static_cast<std::size_t>(size - done));
+  for (;;) {
+    std::size_t at = out.size();
+    out.resize(at + block);
+    std::size_t n = read(&out[at], block);
+    out.resize(at + n);
+    if (n == 0)
+      return;
+  }
+}
+
+void InputSource::throwDecompressionFailure(std::uint64_t lookAhead) {
+  if (!decompression || !regular)
+    return;
+  for (std::uint64_t dropped = 0; dropped < lookAhead; dropped += current.size) {
+    decompression->giveBack(std::move(current.bytes));
+    if (!decompression->next(current))
+      return;
+  }
+}
+
+} // namespace vmr::graphio

@@ -1,0 +1,27 @@
+// The table writers: one line (or record) per node, in node order.
+//
+// tsv: a header "node<TAB>COLUMN", then "name<TAB>value"; tabs, LFs and CRs
+//      in a name (which only GML and GraphML can give) are written as \t,
+//      \n and \r, every other byte as it stands.
+// csv: the same with commas, fields quoted as RFC 4180 asks.
+// json: an array of {"node": name, COLUMN: value} objects, one per line;
+//      bytes of a name that are not UTF-8 become U+FFFD, and values JSON
+//      cannot hold (NaN, infinities) become null.
+// Whole-number columns are written as integers, others as the shortest text
+// that reads back to the same double.
+#ifndef VEMORA_GRAPHIO_TABLEWRITER_H
+#define VEMORA_GRAPHIO_TABLEWRITER_H
+
+#include "graphio/graph/LoadedGraph.h"
+#include "graphio/table/NodeResult.h"
+#include "graphio/output/Sink.h"
+
+namespace vmr::graphio {
+
+enum class TableFormat { Tsv, Csv, Json };
+
+void writeTable(Sink &out, TableFormat format, const LoadedGraph &graph, const NodeResult &result);
+
+} // namespace vmr::graphio
+
+#endif

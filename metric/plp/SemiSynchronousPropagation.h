@@ -1,0 +1,77 @@
+// plp::propagate: the label passes of "Parallel Label Propagation" on a
+// snapshot, semi-synchronously over colour classes (after Cordasco and
+// Gargano, 2010), with the same result for every thread count.
+//
+// Labels are node positions; position v starts with label v. In pass p
+// (p = 0, 1, ...):
+// - the colour classes are taken in the order of a Fisher-Yates shuffle of
+//   0..C-1 made afresh for the pass (k from C - 1 down to 1 swaps with
+//   draw(classOrder, p, k) mod (k + 1));
+// - the nodes of one class are updated at once: a class is an independent
+//   set, so no update reads a label another update of the same class writes,
+//   and the class behaves as if its nodes were updated one after another in
+//   any order; later classes see the new labels;
+// - updating v: every entry of v's neighbour sequence adds its weight (1
+//   unweighted; an entry of weight 0 adds nothing) to the label it carries;
+//   the maxima are the labels with the largest sum, listed in the order in
+//   which they first appear in the sequence; v takes maxima[r mod k], where
+//   k is their number and r = draw(tieBreak, p, v), its own label included
+//   among the maxima like any other when a neighbour entry carries it. A
+//   node none of whose entries counts keeps its label;
+// - from pass passesBeforeKeepingOwnLabel on, a node whose own label is
+//   among its maxima keeps it; only a node whose label is not among them
+//   draws as above.
+// The passes end after the first pass at whose end every node's label is
+// among its maxima (or it has no counting entry): igraph's stopping rule,
+// every label dominant. The first passes may end earlier than the fallback;
+// once it is in force, a node changes only to a label of strictly larger sum
+// than its own, which raises the number of agreeing neighbour entries
+// (weighted: their total weight) by at least 2, so at most m more changes
+// (m edges) can happen before the end, unweighted. With weights the agreeing
+// weight strictly rises with every change, so no labelling comes back and
+// the run ends all the same.
+//
+// Bookkeeping that changes no result: a node is marked when a neighbour's
+// label changes after its own update in a pass, and only marked nodes are
+// checked at the end of the pass (the others chose among their maxima and
+// nothing around them changed since), and the check stops at the first
+// unsettled node. A node that is not marked and whose last update found a
+// single maximum is not updated again (the update would find the same single
+// maximum, its own label); under the fallback no unmarked node is (each would
+// keep its label, which is among its maxima).
+//
+// Cost per pass: one walk of the neighbour sequences of the nodes updated
+// (all in the first pass, then mostly those near a change or a tie) plus the
+// check; one barrier per colour class. Memory: 6 bytes per node plus, per
+// thread, a table of twice the largest degree.
+#ifndef VEMORA_METRIC_SEMISYNCHRONOUSPROPAGATION_H
+#define VEMORA_METRIC_SEMISYNCHRONOUSPROPAGATION_H
+
+#include "metric/plp/AdjacencySnapshot.h"
+#include "metric/plp/ParallelColouring.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace plp {
+
+// The pass from which a node keeps its label whenever it is among its
+// maxima. Runs on the graphs we measured end well before it (about 5 to 40
+// passes); it only bounds the rare run that keeps drifting between ties.
+const std::uint32_t passesBeforeKeepingOwnLabel = 100;
+
+struct PropagationOutcome {
+  std::vector<std::uint32_t> labels; // by node position
+  std::uint32_t passes = 0;
+  std::uint64_t changes = 0; // label changes over all passes
+};
+
+// keepOwnFrom: the pass from which the fallback holds; the measure always
+// uses passesBeforeKeepingOwnLabel (tests move it to reach the fallback).
+PropagationOutcome propagate(const AdjacencySnapshot& graph, const ColourClasses& classes,
+                             std::uint64_t seed, int threads,
+                             std::uint32_t keepOwnFrom = passesBeforeKeepingOwnLabel);
+
+} // namespace plp
+
+#endif

@@ -1,0 +1,292 @@
+// Drawings: the palette, the community graph, layout determinism, node and
+// community drawings, the SVG, PNG and PDF writers, the size plot and the
+// report page.
+#include "analysis/partition/CommunityGraph.h"
+#include "analysis/drawing/Drawing.h"
+#include "analysis/drawing/DrawingCairo.h"
+#include "analysis/drawing/DrawingSvg.h"
+#include "analysis/drawing/Palette.h"
+#include "analysis/drawing/Report.h"
+#include "analysis/drawing/SizePlot.h"
+#include "tests/support/cli_support.h"
+
+#include <cairo.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <regex>
+#include <set>
+#include <sstream>
+
+using clitest::edgeList;
+using namespace vmr::analysis;
+
+namespace {
+
+struct Rgb {
+  int r, g, b;
+};
+
+Rgb rgb(const std::string &hex) {
+  unsigned long v = std::stoul(hex.substr(1), nullptr, 16);
+  return {int(v >> 16 & 0xFF), int(v >> 8 & 0xFF), int(v & 0xFF)};
+}
+
+std::string karateText() {
+  return clitest::readFile(VEMORA_SOURCE_DIR "/examples/karate.edges");
+}
+
+// Communities given as one value per node.
+Communities split(const std::vector<double> &values) {
+  return communitiesFromValues(values);
+}
+
+// Nodes in communities of the sizes given, each community a cycle, and
+// k + 1 edges between community k and k + 1.
+vmr::graphio::LoadedGraph chainOfCycles(const std::vector<unsigned int> &sizes,
+                                        std::vector<double> &community) {
+  std::ostringstream text;
+  unsigned int first = 0;
+  for (std::size_t k = 0; k < sizes.size(); ++k) {
+    for (unsigned int i = 0; i < sizes[k]; ++i) {
+      text << first + i << ' ' << first + (i + 1) % sizes[k] << '\n';
+      community.push_back(double(k));
+    }
+    if (k + 1 < sizes.size())
+      for (unsigned int j = 0; j <= k; ++j)
+        text << first + j << ' ' << first + sizes[k] + j << '\n';
+    first += sizes[k];
+  }
+  return edgeList(text.str());
+}
+
+} // namespace
+
+TEST(Palette, ColoursAreDistinctSaturatedAndApartFromTheGrey) {
+  const auto &palette = paletteColours();
+  ASSERT_GE(palette.size(), 8u);
+  std::regex hex("#[0-9a-f]{6}");
+  std::set<std::string> seen;
+  for (const std::string &c : palette) {
+    EXPECT_TRUE(std::regex_match(c, hex)) << c;
+    EXPECT_TRUE(seen.insert(c).second) << c << " twice";
+    Rgb v = rgb(c);
+    EXPECT_GE(std::max({v.r, v.g, v.b}) - std::min({v.r, v.g, v.b}), 60) << c << " is greyish";
+  }
+  Rgb grey = rgb(otherColour);
+  EXPECT_TRUE(grey.r == grey.g && grey.g == grey.b);
+  EXPECT_TRUE(std::regex_match(std::string(otherColour), hex));
+}
+
+TEST(Palette, LargestCommunitiesGetThePaletteInOrderTheRestGrey) {
+  const auto &palette = paletteColours();
+  std::vector<unsigned int> sizes(palette.size() + 3, 1);
+  sizes[5] = 40;
+  sizes[2] = 30;
+  sizes[7] = 30; // a tie: the lower number first
+  std::vector<std::string> colours = communityColours(sizes);
+  EXPECT_EQ(colours[5], palette[0]);
+  EXPECT_EQ(colours[2], palette[1]);
+  EXPECT_EQ(colours[7], palette[2]);
+  EXPECT_EQ(colours[0], palette[3]);
+  std::size_t grey = std::count(colours.begin(), colours.end(), otherColour);
+  EXPECT_EQ(grey, 3u);
+  EXPECT_EQ(colours.back(), otherColour);
+}
+
+TEST(CommunityGraph, CountsSizesInternalExternalAndBetween) {
+  // Triangles {a,b,c} and {d,e}, a self-loop on e, a double edge c-d, and f
+  // alone in a third community joined to a.
+  auto g = edgeList("a b\nb c\nc a\nd e\ne e\nc d\nd c\nf a\n");
+  CommunityGraph cg = communityGraph(g, split({0, 0, 0, 1, 1, 2}));
+  EXPECT_EQ(cg.sizes, (std::vector<unsigned int>{3, 2, 1}));
+  EXPECT_EQ(cg.internalEdges, (std::vector<unsigned int>{3, 2, 0}));
+  EXPECT_EQ(cg.externalEdges, (std::vector<unsigned int>{3, 2, 1}));
+  ASSERT_EQ(cg.links.size(), 2u);
+  EXPECT_EQ(cg.links[0].a, 0u);
+  EXPECT_EQ(cg.links[0].b, 1u);
+  EXPECT_EQ(cg.links[0].edges, 2u);
+  EXPECT_EQ(cg.links[1].b, 2u);
+  EXPECT_EQ(cg.links[1].edges, 1u);
+}
+
+TEST(Drawing, SameSeedSameSvgOtherSeedOtherLayout) {
+  auto g = edgeList(karateText());
+  std::vector<double> values(34);
+  for (unsigned int k = 0; k < 34; ++k)
+    values[k] = k % 3;
+  Communities c = split(values);
+  DrawOptions options;
+  options.seed = 3;
+  std::string first = drawingSvg(drawGraph(g, c, options));
+  EXPECT_EQ(drawingSvg(drawGraph(g, c, options)), first);
+  options.seed = 4;
+  EXPECT_NE(drawingSvg(drawGraph(g, c, options)), first);
+}
+
+TEST(Drawing, NodesAreDiscsColouredByCommunityAndSizedByDegree) {
+  auto g = edgeList(karateText());
+  std::vector<double> values(34);
+  for (unsigned int k = 0; k < 34; ++k)
+    values[k] = k < 20 ? 7 : 2;
+  Communities c = split(values);
+  Drawing d = drawGraph(g, c, DrawOptions{});
+  EXPECT_FALSE(d.communityGraph);
+  EXPECT_TRUE(d.note.empty());
+  ASSERT_EQ(d.discs.size(), 34u);
+  EXPECT_EQ(d.strokes.size(), 78u);
+  std::vector<unsigned int> degree(34, 0);
+  for (vmr::edge e : g.graph->edges()) {
+    ++degree[g.indexOf(g.graph->source(e))];
+    ++degree[g.indexOf(g.graph->target(e))];
+  }
+  for (unsigned int i = 0; i < 34; ++i) {
+    EXPECT_EQ(d.discs[i].fill, paletteColours()[i < 20 ? 0 : 1]);
+    for (unsigned int j = 0; j < 34; ++j) {
+      if (degree[i] > degree[j]) {
+        EXPECT_GT(d.discs[i].r, d.discs[j].r);
+      }
+    }
+    EXPECT_GE(d.discs[i].x - d.discs[i].r, 0);
+    EXPECT_LE(d.discs[i].x + d.discs[i].r, d.width);
+    EXPECT_GE(d.discs[i].y - d.discs[i].r, 0);
+    EXPECT_LE(d.discs[i].y + d.discs[i].r, d.height);
+  }
+}
+
+TEST(Drawing, OnlyLargeGraphsAreDrawnAsCommunityGraphsUnlessWhole) {
+  struct Case {
+    unsigned int nodes, edges;
+    bool whole, expected;
+  };
+  for (Case c : {Case{maxWholeNodes, maxWholeEdges, false, false},
+                 Case{maxWholeNodes + 1, 10, false, true}, Case{10, maxWholeEdges + 1, false, true},
+                 Case{maxWholeNodes + 1, maxWholeEdges + 1, true, false}})
+    EXPECT_EQ(drawsCommunityGraph(c.nodes, c.edges, c.whole), c.expected)
+        << c.nodes << " " << c.edges << " " << c.whole;
+}
+
+TEST(Drawing, LargeGraphsAreDrawnAsTheirCommunityGraph) {
+  std::vector<unsigned int> sizes;
+  for (unsigned int k = 0; k < 10; ++k)
+    sizes.push_back(400 + 100 * k);
+  std::vector<double> community;
+  auto g = chainOfCycles(sizes, community);
+  ASSERT_GT(g.nodeCount(), maxWholeNodes);
+  Drawing d = drawGraph(g, split(community), DrawOptions{});
+  EXPECT_TRUE(d.communityGraph);
+  EXPECT_NE(d.note.find("community graph"), std::string::npos) << d.note;
+  EXPECT_NE(d.note.find("--whole"), std::string::npos) << d.note;
+  ASSERT_EQ(d.discs.size(), 10u);
+  // The discs, largest community first; area proportional to size.
+  for (unsigned int k = 0; k < 10; ++k) {
+    double share = double(sizes[9 - k]) / sizes[9];
+    EXPECT_NEAR(d.discs[k].r * d.discs[k].r / (d.discs[0].r * d.discs[0].r), share, 1e-9);
+    EXPECT_EQ(d.discs[k].fill, paletteColours()[k]);
+  }
+  // The links k - k+1 carry k + 1 edges: each line wider than the one before.
+  ASSERT_EQ(d.strokes.size(), 9u);
+  for (unsigned int k = 1; k < 9; ++k)
+    EXPECT_GT(d.strokes[k].width, d.strokes[k - 1].width);
+  // No two discs overlap: sfdp moved them apart at their sizes.
+  for (unsigned int i = 0; i < 10; ++i)
+    for (unsigned int j = i + 1; j < 10; ++j)
+      EXPECT_GE(std::hypot(d.discs[i].x - d.discs[j].x, d.discs[i].y - d.discs[j].y),
+                (d.discs[i].r + d.discs[j].r) * 0.98);
+}
+
+TEST(Drawing, ACommunityGraphShowsTheLargestCommunitiesOnly) {
+  // Isolated nodes, each its own community but for one pair.
+  unsigned int n = maxWholeNodes + 1;
+  vmr::graphio::LoadedGraph g;
+  std::vector<double> values;
+  for (unsigned int i = 0; i < n; ++i) {
+    g.names.insert(std::to_string(i));
+    g.createNodes();
+    values.push_back(i == 1 ? 0 : i);
+  }
+  Drawing d = drawGraph(g, split(values), DrawOptions{});
+  EXPECT_TRUE(d.communityGraph);
+  EXPECT_EQ(d.discs.size(), maxCommunityDiscs);
+  EXPECT_NE(d.note.find("the " + std::to_string(maxCommunityDiscs) + " largest of " +
+                        std::to_string(n - 1) + " communities"),
+            std::string::npos)
+      << d.note;
+  EXPECT_EQ(d.discs[0].title.rfind("community 0: 2 nodes", 0), 0u) << d.discs[0].title;
+}
+
+TEST(DrawingWriters, SvgPngAndPdfShowTheSameDiscs) {
+  auto g = edgeList("a b\nb c\nc a\nc d\nd e\ne f\nf d\n");
+  Drawing d = drawGraph(g, split({0, 0, 0, 1, 1, 1}), DrawOptions{});
+
+  std::string svg = drawingSvg(d);
+  std::regex circle("<circle cx=\"[0-9.]+\" cy=\"[0-9.]+\" r=\"[0-9.]+\" fill=\"#[0-9a-f]{6}\">");
+  EXPECT_EQ(std::distance(std::sregex_iterator(svg.begin(), svg.end(), circle),
+                          std::sregex_iterator()),
+            6);
+  EXPECT_EQ(std::count(svg.begin(), svg.end(), '\n') > 12, true);
+
+  vmr::graphio::StringSink png;
+  writeDrawingPng(png, d);
+  std::string bytes = png.text();
+  ASSERT_EQ(bytes.substr(0, 8), "\x89PNG\r\n\x1a\n");
+  struct Reader {
+    const std::string *bytes;
+    std::size_t at = 0;
+  } reader{&bytes};
+  cairo_surface_t *image = cairo_image_surface_create_from_png_stream(
+      [](void *closure, unsigned char *data, unsigned int length) {
+        auto *r = static_cast<Reader *>(closure);
+        if (r->at + length > r->bytes->size())
+          return CAIRO_STATUS_READ_ERROR;
+        std::copy_n(r->bytes->data() + r->at, length, data);
+        r->at += length;
+        return CAIRO_STATUS_SUCCESS;
+      },
+      &reader);
+  ASSERT_EQ(cairo_surface_status(image), CAIRO_STATUS_SUCCESS);
+  EXPECT_EQ(cairo_image_surface_get_width(image), int(std::ceil(d.width)));
+  const unsigned char *pixels = cairo_image_surface_get_data(image);
+  int stride = cairo_image_surface_get_stride(image);
+  for (const Disc &disc : d.discs) {
+    const unsigned char *p = pixels + int(disc.y) * stride + 4 * int(disc.x);
+    Rgb expected = rgb(disc.fill); // cairo's pixels are B, G, R, x in memory
+    EXPECT_NEAR(p[2], expected.r, 2) << disc.title;
+    EXPECT_NEAR(p[1], expected.g, 2) << disc.title;
+    EXPECT_NEAR(p[0], expected.b, 2) << disc.title;
+  }
+  cairo_surface_destroy(image);
+
+  vmr::graphio::StringSink pdf;
+  writeDrawingPdf(pdf, d);
+  EXPECT_EQ(pdf.text().substr(0, 5), "%PDF-");
+  EXPECT_NE(pdf.text().find("%%EOF"), std::string::npos);
+}
+
+TEST(SizePlot, ClassesArePowersOfTwo) {
+  EXPECT_EQ(sizeClasses({1, 1, 2, 3, 4, 9, 15}), (std::vector<unsigned int>{2, 2, 1, 2}));
+  EXPECT_EQ(sizeClasses({}), (std::vector<unsigned int>{}));
+  std::string svg = sizePlotSvg({1, 1, 2, 3, 4, 9, 15});
+  EXPECT_EQ(std::count(svg.begin(), svg.end(), '\n') > 4, true);
+  EXPECT_NE(svg.find("2 communities of 8\xE2\x80\x93" "15 nodes"), std::string::npos);
+}
+
+TEST(Report, OnePageWithEverythingAndNothingFetched) {
+  auto g = edgeList("a b\nb c\nc a\nc d\nd e\ne f\nf d\ng g\n");
+  Communities c = split({0, 0, 0, 1, 1, 1, 5});
+  Drawing d = drawGraph(g, c, DrawOptions{});
+  ReportText text{"g<1>.edges", "vemora draw 'g<1>.edges' -o r.html", {{"nodes", "7"}}};
+  std::string page = reportHtml(text, d, c, communityGraph(g, c));
+  EXPECT_EQ(page.rfind("<!DOCTYPE html>", 0), 0u);
+  EXPECT_NE(page.find("vemora draw 'g&lt;1&gt;.edges' -o r.html"), std::string::npos);
+  EXPECT_NE(page.find(drawingSvg(d)), std::string::npos);
+  EXPECT_NE(page.find("<th>nodes</th><td>7</td>"), std::string::npos);
+  EXPECT_NE(page.find("Community sizes"), std::string::npos);
+  // The largest communities with size, internal and external edges.
+  EXPECT_NE(page.find("<td>0</td><td class=\"n\">3</td><td class=\"n\">3</td><td class=\"n\">1</td>"),
+            std::string::npos);
+  EXPECT_NE(page.find("<td>5</td><td class=\"n\">1</td><td class=\"n\">1</td><td class=\"n\">0</td>"),
+            std::string::npos);
+  for (const char *fetch : {" src=", " href=", "<link", "@import", "url("})
+    EXPECT_EQ(page.find(fetch), std::string::npos) << fetch;
+}

@@ -1,0 +1,385 @@
+// The edge-list reader: what it accepts under each delimiter and header
+// rule, with which notes, in which order it creates nodes and edges, that
+// input split anywhere reads the same, and how it refuses bad lines
+// (message, line number).
+#include "graphio/Errors.h"
+#include "tests/support/cli_support.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using clitest::edgeList;
+using clitest::edgeNames;
+using clitest::nodeNames;
+using vmr::graphio::Delimiter;
+using vmr::graphio::HeaderLine;
+using vmr::graphio::InputError;
+using vmr::graphio::ReadOptions;
+using Names = std::vector<std::string>;
+
+ReadOptions with(Delimiter d, HeaderLine h = HeaderLine::Auto, bool weights = false) {
+  ReadOptions o;
+  o.delimiter = d;
+  o.header = h;
+  o.weights = weights;
+  return o;
+}
+const ReadOptions automatic;
+const ReadOptions weighted = with(Delimiter::Auto, HeaderLine::Auto, true);
+
+struct GoodEdgeList {
+  const char *label;
+  std::string text;
+  ReadOptions options;
+  Names nodes;
+  Names edges;
+  std::string delimiter; // what the reader says it used
+  bool header;
+  // Each note, in order, holds the text given (file and line included).
+  Names notes;
+  std::vector<double> weights = {};
+};
+
+void PrintTo(const GoodEdgeList &c, std::ostream *out) { *out << c.label; }
+
+class EdgeListReads : public ::testing::TestWithParam<GoodEdgeList> {};
+
+TEST_P(EdgeListReads, TheGraphTheToolMeant) {
+  const GoodEdgeList &c = GetParam();
+  std::vector<std::string> notes;
+  auto g = edgeList(c.text, &notes, c.options);
+  EXPECT_EQ(nodeNames(g), c.nodes);
+  EXPECT_EQ(edgeNames(g), c.edges);
+  EXPECT_EQ(g.delimiter, c.delimiter);
+  EXPECT_EQ(g.headerLine, c.header);
+  EXPECT_FALSE(g.directed);
+  ASSERT_EQ(notes.size(), c.notes.size()) << ::testing::PrintToString(notes);
+  for (std::size_t i = 0; i < notes.size(); ++i)
+    EXPECT_NE(notes[i].find(c.notes[i]), std::string::npos) << notes[i];
+  ASSERT_EQ(g.weights != nullptr, c.options.weights);
+  if (g.weights) {
+    std::vector<double> weights;
+    for (vmr::edge e : g.graph->edges())
+      weights.push_back(g.weights->getEdgeValue(e));
+    EXPECT_EQ(weights, c.weights);
+    EXPECT_EQ(g.weights->getName(), "weight");
+  }
+}
+
+const std::string ignoredColumns =
+    "g.edges:1: note: columns after the second are ignored (here and on later lines)";
+const std::string noEdges = "g.edges: note: no edges were found";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EdgeListReads,
+    ::testing::Values(
+        // SNAP: byte-order mark, both comment styles, blank lines, tabs, CRLF,
+        // no final line end.
+        GoodEdgeList{"SnapTabs",
+                     "\xEF\xBB\xBF# SNAP header\r\n% another comment style\n   # indented\n\n"
+                     "b\ta\r\na\tc\nc\td\nd\td\nb\ta",
+                     automatic,
+                     {"b", "a", "c", "d"},
+                     {"b-a", "a-c", "c-d", "d-d", "b-a"},
+                     "tab",
+                     false,
+                     {}},
+        GoodEdgeList{"RunsOfBlanks", "b  a\n \f c \v d  \n", automatic, {"b", "a", "c", "d"},
+                     {"b-a", "c-d"}, "space", false, {}},
+        // Lone CRs end lines too, mixed with the other line ends.
+        GoodEdgeList{"CrOnlyLineEnds", "a b\rb c\r\rc a\r\nd a\n", automatic,
+                     {"a", "b", "c", "d"}, {"a-b", "b-c", "c-a", "d-a"}, "space", false, {}},
+        // networkx write_edgelist(G, f, delimiter="\t"): names with spaces,
+        // the attribute dictionary in the third column.
+        GoodEdgeList{"TabsKeepSpacesInNames",
+                     "Smith J\tDoe K\t{}\nDoe K\t Roe, L \t{'weight': 2}\n",
+                     automatic,
+                     {"Smith J", "Doe K", "Roe, L"},
+                     {"Smith J-Doe K", "Doe K-Roe, L"},
+                     "tab",
+                     false,
+                     {ignoredColumns}},
+        // RFC 4180 as our CSV writer and pandas write it.
+        GoodEdgeList{"CsvQuotedNames",
+                     "\"Smith, J\",\"Doe, K\"\n\"Doe, K\", \"say \"\"hi\"\"\" \nx,\"\"\"\"\n",
+                     automatic,
+                     {"Smith, J", "Doe, K", "say \"hi\"", "x", "\""},
+                     {"Smith, J-Doe, K", "Doe, K-say \"hi\"", "x-\""},
+                     "comma",
+                     false,
+                     {}},
+        GoodEdgeList{"CsvBlanksAroundFields", "a , b\n c,d \n", automatic, {"a", "b", "c", "d"},
+                     {"a-b", "c-d"}, "comma", false, {}},
+        GoodEdgeList{"CsvNamesWithBlanksGetANote",
+                     "John Smith,Jane Doe\nJane Doe,Al\n",
+                     automatic,
+                     {"John Smith", "Jane Doe", "Al"},
+                     {"John Smith-Jane Doe", "Jane Doe-Al"},
+                     "comma",
+                     false,
+                     {"g.edges:1: note: fields are separated by commas, and the blanks in names "
+                      "such as 'John Smith' are kept"}},
+        // networkx's attribute dictionaries hold commas: still blanks.
+        GoodEdgeList{"NetworkxAttributesStayBlankSeparated",
+                     "a b {'weight': 1.0, 'color': 'red'}\nb c {'weight': 2.0, 'color': 'blue'}\n",
+                     automatic,
+                     {"a", "b", "c"},
+                     {"a-b", "b-c"},
+                     "space",
+                     false,
+                     {ignoredColumns}},
+        GoodEdgeList{"BlanksWithCommasInNamesGetANote",
+                     "a,1 b\nb c\n",
+                     automatic,
+                     {"a,1", "b", "c"},
+                     {"a,1-b", "b-c"},
+                     "space",
+                     false,
+                     {"g.edges:1: note: fields are separated by blanks, and the commas in names "
+                      "such as 'a,1' are kept"}},
+        GoodEdgeList{"SomeLinesWithTabs",
+                     "a b\nb\tc\n",
+                     automatic,
+                     {"a", "b", "c"},
+                     {"a-b", "b-c"},
+                     "space",
+                     false,
+                     {"g.edges:1: note: this line holds no tab while others do"}},
+        // Headers as pandas, vemora and Gephi write them.
+        GoodEdgeList{"PandasCsvHeader",
+                     "source,target\n1,2\n2,3\n",
+                     automatic,
+                     {"1", "2", "3"},
+                     {"1-2", "2-3"},
+                     "comma",
+                     true,
+                     {"g.edges:1: note: the first line 'source,target' is taken as a header"}},
+        GoodEdgeList{"OwnTsvResultAfterComments",
+                     "# read back\nnode\tcommunity\na\t0\nb\t1\n",
+                     automatic,
+                     {"a", "0", "b", "1"},
+                     {"a-0", "b-1"},
+                     "tab",
+                     true,
+                     {"g.edges:2: note: the first line 'node\\x09community' is taken as a header"}},
+        GoodEdgeList{"GephiCsvHeader",
+                     "Source,Target,Type,Id,Label,Weight\n1,2,Undirected,0,,1.0\n",
+                     automatic,
+                     {"1", "2"},
+                     {"1-2"},
+                     "comma",
+                     true,
+                     {"taken as a header",
+                      "g.edges:2: note: columns after the second are ignored"}},
+        GoodEdgeList{"WeightColumnHeader",
+                     "a b weight\nx y 1\n",
+                     weighted,
+                     {"x", "y"},
+                     {"x-y"},
+                     "space",
+                     true,
+                     {"taken as a header"},
+                     {1.0}},
+        GoodEdgeList{"HeaderOverNumbers",
+                     "left right\n1 2\n3 4\n",
+                     automatic,
+                     {"1", "2", "3", "4"},
+                     {"1-2", "3-4"},
+                     "space",
+                     true,
+                     {"g.edges:1: note: the first line 'left right' is taken as a header"}},
+        // A file without a header never loses its first edge.
+        GoodEdgeList{"OneNumericLineKeepsTheFirstEdge",
+                     "alice bob\n1 2\n",
+                     automatic,
+                     {"alice", "bob", "1", "2"},
+                     {"alice-bob", "1-2"},
+                     "space",
+                     false,
+                     {"g.edges:1: note: the first line 'alice bob' is read as an edge"}},
+        GoodEdgeList{"WordsAreEdges", "alice bob\ncarol dave\nbob carol\n", automatic,
+                     {"alice", "bob", "carol", "dave"}, {"alice-bob", "carol-dave", "bob-carol"},
+                     "space", false, {}},
+        // The options decide outright.
+        GoodEdgeList{"HeaderOption", "x y\n1 2\n", with(Delimiter::Auto, HeaderLine::Present),
+                     {"1", "2"}, {"1-2"}, "space", true, {}},
+        GoodEdgeList{"NoHeaderOption", "source,target\n1,2\n",
+                     with(Delimiter::Auto, HeaderLine::Absent),
+                     {"source", "target", "1", "2"}, {"source-target", "1-2"}, "comma", false,
+                     {}},
+        GoodEdgeList{"SpaceOption", "a,b c\n\"d\" e\n", with(Delimiter::Space),
+                     {"a,b", "c", "\"d\"", "e"}, {"a,b-c", "\"d\"-e"}, "space", false, {}},
+        GoodEdgeList{"CommaOption", "a b,c\n", with(Delimiter::Comma), {"a b", "c"}, {"a b-c"},
+                     "comma", false, {}},
+        GoodEdgeList{"TabOption", "a b\tc d\n", with(Delimiter::Tab), {"a b", "c d"},
+                     {"a b-c d"}, "tab", false, {}},
+        // Weights.
+        GoodEdgeList{"WeightsIgnoredWithANote",
+                     "a b 1.5\nb c 2\n",
+                     automatic,
+                     {"a", "b", "c"},
+                     {"a-b", "b-c"},
+                     "space",
+                     false,
+                     {"g.edges:1: note: the third column holds numbers (weights?), ignored "
+                      "without --weights (here and on later lines)"}},
+        GoodEdgeList{"WeightsRead",
+                     "a b 1.5\nb c +2e0\nc a 0\na a -0\nb b .25\nc c 1e-400\n",
+                     weighted,
+                     {"a", "b", "c"},
+                     {"a-b", "b-c", "c-a", "a-a", "b-b", "c-c"},
+                     "space",
+                     false,
+                     {},
+                     {1.5, 2.0, 0.0, 0.0, 0.25, 0.0}},
+        GoodEdgeList{"EdgesWithoutAWeightWeighOne",
+                     "a b 2\nb c\nc a\n",
+                     weighted,
+                     {"a", "b", "c"},
+                     {"a-b", "b-c", "c-a"},
+                     "space",
+                     false,
+                     {"g.edges:2: note: edges without a weight (third column) weigh 1 (here and "
+                      "on later lines)"},
+                     {2.0, 1.0, 1.0}},
+        GoodEdgeList{"CsvWeightsAndMoreColumns",
+                     "a,b,\"3.5\",x\nb,c,4,\n",
+                     weighted,
+                     {"a", "b", "c"},
+                     {"a-b", "b-c"},
+                     "comma",
+                     false,
+                     {"g.edges:1: note: columns after the third are ignored"},
+                     {3.5, 4.0}},
+        // Nothing to read: a graph without edges, and a note.
+        GoodEdgeList{"Empty", "", automatic, {}, {}, "space", false, {noEdges}},
+        GoodEdgeList{"OnlyAByteOrderMark", "\xEF\xBB\xBF", automatic, {}, {}, "space", false,
+                     {noEdges}},
+        GoodEdgeList{"OnlyComments", "# only\n\n% comments\n", weighted, {}, {}, "space", false,
+                     {noEdges}},
+        GoodEdgeList{"OnlyAHeader", "source\ttarget\n", automatic, {}, {}, "tab", true,
+                     {"taken as a header", noEdges}}),
+    [](const ::testing::TestParamInfo<GoodEdgeList> &info) { return std::string(info.param.label); });
+
+TEST(EdgeListReader, TokensAreNamesNotNumbers) {
+  // Huge or odd numbers must not be taken as ids or sizes.
+  auto g = edgeList("4294967295 18446744073709551616\n-1 007\n7 1e9\n");
+  EXPECT_EQ(nodeNames(g), (Names{"4294967295", "18446744073709551616", "-1", "007", "7", "1e9"}));
+  EXPECT_EQ(g.graph->numberOfNodes(), 6u);
+}
+
+TEST(EdgeListReader, InputSplitAnywhereReadsTheSame) {
+  for (std::string text :
+       {"\xEF\xBB\xBF"
+        "alpha beta\r\n# c\nbeta gamma\r\rgamma alpha x\ndelta alpha",
+        "source,target\r\n\"a, b\",c\rc,\"d\"\"\"\r\n"}) {
+    auto whole = edgeList(text);
+    for (std::size_t cut1 = 0; cut1 <= text.size(); ++cut1)
+      for (std::size_t cut2 = cut1; cut2 <= text.size(); cut2 += 3) {
+        vmr::graphio::EdgeListParser p("g.edges", nullptr);
+        p.feed(text.data(), cut1);
+        p.feed(text.data() + cut1, cut2 - cut1);
+        p.feed(text.data() + cut2, text.size() - cut2);
+        auto g = p.finish();
+        ASSERT_EQ(nodeNames(g), nodeNames(whole)) << cut1 << " " << cut2;
+        ASSERT_EQ(edgeNames(g), edgeNames(whole)) << cut1 << " " << cut2;
+        ASSERT_EQ(g.headerLine, whole.headerLine) << cut1 << " " << cut2;
+      }
+  }
+}
+
+struct BadEdgeList {
+  const char *label;
+  std::string text;
+  std::size_t line;
+  std::string message;
+  ReadOptions options = {};
+};
+
+void PrintTo(const BadEdgeList &c, std::ostream *out) { *out << c.label; }
+
+class EdgeListRefuses : public ::testing::TestWithParam<BadEdgeList> {};
+
+TEST_P(EdgeListRefuses, WithTheLineAndTheReason) {
+  const BadEdgeList &c = GetParam();
+  try {
+    edgeList(c.text, nullptr, c.options);
+    FAIL() << "accepted";
+  } catch (const InputError &e) {
+    EXPECT_EQ(e.file(), "g.edges");
+    EXPECT_EQ(e.line(), c.line);
+    EXPECT_EQ(std::string(e.what()), c.message);
+  }
+}
+
+const std::string oneName = "only one node name on the line; an edge needs a source and a target";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EdgeListRefuses,
+    ::testing::Values(
+        BadEdgeList{"OneToken", "a b\n\nlonely\n", 3, oneName},
+        BadEdgeList{"OneTokenAmongBlanks", "a b\n \t x \n", 2, oneName},
+        BadEdgeList{"TruncatedByteOrderMark", "\xEF\xBB", 1, oneName},
+        BadEdgeList{"NoTabOnATabLine", "a\tb\na b\n", 2,
+                    oneName + " (fields are read as separated by tabs; --delimiter sets how)",
+                    with(Delimiter::Tab)},
+        BadEdgeList{"TwoTabsInARow", "a\tb\nc\t\td\n", 2,
+                    "column 2 is empty; an edge needs two node names (two tabs in a row? "
+                    "--delimiter space takes a run of blanks as one separator)"},
+        BadEdgeList{"EmptyCsvName", "a,b\n,c\n", 2,
+                    "column 1 is empty; an edge needs two node names"},
+        BadEdgeList{"QuoteNotClosed", "a,b\nc,\"d\ne,f\n", 2,
+                    "column 2: a quoted field is not closed on its line (an edge list holds no "
+                    "line break inside a name)"},
+        BadEdgeList{"TextAfterQuote", "a,b\n\"c\"x,d\n", 2,
+                    "column 1: text after a closing quote (a quote inside a quoted field is "
+                    "written twice)"},
+        BadEdgeList{"NulInName", std::string("a b\nc\0d e\n", 10), 2,
+                    "NUL byte in a node name (is this a binary file?)"},
+        BadEdgeList{"NulInQuotedName", std::string("a,b\n\"c\0\",e\n", 11), 2,
+                    "NUL byte in a node name (is this a binary file?)"},
+        BadEdgeList{"NameTooLong", "a " + std::string(65537, 'n') + "\n", 1,
+                    "node name is longer than 65536 bytes"},
+        BadEdgeList{"TenMegabyteSingleLine", "a b\n" + std::string(10u << 20, 'x'), 2,
+                    "line is longer than 4194304 bytes"},
+        BadEdgeList{"LongLineWithLineEnd", "a " + std::string(5u << 20, ' ') + "b\n", 1,
+                    "line is longer than 4194304 bytes"},
+        BadEdgeList{"NegativeWeight", "a b -1\n", 1, "weight '-1' is not a finite number >= 0",
+                    weighted},
+        BadEdgeList{"NanWeight", "a b 1\na b nan\n", 2,
+                    "weight 'nan' is not a finite number >= 0", weighted},
+        BadEdgeList{"InfiniteWeight", "a b inf\n", 1, "weight 'inf' is not a finite number >= 0",
+                    weighted},
+        BadEdgeList{"HugeWeight", "a b 1e400\n", 1, "weight '1e400' is not a finite number >= 0",
+                    weighted},
+        BadEdgeList{"WordWeight", "a,b,heavy\n", 1, "weight 'heavy' is not a finite number >= 0",
+                    weighted},
+        BadEdgeList{"CommaDecimalWeight", "a\tb\t0,5\n", 1,
+                    "weight '0,5' is not a finite number >= 0", weighted},
+        // Content over extension: other formats are named.
+        BadEdgeList{"Gml", "# written by networkx\ngraph [\n  node [ id 0 ]\n]\n", 2,
+                    "this looks like GML, not an edge list; --input-format gml reads it"},
+        BadEdgeList{"IgraphGml", "Creator \"igraph version 0.10.2\"\nVersion 1\ngraph\n[\n]\n", 1,
+                    "this looks like GML, not an edge list; --input-format gml reads it"},
+        BadEdgeList{"Xml", "\xEF\xBB\xBF<?xml version=\"1.0\"?>\n<graphml>\n", 1,
+                    "this looks like XML (GraphML?), not an edge list; --input-format graphml "
+                    "reads GraphML"}),
+    [](const ::testing::TestParamInfo<BadEdgeList> &info) {
+      return std::string(info.param.label);
+    });
+
+TEST(EdgeListReader, ALongLineSplitAcrossFeedsIsRefusedAsSoonAsItPassesTheBound) {
+  vmr::graphio::EdgeListParser p("g.edges", nullptr);
+  std::string block(1u << 20, 'y');
+  try {
+    for (int i = 0; i < 10; ++i)
+      p.feed(block.data(), block.size()); // 10 MiB, no line end
+    FAIL() << "accepted";
+  } catch (const InputError &e) {
+    EXPECT_EQ(e.line(), 1u);
+    EXPECT_STREQ(e.what(), "line is longer than 4194304 bytes");
+  }
+}
+
+} // namespace

@@ -1,0 +1,97 @@
+// The name table: indices in order of first insertion, names kept intact
+// through growth, and any byte string (empty, with NULs, huge) as a name.
+#include "graphio/graph/NameTable.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+using vmr::graphio::NameTable;
+
+TEST(NameTable, IndicesFollowFirstInsertionAndRepeatsFindTheSameIndex) {
+  NameTable t;
+  EXPECT_EQ(t.insert("b"), std::make_pair(0u, true));
+  EXPECT_EQ(t.insert("a"), std::make_pair(1u, true));
+  EXPECT_EQ(t.insert("b"), std::make_pair(0u, false));
+  EXPECT_EQ(t.find("a"), 1u);
+  EXPECT_EQ(t.find("c"), NameTable::npos);
+  EXPECT_EQ(t.size(), 2u);
+}
+
+TEST(NameTable, NamesSurviveGrowthAndTheCallersBufferBeingReused) {
+  NameTable t;
+  std::vector<std::string_view> views;
+  std::string buffer;
+  const unsigned int count = 200000;
+  for (unsigned int i = 0; i < count; ++i) {
+    buffer = "node-" + std::to_string(i * 7919u);
+    views.push_back(t.name(t.insert(buffer).first));
+  }
+  buffer.assign(buffer.size(), 'x');
+  ASSERT_EQ(t.size(), count);
+  for (unsigned int i = 0; i < count; i += 997) {
+    std::string expected = "node-" + std::to_string(i * 7919u);
+    EXPECT_EQ(t.name(i), expected);
+    EXPECT_EQ(views[i], expected); // views handed out earlier stay valid
+    EXPECT_EQ(t.find(expected), i);
+  }
+}
+
+TEST(NameTable, AnyByteStringIsAName) {
+  NameTable t;
+  std::string withNul("a\0b", 3);
+  std::string huge(600000, 'h'); // larger than an arena chunk's share
+  EXPECT_TRUE(t.insert("").second);
+  EXPECT_TRUE(t.insert(withNul).second);
+  EXPECT_TRUE(t.insert(std::string("a")).second);
+  EXPECT_TRUE(t.insert(huge).second);
+  EXPECT_TRUE(t.insert("after").second);
+  EXPECT_EQ(t.find(""), 0u);
+  EXPECT_EQ(t.find(withNul), 1u);
+  EXPECT_EQ(t.find("a"), 2u);
+  EXPECT_EQ(t.name(3), huge);
+  EXPECT_EQ(t.name(4), "after");
+}
+
+// A batch on several threads numbers names exactly as insert() one after
+// another would, also after earlier inserts and earlier batches, and across
+// the growth of every shard.
+TEST(NameTable, BatchesGiveTheIndicesOfInsertsInOrder) {
+  std::mt19937 rng(11);
+  std::vector<std::string> pool;
+  for (int i = 0; i < 5000; ++i)
+    pool.push_back(i % 7 == 0 ? "long-name-" + std::to_string(rng()) : std::to_string(rng() % 9000));
+  for (int threads : {1, 3, 8}) {
+    SCOPED_TRACE(threads);
+    NameTable one, batched;
+    for (int round = 0; round < 4; ++round) {
+      std::vector<std::string> names;
+      for (int i = 0; i < 3000; ++i)
+        names.push_back(pool[rng() % (pool.size() / 4 * (round + 1))]);
+      if (round == 1) { // a plain insert between batches
+        one.insert("between");
+        batched.insert("between");
+      }
+      std::vector<vmr::graphio::NameRef> refs;
+      std::vector<unsigned int> expected;
+      for (const std::string &n : names) {
+        refs.push_back({n.data(), static_cast<std::uint32_t>(n.size()),
+                        static_cast<std::uint32_t>(vmr::graphio::hashName(n))});
+        expected.push_back(one.insert(n).first);
+      }
+      // Runs of uneven sizes, one of them empty.
+      std::vector<NameTable::Run> runs = {{refs.data(), 1000}, {refs.data() + 1000, 0},
+                                          {refs.data() + 1000, 2000}};
+      std::vector<unsigned int> indices;
+      batched.insertBatch(runs, indices, threads);
+      ASSERT_EQ(indices, expected) << "round " << round;
+      ASSERT_EQ(batched.size(), one.size());
+    }
+    for (unsigned int i = 0; i < one.size(); ++i) {
+      ASSERT_EQ(batched.name(i), one.name(i));
+      ASSERT_EQ(batched.find(one.name(i)), i);
+    }
+  }
+}

@@ -1,0 +1,362 @@
+// The round trip of a graph file through a reader of the command-line host:
+// read the bytes, write the graph back in the same format, read that again;
+// the two graphs must be equal. Shared by the reader fuzz targets and the
+// regression tests.
+//
+// - A reader may refuse its input, but only with an InputError; any other
+//   exception is a fault. Bytes a reader accepted must come back from its own
+//   writer's output without any error.
+// - Equal graphs: the same direction, the same node names in the same order,
+//   the same edges (by node index) in the same order, the same weights, and
+//   every attribute column the writer writes (columnsFor) with the same
+//   values on the same elements, as the format gives them back: GML has no
+//   types (integers and reals come back as long and double), GEXF's own edge
+//   weight is a double.
+// - Graph files are read with weights (ReadOptions::weights) when the first
+//   byte is odd, so that both ways are fuzzed.
+// - Edge lists are read with options taken from the first byte instead: bits
+//   4 and 5 the delimiter (0 auto, then tab, comma, space), bit 6 weights; the
+//   header is decided from the content. They are also read in pieces on
+//   several threads with tiny blocks (sizes taken from the first byte), which
+//   must give what one piece on one thread gives: the same graph and notes,
+//   or the same error.
+// - Edge lists and Pajek have no writer in the program; roundTrip writes an
+//   edge list as one CSV line per edge, every field quoted,
+//   "SOURCE","TARGET"[,WEIGHT], after a comment line (so that a name starting
+//   with the bytes of a byte-order mark is not taken for one), read back as
+//   CSV without a header, and Pajek as "*Vertices N", one line 'i "name"'
+//   per vertex, then "*Arcs" or "*Edges" lines "i j [weight]".
+// - GML is written in ASCII, every byte of a name that is not UTF-8 as the
+//   reference of its Latin-1 reading: such a name comes back in that reading.
+// - A writer may refuse a graph its format cannot carry (OutputError: the
+//   GraphML writer for names XML cannot hold); the round trip ends there.
+#ifndef VEMORA_FUZZ_GRAPH_ROUND_TRIP_H
+#define VEMORA_FUZZ_GRAPH_ROUND_TRIP_H
+
+#include "graphio/edgelist/EdgeListReader.h"
+#include "graphio/Errors.h"
+#include "graphio/xml/GexfReader.h"
+#include "graphio/xml/GexfWriter.h"
+#include "graphio/gml/GmlReader.h"
+#include "graphio/gml/GmlWriter.h"
+#include "graphio/xml/GraphmlReader.h"
+#include "graphio/GraphFile.h"
+#include "graphio/xml/GraphmlWriter.h"
+#include "graphio/graph/LoadedGraph.h"
+#include "graphio/table/NodeResult.h"
+#include "graphio/text/NumberText.h"
+#include "graphio/pajek/PajekReader.h"
+#include "graphio/output/Sink.h"
+#include "graphio/text/TextCodec.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <exception>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace vmrfuzz {
+
+enum class GraphFormat { EdgeList, Gml, Graphml, Pajek, Gexf };
+
+// What a read gave: a graph or the error message, and the notes of an edge
+// list.
+struct ReadOutcome {
+  std::optional<vmr::graphio::LoadedGraph> graph;
+  std::string error;
+  std::vector<std::string> notes;
+};
+
+// How an edge list is read: its options and the division of the work.
+struct EdgeListRead {
+  vmr::graphio::ReadOptions options;
+  vmr::graphio::EdgeListSettings settings{1, 0};
+};
+
+inline std::string printable(std::string_view bytes) {
+  std::string out;
+  for (unsigned char c : bytes) {
+    if (c >= 0x20 && c < 0x7F && c != '\\') {
+      out.push_back(static_cast<char>(c));
+    } else {
+      static const char digits[] = "0123456789abcdef";
+      out += "\\x";
+      out.push_back(digits[c >> 4]);
+      out.push_back(digits[c & 15]);
+    }
+  }
+  return out;
+}
+
+// Reads content; throws whatever the reader throws but InputError.
+// An edge list is read as how says, the other formats with weights or not.
+inline ReadOutcome readGraph(GraphFormat format, std::string_view content, std::size_t piece = 0,
+                             bool weights = false, const EdgeListRead &how = {}) {
+  ReadOutcome outcome;
+  vmr::graphio::ReadOptions options;
+  options.weights = weights;
+  try {
+    if (format == GraphFormat::EdgeList) {
+      vmr::graphio::EdgeListParser parser(
+          "fuzz.edges", [&outcome](const std::string &n) { outcome.notes.push_back(n); },
+          how.options, how.settings);
+      if (piece == 0) {
+        parser.feed(content.data(), content.size());
+      } else {
+        for (std::size_t at = 0; at < content.size(); at += piece)
+          parser.feed(content.data() + at, std::min(piece, content.size() - at));
+      }
+      outcome.graph.emplace(parser.finish());
+    } else if (format == GraphFormat::Gml) {
+      outcome.graph.emplace(vmr::graphio::readGml(content, "fuzz.gml", nullptr, options));
+    } else if (format == GraphFormat::Pajek) {
+      outcome.graph.emplace(vmr::graphio::readPajek(content, "fuzz.net", nullptr, options));
+    } else if (format == GraphFormat::Gexf) {
+      outcome.graph.emplace(vmr::graphio::readGexf(content, "fuzz.gexf", nullptr, options));
+    } else {
+      outcome.graph.emplace(vmr::graphio::readGraphml(content, "fuzz.graphml", nullptr, options));
+    }
+  } catch (const vmr::graphio::InputError &e) {
+    outcome.graph.reset();
+    outcome.error = e.describe();
+  }
+  return outcome;
+}
+
+inline void quoteCsv(std::string &out, std::string_view field) {
+  out.push_back('"');
+  for (char c : field) {
+    out.push_back(c);
+    if (c == '"')
+      out.push_back('"');
+  }
+  out.push_back('"');
+}
+
+inline void writeEdgeList(std::string &out, const vmr::graphio::LoadedGraph &g) {
+  out += "# written back\n";
+  for (vmr::edge e : g.graph->edges()) {
+    quoteCsv(out, g.name(g.indexOf(g.graph->source(e))));
+    out.push_back(',');
+    quoteCsv(out, g.name(g.indexOf(g.graph->target(e))));
+    if (g.weights) {
+      out.push_back(',');
+      vmr::graphio::appendDouble(out, g.weights->getEdgeValue(e));
+    }
+    out.push_back('\n');
+  }
+}
+
+inline void writePajek(std::string &out, const vmr::graphio::LoadedGraph &g) {
+  out += "*Vertices " + std::to_string(g.nodeCount()) + "\n";
+  for (unsigned int i = 0; i < g.nodeCount(); ++i)
+    out += std::to_string(i + 1) + " \"" + std::string(g.name(i)) + "\"\n";
+  out += g.directed ? "*Arcs\n" : "*Edges\n";
+  for (vmr::edge e : g.graph->edges()) {
+    out += std::to_string(g.indexOf(g.graph->source(e)) + 1) + " " +
+           std::to_string(g.indexOf(g.graph->target(e)) + 1);
+    if (g.weights) {
+      out.push_back(' ');
+      vmr::graphio::appendDouble(out, g.weights->getEdgeValue(e));
+    }
+    out.push_back('\n');
+  }
+}
+
+// A name as GML gives it back: bytes that are not UTF-8 read as Latin-1.
+inline std::string gmlReading(std::string_view name) {
+  std::string out;
+  std::size_t at = 0;
+  while (at < name.size()) {
+    const std::size_t start = at;
+    std::uint32_t c;
+    if (vmr::graphio::nextCodePoint(name, at, c)) {
+      out.append(name.substr(start, at - start));
+    } else {
+      vmr::graphio::appendUtf8(out, static_cast<unsigned char>(name[at]));
+      ++at;
+    }
+  }
+  return out;
+}
+
+// Whether two attribute values are the same, as the format gives a's back.
+inline bool sameValue(vmr::graphio::AttributeType ta, const vmr::graphio::AttributeValue &a,
+                      vmr::graphio::AttributeType tb, const vmr::graphio::AttributeValue &b,
+                      GraphFormat format) {
+  using vmr::graphio::holdsInteger;
+  using vmr::graphio::holdsReal;
+  auto real = [](vmr::graphio::AttributeType t, const vmr::graphio::AttributeValue &v) {
+    return holdsInteger(t) ? static_cast<double>(v.integer) : v.real;
+  };
+  if (holdsInteger(ta) && holdsInteger(tb))
+    return a.integer == b.integer;
+  if ((holdsInteger(ta) || holdsReal(ta)) && (holdsInteger(tb) || holdsReal(tb))) {
+    double x = real(ta, a), y = real(tb, b);
+    return x == y || (std::isnan(x) && std::isnan(y));
+  }
+  if (ta == vmr::graphio::AttributeType::String && tb == ta)
+    return (format == GraphFormat::Gml ? gmlReading(a.text) : std::string(a.text)) == b.text;
+  return false;
+}
+
+// The difference between the written columns of a and the columns of b.
+inline std::string columnDifference(const vmr::graphio::LoadedGraph &a,
+                                    const vmr::graphio::LoadedGraph &b, GraphFormat format,
+                                    const vmr::graphio::NodeResult &result) {
+  vmr::graphio::OutputFormat out = format == GraphFormat::Gml   ? vmr::graphio::OutputFormat::Gml
+                                   : format == GraphFormat::Gexf ? vmr::graphio::OutputFormat::Gexf
+                                                                 : vmr::graphio::OutputFormat::Graphml;
+  const vmr::graphio::WrittenColumns written = vmr::graphio::columnsFor(out, a, result);
+  for (int kind = 0; kind < 2; ++kind) {
+    const auto &columns = kind == 0 ? written.nodes : written.edges;
+    const vmr::graphio::AttributeTable &table = kind == 0 ? b.attributes.nodes : b.attributes.edges;
+    for (const vmr::graphio::AttributeColumn *c : columns) {
+      // GML's labels are the names (the column comes back with them).
+      if (format == GraphFormat::Gml && kind == 0 && c->name() == "label")
+        continue;
+      const std::string what = (kind == 0 ? "node column '" : "edge column '") +
+                               printable(c->name()) + "'";
+      const vmr::graphio::AttributeColumn *d = table.find(c->name());
+      if (d == nullptr)
+        return what + " is lost";
+      if (format == GraphFormat::Graphml && d->type() != c->type())
+        return what + " changes its type";
+      if (d->size() != c->size())
+        return what + ": " + std::to_string(c->size()) + " values became " +
+               std::to_string(d->size());
+      for (std::size_t k = 0; k < c->size(); ++k)
+        if (c->indexAt(k) != d->indexAt(k) ||
+            !sameValue(c->type(), c->valueAt(k), d->type(), d->valueAt(k), format))
+          return what + ": value " + std::to_string(k) + " differs";
+    }
+  }
+  return "";
+}
+
+// The difference between two graphs, or "" when they are equal; b's names
+// are compared with a's as the format gives them back.
+inline std::string graphDifference(const vmr::graphio::LoadedGraph &a, const vmr::graphio::LoadedGraph &b,
+                                   GraphFormat format = GraphFormat::EdgeList) {
+  if (a.directed != b.directed)
+    return "direction differs";
+  if (a.nodeCount() != b.nodeCount())
+    return "node count " + std::to_string(a.nodeCount()) + " became " +
+           std::to_string(b.nodeCount());
+  for (unsigned int i = 0; i < a.nodeCount(); ++i)
+    if ((format == GraphFormat::Gml ? gmlReading(a.name(i)) : std::string(a.name(i))) != b.name(i))
+      return "node " + std::to_string(i) + " '" + printable(a.name(i)) + "' became '" +
+             printable(b.name(i)) + "'";
+  const std::vector<vmr::edge> &ea = a.graph->edges();
+  const std::vector<vmr::edge> &eb = b.graph->edges();
+  if (ea.size() != eb.size())
+    return "edge count " + std::to_string(ea.size()) + " became " + std::to_string(eb.size());
+  for (std::size_t k = 0; k < ea.size(); ++k) {
+    auto ends = [](const vmr::graphio::LoadedGraph &g, vmr::edge e) {
+      return std::make_pair(g.indexOf(g.graph->source(e)), g.indexOf(g.graph->target(e)));
+    };
+    if (ends(a, ea[k]) != ends(b, eb[k]))
+      return "edge " + std::to_string(k) + " joins other nodes";
+  }
+  if ((a.weights != nullptr) != (b.weights != nullptr))
+    return "weights are read in one graph only";
+  if (a.weights != nullptr)
+    for (std::size_t k = 0; k < ea.size(); ++k)
+      if (a.weights->getEdgeValue(ea[k]) != b.weights->getEdgeValue(eb[k]))
+        return "the weight of edge " + std::to_string(k) + " differs";
+  return "";
+}
+
+// Runs the round trip; false, with the reason in failure, on a fault.
+inline bool roundTrip(GraphFormat format, const std::uint8_t *data, std::size_t size,
+                      std::string &failure) {
+  const std::string_view content(reinterpret_cast<const char *>(data), size);
+  const bool weights = format != GraphFormat::EdgeList && size > 0 && (data[0] & 1) != 0;
+  try {
+    EdgeListRead how;
+    if (format == GraphFormat::EdgeList && size > 0) {
+      const vmr::graphio::Delimiter delimiters[] = {
+          vmr::graphio::Delimiter::Auto, vmr::graphio::Delimiter::Tab,
+          vmr::graphio::Delimiter::Comma, vmr::graphio::Delimiter::Space};
+      how.options.delimiter = delimiters[(data[0] >> 4) & 3];
+      how.options.weights = (data[0] & 0x40) != 0;
+    }
+    ReadOutcome first = readGraph(format, content, 0, weights, how);
+    if (format == GraphFormat::EdgeList && size > 0) {
+      const std::size_t piece = 1 + data[0] % 7;
+      EdgeListRead split = how;
+      split.settings = {2 + data[0] % 3, std::size_t(1) + data[0] % 13};
+      ReadOutcome pieces = readGraph(format, content, piece, weights, split);
+      if (first.graph.has_value() != pieces.graph.has_value() || first.error != pieces.error ||
+          first.notes != pieces.notes) {
+        failure = "read in pieces of " + std::to_string(piece) + " on " +
+                  std::to_string(split.settings.threads) + " threads gives '" + pieces.error +
+                  "', in one '" + first.error + "' (or other notes)";
+        return false;
+      }
+      if (first.graph) {
+        std::string difference = graphDifference(*first.graph, *pieces.graph);
+        if (!difference.empty()) {
+          failure = "read in pieces of " + std::to_string(piece) + ": " + difference;
+          return false;
+        }
+      }
+    }
+    if (!first.graph)
+      return true;
+
+    std::string written;
+    vmr::graphio::NodeResult result;
+    result.column = "community";
+    result.integral = true;
+    result.values.assign(first.graph->nodeCount(), 0.0);
+    if (format == GraphFormat::EdgeList) {
+      writeEdgeList(written, *first.graph);
+    } else if (format == GraphFormat::Pajek) {
+      writePajek(written, *first.graph);
+    } else {
+      vmr::graphio::StringSink sink;
+      try {
+        if (format == GraphFormat::Gml)
+          vmr::graphio::writeGml(sink, *first.graph, result);
+        else if (format == GraphFormat::Gexf)
+          vmr::graphio::writeGexf(sink, *first.graph, result);
+        else
+          vmr::graphio::writeGraphml(sink, *first.graph, result);
+      } catch (const vmr::graphio::OutputError &) {
+        return true;
+      }
+      written = sink.text();
+    }
+
+    EdgeListRead back;
+    back.options.delimiter = vmr::graphio::Delimiter::Comma;
+    back.options.header = vmr::graphio::HeaderLine::Absent;
+    back.options.weights = how.options.weights;
+    ReadOutcome second = readGraph(format, written, 0, weights, back);
+    if (!second.graph) {
+      failure =
+          "the written form is refused: " + second.error + "\nwritten:\n" + printable(written);
+      return false;
+    }
+    std::string difference = graphDifference(*first.graph, *second.graph, format);
+    if (difference.empty() && format != GraphFormat::EdgeList && format != GraphFormat::Pajek)
+      difference = columnDifference(*first.graph, *second.graph, format, result);
+    if (!difference.empty()) {
+      failure = difference + "\nwritten:\n" + printable(written);
+      return false;
+    }
+    return true;
+  } catch (const std::exception &e) {
+    failure = std::string("exception other than InputError: ") + e.what();
+    return false;
+  }
+}
+
+} // namespace vmrfuzz
+
+#endif
