@@ -6,21 +6,21 @@
 
 namespace baseline {
 
-Csr::Csr(std::uint32_t nbNodes, const Edges& edges) : offsets(std::size_t(nbNodes) + 1, 0) {
-  for (const auto& e : edges) {
+Csr::Csr(std::uint32_t nbNodes, const Edges &edges) : offsets(std::size_t(nbNodes) + 1, 0) {
+  for (const auto &e : edges) {
     ++offsets[e.first + 1];
     ++offsets[e.second + 1];
   }
   std::partial_sum(offsets.begin(), offsets.end(), offsets.begin());
   neighbours.resize(offsets.back());
   std::vector<std::uint64_t> next(offsets.begin(), offsets.end() - 1);
-  for (const auto& e : edges) {
+  for (const auto &e : edges) {
     neighbours[next[e.first]++] = e.second;
     neighbours[next[e.second]++] = e.first;
   }
 }
 
-Propagation::Propagation(const Csr& graph)
+Propagation::Propagation(const Csr &graph)
     : graph(graph), label(graph.numberOfNodes()), order(graph.numberOfNodes()),
       counts(graph.numberOfNodes(), 0) {
   std::iota(label.begin(), label.end(), 0u);
@@ -35,14 +35,14 @@ bool Propagation::pass() {
   for (std::size_t k = 1; k < order.size(); ++k)
     std::swap(order[k], order[static_cast<std::size_t>(rand()) % (k + 1)]);
 
-  const std::uint64_t* offsets = graph.offsets.data();
-  const std::uint32_t* neighbours = graph.neighbours.data();
-  std::uint32_t* labels = label.data();
-  std::uint32_t* count = counts.data();
-  std::uint32_t* seen = gathered.data();
+  const std::uint64_t *offsets = graph.offsets.data();
+  const std::uint32_t *neighbours = graph.neighbours.data();
+  std::uint32_t *labels = label.data();
+  std::uint32_t *count = counts.data();
+  std::uint32_t *seen = gathered.data();
   bool changed = false;
   for (const std::uint32_t v : order) {
-    const std::uint32_t* first = neighbours + offsets[v];
+    const std::uint32_t *first = neighbours + offsets[v];
     const std::size_t degree = offsets[v + 1] - offsets[v];
     for (std::size_t i = 0; i < degree; ++i) {
       const std::uint32_t l = labels[first[i]];
@@ -88,7 +88,7 @@ std::vector<std::uint32_t> Propagation::communities() const {
     number[start] = next;
     stack.emplace_back(start, graph.offsets[start]);
     while (!stack.empty()) {
-      auto& top = stack.back();
+      auto &top = stack.back();
       if (top.second == graph.offsets[top.first + 1]) {
         stack.pop_back();
         continue;

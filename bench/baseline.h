@@ -36,14 +36,14 @@ struct Csr {
   std::vector<std::uint64_t> offsets;
   std::vector<std::uint32_t> neighbours;
 
-  Csr(std::uint32_t nbNodes, const Edges& edges);
+  Csr(std::uint32_t nbNodes, const Edges &edges);
   std::uint32_t numberOfNodes() const { return static_cast<std::uint32_t>(offsets.size() - 1); }
   std::uint64_t numberOfEntries() const { return neighbours.size(); }
 };
 
 class Propagation {
 public:
-  explicit Propagation(const Csr& graph);
+  explicit Propagation(const Csr &graph);
 
   // One pass: shuffle, then update every node in the new order. True when a
   // label changed.
@@ -53,10 +53,10 @@ public:
   // The community number of every node, from the current labels and order.
   std::vector<std::uint32_t> communities() const;
 
-  const std::vector<std::uint32_t>& labels() const { return label; }
+  const std::vector<std::uint32_t> &labels() const { return label; }
 
 private:
-  const Csr& graph;
+  const Csr &graph;
   std::vector<std::uint32_t> label;
   std::vector<std::uint32_t> order;
   std::vector<std::uint32_t> counts;

@@ -38,12 +38,12 @@ inline Edges plantedEdges(std::uint32_t nodes) {
 }
 
 // Built as the readers build it: the nodes, then all edges in one call.
-inline std::unique_ptr<vmr::Graph> hostGraph(std::uint32_t nodes, const Edges& edges) {
+inline std::unique_ptr<vmr::Graph> hostGraph(std::uint32_t nodes, const Edges &edges) {
   std::unique_ptr<vmr::Graph> graph(vmr::newGraph());
   graph->addNodes(nodes);
   std::vector<std::pair<vmr::node, vmr::node>> ends;
   ends.reserve(edges.size());
-  for (const auto& e : edges)
+  for (const auto &e : edges)
     ends.emplace_back(vmr::node(e.first), vmr::node(e.second));
   graph->addEdges(std::move(ends));
   return graph;

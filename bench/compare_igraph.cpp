@@ -51,8 +51,8 @@
 #include <fstream>
 #include <memory>
 #include <stdexcept>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -63,7 +63,9 @@ double since(Clock::time_point start) {
   return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-double megabytes(std::uint64_t bytes) { return double(bytes) / (1024.0 * 1024.0); }
+double megabytes(std::uint64_t bytes) {
+  return double(bytes) / (1024.0 * 1024.0);
+}
 
 struct Options {
   std::string plugins = VEMORA_PLUGIN_BUILD_DIR;
@@ -75,7 +77,7 @@ struct Options {
   std::string input;
 };
 
-Options parse(int argc, char** argv) {
+Options parse(int argc, char **argv) {
   Options o;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
@@ -86,7 +88,7 @@ Options parse(int argc, char** argv) {
     };
     auto count = [&]() {
       const std::string v = value();
-      char* end = nullptr;
+      char *end = nullptr;
       const long n = std::strtol(v.c_str(), &end, 10);
       if (v.empty() || *end != '\0' || n < 0 || n > 1000000)
         throw std::invalid_argument(arg + " needs a whole number");
@@ -135,16 +137,17 @@ struct Outcome {
   double modularity = 0;
 };
 
-void check(igraph_error_t status, const char* what) {
+void check(igraph_error_t status, const char *what) {
   if (status != IGRAPH_SUCCESS)
     throw std::runtime_error(std::string(what) + " failed: " + igraph_strerror(status));
 }
 
 class IgraphGraph {
 public:
-  IgraphGraph(const compare::EdgeListFile& file) {
+  IgraphGraph(const compare::EdgeListFile &file) {
     igraph_vector_int_t ends;
-    check(igraph_vector_int_init(&ends, igraph_integer_t(2 * file.edges.size())), "igraph_vector_int_init");
+    check(igraph_vector_int_init(&ends, igraph_integer_t(2 * file.edges.size())),
+          "igraph_vector_int_init");
     for (std::size_t i = 0; i < file.edges.size(); ++i) {
       VECTOR(ends)[2 * i] = file.edges[i].first;
       VECTOR(ends)[2 * i + 1] = file.edges[i].second;
@@ -154,36 +157,36 @@ public:
     check(status, "igraph_create");
   }
   ~IgraphGraph() { igraph_destroy(&graph); }
-  IgraphGraph(const IgraphGraph&) = delete;
-  IgraphGraph& operator=(const IgraphGraph&) = delete;
+  IgraphGraph(const IgraphGraph &) = delete;
+  IgraphGraph &operator=(const IgraphGraph &) = delete;
 
   igraph_t graph;
 };
 
-void score(const IgraphGraph& g, Outcome& o) {
+void score(const IgraphGraph &g, Outcome &o) {
   igraph_vector_int_t membership;
   igraph_vector_int_view(&membership, o.membership.data(), igraph_integer_t(o.membership.size()));
-  o.communities = o.membership.empty()
-                      ? 0
-                      : *std::max_element(o.membership.begin(), o.membership.end()) + 1;
+  o.communities =
+      o.membership.empty() ? 0 : *std::max_element(o.membership.begin(), o.membership.end()) + 1;
   igraph_real_t q = 0;
   if (!o.membership.empty())
     check(igraph_modularity(&g.graph, &membership, nullptr, 1.0, false, &q), "igraph_modularity");
   o.modularity = q;
 }
 
-Outcome runOurs(vmr::Graph* graph, const Options& options) {
+Outcome runOurs(vmr::Graph *graph, const Options &options) {
   Outcome o;
   o.ran = true;
   const unsigned int n = graph->numberOfNodes();
   for (int rep = 0; rep < options.reps; ++rep) {
     vmr::DoubleProperty result(graph);
     vmr::DataSet dataSet;
-    dataSet.set<vmr::DoubleProperty*>("result", &result);
+    dataSet.set<vmr::DoubleProperty *>("result", &result);
     vmr::SimplePluginProgress progress;
     vmr::AlgorithmContext context(graph, &dataSet, &progress);
-    std::unique_ptr<vmr::Plugin> plugin(vmr::PluginLister::getPluginObject("Label Propagation", &context));
-    auto algorithm = dynamic_cast<vmr::Algorithm*>(plugin.get());
+    std::unique_ptr<vmr::Plugin> plugin(
+        vmr::PluginLister::getPluginObject("Label Propagation", &context));
+    auto algorithm = dynamic_cast<vmr::Algorithm *>(plugin.get());
     if (algorithm == nullptr)
       throw std::runtime_error("\"Label Propagation\" is not an algorithm");
     std::string why;
@@ -202,9 +205,10 @@ Outcome runOurs(vmr::Graph* graph, const Options& options) {
     const int next1 = rand();
     const int next2 = rand();
     if (rep == 0) {
-      o.passes = n < 2 ? 1 : compare::passesFromRandPosition(options.seed, n - 1, next1, next2, 100000);
+      o.passes =
+          n < 2 ? 1 : compare::passesFromRandPosition(options.seed, n - 1, next1, next2, 100000);
       o.membership.resize(n);
-      const std::vector<vmr::node>& nodes = graph->nodes();
+      const std::vector<vmr::node> &nodes = graph->nodes();
       for (unsigned int i = 0; i < n; ++i)
         o.membership[i] = static_cast<igraph_integer_t>(result.getNodeValue(nodes[i]));
     }
@@ -212,7 +216,7 @@ Outcome runOurs(vmr::Graph* graph, const Options& options) {
   return o;
 }
 
-Outcome runIgraph(const IgraphGraph& g, const Options& options) {
+Outcome runIgraph(const IgraphGraph &g, const Options &options) {
   Outcome o;
   o.ran = options.igraphReps > 0;
   for (int rep = 0; rep < options.igraphReps; ++rep) {
@@ -221,19 +225,20 @@ Outcome runIgraph(const IgraphGraph& g, const Options& options) {
     check(igraph_rng_seed(igraph_rng_default(), options.seed), "igraph_rng_seed");
     const compare::PeakProbe probe;
     const Clock::time_point start = Clock::now();
-    const igraph_error_t status =
-        igraph_community_label_propagation(&g.graph, &membership, IGRAPH_ALL, nullptr, nullptr, nullptr);
+    const igraph_error_t status = igraph_community_label_propagation(
+        &g.graph, &membership, IGRAPH_ALL, nullptr, nullptr, nullptr);
     o.times.seconds.push_back(since(start));
     o.peak = std::max(o.peak, probe.peakAbove());
     if (rep == 0 && status == IGRAPH_SUCCESS)
-      o.membership.assign(VECTOR(membership), VECTOR(membership) + igraph_vector_int_size(&membership));
+      o.membership.assign(VECTOR(membership),
+                          VECTOR(membership) + igraph_vector_int_size(&membership));
     igraph_vector_int_destroy(&membership);
     check(status, "igraph_community_label_propagation");
   }
   return o;
 }
 
-Outcome runBaseline(const baseline::Csr& csr, const Options& options) {
+Outcome runBaseline(const baseline::Csr &csr, const Options &options) {
   Outcome o;
   o.ran = true;
   for (int rep = 0; rep < options.reps; ++rep) {
@@ -253,7 +258,7 @@ Outcome runBaseline(const baseline::Csr& csr, const Options& options) {
   return o;
 }
 
-void printRow(const char* who, const Outcome& o, double entries) {
+void printRow(const char *who, const Outcome &o, double entries) {
   if (!o.ran) {
     std::printf("  %-10s (not run)\n", who);
     return;
@@ -270,23 +275,23 @@ void printRow(const char* who, const Outcome& o, double entries) {
               static_cast<long long>(o.communities), o.modularity, megabytes(o.peak));
 }
 
-void appendTsv(const Options& options, const compare::EdgeListFile& file, const Outcome* outcomes,
+void appendTsv(const Options &options, const compare::EdgeListFile &file, const Outcome *outcomes,
                bool identical) {
   const bool fresh = !std::ifstream(options.tsv).good();
-  std::FILE* out = std::fopen(options.tsv.c_str(), "a");
+  std::FILE *out = std::fopen(options.tsv.c_str(), "a");
   if (out == nullptr)
     throw std::runtime_error(options.tsv + ": " + std::strerror(errno));
   if (fresh) {
     std::fprintf(out, "graph\tnodes\tedges");
-    for (const char* who : {"ours", "igraph", "baseline"})
-      std::fprintf(out,
-                   "\t%s_passes\t%s_min\t%s_median\t%s_max\t%s_communities\t%s_modularity\t%s_peak_mb",
-                   who, who, who, who, who, who, who);
+    for (const char *who : {"ours", "igraph", "baseline"})
+      std::fprintf(
+          out, "\t%s_passes\t%s_min\t%s_median\t%s_max\t%s_communities\t%s_modularity\t%s_peak_mb",
+          who, who, who, who, who, who, who);
     std::fprintf(out, "\tidentical\n");
   }
   std::fprintf(out, "%s\t%u\t%zu", options.name.c_str(), file.nbNodes, file.edges.size());
   for (int i = 0; i < 3; ++i) {
-    const Outcome& o = outcomes[i];
+    const Outcome &o = outcomes[i];
     if (!o.ran) {
       std::fprintf(out, "\t-\t-\t-\t-\t-\t-\t-");
       continue;
@@ -299,7 +304,7 @@ void appendTsv(const Options& options, const compare::EdgeListFile& file, const 
   std::fclose(out);
 }
 
-int compareAll(const Options& options) {
+int compareAll(const Options &options) {
   Clock::time_point start = Clock::now();
   const compare::EdgeListFile file = compare::readEdgeList(options.input);
   const double readSeconds = since(start);
@@ -314,7 +319,7 @@ int compareAll(const Options& options) {
     graph->addNodes(file.nbNodes);
     std::vector<std::pair<vmr::node, vmr::node>> ends;
     ends.reserve(file.edges.size());
-    for (const auto& e : file.edges)
+    for (const auto &e : file.edges)
       ends.emplace_back(vmr::node(e.first), vmr::node(e.second));
     graph->addEdges(std::move(ends));
     ourGraphBytes = probe.residentAbove();
@@ -333,7 +338,8 @@ int compareAll(const Options& options) {
   }
 
   bool pluginFound = false;
-  for (const vmr::PluginLibraryReport& report : vmr::PluginLoader::loadPluginsFromDir(options.plugins))
+  for (const vmr::PluginLibraryReport &report :
+       vmr::PluginLoader::loadPluginsFromDir(options.plugins))
     if (!report.loaded)
       std::fprintf(stderr, "compare_igraph: %s: %s\n", report.path.c_str(), report.error.c_str());
   pluginFound = vmr::PluginLister::pluginExists("Label Propagation");
@@ -344,12 +350,12 @@ int compareAll(const Options& options) {
   outcomes[0] = runOurs(graph.get(), options);
   outcomes[1] = runIgraph(*igraph, options);
   outcomes[2] = runBaseline(*csr, options);
-  for (Outcome& o : outcomes)
+  for (Outcome &o : outcomes)
     if (o.ran)
       score(*igraph, o);
-  const Outcome& ours = outcomes[0];
-  const Outcome& ig = outcomes[1];
-  const Outcome& base = outcomes[2];
+  const Outcome &ours = outcomes[0];
+  const Outcome &ig = outcomes[1];
+  const Outcome &base = outcomes[2];
   const bool identical = ours.membership == base.membership && ours.passes == base.passes;
 
   std::printf("%s: %u nodes, %zu edges, %.0f neighbour entries; read in %.2f s; seed %u\n",
@@ -381,10 +387,10 @@ int compareAll(const Options& options) {
 
 } // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char **argv) {
   try {
     return compareAll(parse(argc, argv));
-  } catch (const std::exception& e) {
+  } catch (const std::exception &e) {
     std::fprintf(stderr, "compare_igraph: %s\n", e.what());
     std::fprintf(stderr, "usage: compare_igraph [--plugins DIR] [--seed S] [--reps N] "
                          "[--igraph-reps N] [--name NAME] [--tsv FILE] EDGELIST\n");

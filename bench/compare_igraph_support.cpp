@@ -12,8 +12,8 @@
 
 namespace compare {
 
-EdgeListFile readEdgeList(const std::string& path) {
-  std::FILE* in = std::fopen(path.c_str(), "rb");
+EdgeListFile readEdgeList(const std::string &path) {
+  std::FILE *in = std::fopen(path.c_str(), "rb");
   if (in == nullptr)
     throw std::runtime_error(path + ": " + std::strerror(errno));
   std::vector<char> text;
@@ -29,10 +29,10 @@ EdgeListFile readEdgeList(const std::string& path) {
   EdgeListFile file;
   std::uint64_t highest = 0;
   bool any = false;
-  const char* p = text.data();
-  const char* const end = p + text.size();
+  const char *p = text.data();
+  const char *const end = p + text.size();
   std::uint64_t line = 1;
-  auto fail = [&](const char* what) {
+  auto fail = [&](const char *what) {
     throw std::runtime_error(path + ":" + std::to_string(line) + ": " + what);
   };
   while (p < end) {
@@ -74,7 +74,7 @@ EdgeListFile readEdgeList(const std::string& path) {
 namespace {
 
 // A "Key:   123 kB" line of /proc/self/status, in bytes; 0 when absent.
-std::uint64_t statusField(const char* key) {
+std::uint64_t statusField(const char *key) {
   std::ifstream status("/proc/self/status");
   std::string name;
   std::uint64_t kb = 0;
@@ -90,8 +90,12 @@ std::uint64_t statusField(const char* key) {
 
 } // namespace
 
-std::uint64_t residentBytes() { return statusField("VmRSS:"); }
-std::uint64_t peakResidentBytes() { return statusField("VmHWM:"); }
+std::uint64_t residentBytes() {
+  return statusField("VmRSS:");
+}
+std::uint64_t peakResidentBytes() {
+  return statusField("VmHWM:");
+}
 
 PeakProbe::PeakProbe() {
   malloc_trim(0);
@@ -114,8 +118,12 @@ std::uint64_t PeakProbe::residentAbove() const {
   return now > startResident ? now - startResident : 0;
 }
 
-double Timings::min() const { return *std::min_element(seconds.begin(), seconds.end()); }
-double Timings::max() const { return *std::max_element(seconds.begin(), seconds.end()); }
+double Timings::min() const {
+  return *std::min_element(seconds.begin(), seconds.end());
+}
+double Timings::max() const {
+  return *std::max_element(seconds.begin(), seconds.end());
+}
 double Timings::median() const {
   std::vector<double> sorted(seconds);
   std::sort(sorted.begin(), sorted.end());

@@ -20,7 +20,7 @@ struct EdgeListFile {
   baseline::Edges edges;
 };
 // Throws std::runtime_error naming the file and line of the first fault.
-EdgeListFile readEdgeList(const std::string& path);
+EdgeListFile readEdgeList(const std::string &path);
 
 // Peak resident memory of a stretch of the program, in bytes above the
 // resident size at its start. Linux: the start returns freed heap to the

@@ -60,8 +60,8 @@ namespace {
 typedef std::chrono::steady_clock Clock;
 typedef std::vector<igraph_integer_t> Membership;
 
-const char* const parallelName = "Parallel Label Propagation";
-const char* const serialName = "Label Propagation";
+const char *const parallelName = "Parallel Label Propagation";
+const char *const serialName = "Label Propagation";
 
 double since(Clock::time_point start) {
   return std::chrono::duration<double>(Clock::now() - start).count();
@@ -75,7 +75,7 @@ struct Options {
   std::string truth, name, tsv, input;
 };
 
-Options parse(int argc, char** argv) {
+Options parse(int argc, char **argv) {
   Options o;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
@@ -84,8 +84,8 @@ Options parse(int argc, char** argv) {
         throw std::invalid_argument(arg + " needs a value");
       return argv[++i];
     };
-    auto whole = [&](const std::string& v) {
-      char* end = nullptr;
+    auto whole = [&](const std::string &v) {
+      char *end = nullptr;
       const long n = std::strtol(v.c_str(), &end, 10);
       if (v.empty() || *end != '\0' || n < 0 || n > 100000)
         throw std::invalid_argument(arg + " needs whole numbers");
@@ -138,15 +138,16 @@ Options parse(int argc, char** argv) {
   return o;
 }
 
-void check(igraph_error_t status, const char* what) {
+void check(igraph_error_t status, const char *what) {
   if (status != IGRAPH_SUCCESS)
     throw std::runtime_error(std::string(what) + " failed: " + igraph_strerror(status));
 }
 
 struct IgraphGraph {
-  explicit IgraphGraph(const compare::EdgeListFile& file) {
+  explicit IgraphGraph(const compare::EdgeListFile &file) {
     igraph_vector_int_t ends;
-    check(igraph_vector_int_init(&ends, igraph_integer_t(2 * file.edges.size())), "igraph_vector_int_init");
+    check(igraph_vector_int_init(&ends, igraph_integer_t(2 * file.edges.size())),
+          "igraph_vector_int_init");
     for (std::size_t i = 0; i < file.edges.size(); ++i) {
       VECTOR(ends)[2 * i] = file.edges[i].first;
       VECTOR(ends)[2 * i + 1] = file.edges[i].second;
@@ -156,18 +157,18 @@ struct IgraphGraph {
     check(status, "igraph_create");
   }
   ~IgraphGraph() { igraph_destroy(&graph); }
-  IgraphGraph(const IgraphGraph&) = delete;
-  IgraphGraph& operator=(const IgraphGraph&) = delete;
+  IgraphGraph(const IgraphGraph &) = delete;
+  IgraphGraph &operator=(const IgraphGraph &) = delete;
   igraph_t graph;
 };
 
-igraph_vector_int_t view(const Membership& m) {
+igraph_vector_int_t view(const Membership &m) {
   igraph_vector_int_t v;
   igraph_vector_int_view(&v, m.data(), igraph_integer_t(m.size()));
   return v;
 }
 
-double modularity(const IgraphGraph& g, const Membership& m) {
+double modularity(const IgraphGraph &g, const Membership &m) {
   if (m.empty())
     return 0;
   igraph_vector_int_t v = view(m);
@@ -176,7 +177,7 @@ double modularity(const IgraphGraph& g, const Membership& m) {
   return q;
 }
 
-double nmi(const Membership& a, const Membership& b) {
+double nmi(const Membership &a, const Membership &b) {
   igraph_vector_int_t va = view(a), vb = view(b);
   igraph_real_t r = 0;
   check(igraph_compare_communities(&va, &vb, &r, IGRAPH_COMMCMP_NMI), "igraph_compare_communities");
@@ -184,7 +185,7 @@ double nmi(const Membership& a, const Membership& b) {
 }
 
 // Renumbers by first appearance, as igraph's comparison wants 0..k-1.
-Membership dense(const std::vector<long long>& raw) {
+Membership dense(const std::vector<long long> &raw) {
   std::map<long long, igraph_integer_t> number;
   Membership m(raw.size());
   for (std::size_t i = 0; i < raw.size(); ++i)
@@ -192,7 +193,7 @@ Membership dense(const std::vector<long long>& raw) {
   return m;
 }
 
-Membership readTruth(const std::string& path, std::uint32_t n) {
+Membership readTruth(const std::string &path, std::uint32_t n) {
   std::ifstream in(path);
   if (!in)
     throw std::runtime_error(path + ": " + std::strerror(errno));
@@ -213,16 +214,16 @@ struct Run {
   std::uint64_t peak = 0;
 };
 
-Run runMeasure(vmr::Graph* graph, const char* name, unsigned int seed, int threads) {
+Run runMeasure(vmr::Graph *graph, const char *name, unsigned int seed, int threads) {
   vmr::DoubleProperty result(graph);
   vmr::DataSet dataSet;
-  dataSet.set<vmr::DoubleProperty*>("result", &result);
+  dataSet.set<vmr::DoubleProperty *>("result", &result);
   if (threads > 0)
     dataSet.set<unsigned int>("threads", static_cast<unsigned int>(threads));
   vmr::SimplePluginProgress progress;
   vmr::AlgorithmContext context(graph, &dataSet, &progress);
   std::unique_ptr<vmr::Plugin> plugin(vmr::PluginLister::getPluginObject(name, &context));
-  auto algorithm = dynamic_cast<vmr::Algorithm*>(plugin.get());
+  auto algorithm = dynamic_cast<vmr::Algorithm *>(plugin.get());
   if (algorithm == nullptr)
     throw std::runtime_error(std::string(name) + " is not an algorithm");
   std::string why;
@@ -237,26 +238,27 @@ Run runMeasure(vmr::Graph* graph, const char* name, unsigned int seed, int threa
   run.peak = probe.peakAbove();
   if (!ok)
     throw std::runtime_error(std::string(name) + " failed: " + progress.getError());
-  const std::vector<vmr::node>& nodes = graph->nodes();
+  const std::vector<vmr::node> &nodes = graph->nodes();
   run.membership.resize(nodes.size());
   for (std::size_t i = 0; i < nodes.size(); ++i)
     run.membership[i] = static_cast<igraph_integer_t>(result.getNodeValue(nodes[i]));
   return run;
 }
 
-Run runIgraph(const IgraphGraph& g, unsigned int seed) {
+Run runIgraph(const IgraphGraph &g, unsigned int seed) {
   igraph_vector_int_t membership;
   check(igraph_vector_int_init(&membership, 0), "igraph_vector_int_init");
   check(igraph_rng_seed(igraph_rng_default(), seed), "igraph_rng_seed");
   Run run;
   const compare::PeakProbe probe;
   const Clock::time_point start = Clock::now();
-  const igraph_error_t status =
-      igraph_community_label_propagation(&g.graph, &membership, IGRAPH_ALL, nullptr, nullptr, nullptr);
+  const igraph_error_t status = igraph_community_label_propagation(
+      &g.graph, &membership, IGRAPH_ALL, nullptr, nullptr, nullptr);
   run.seconds = since(start);
   run.peak = probe.peakAbove();
   if (status == IGRAPH_SUCCESS)
-    run.membership.assign(VECTOR(membership), VECTOR(membership) + igraph_vector_int_size(&membership));
+    run.membership.assign(VECTOR(membership),
+                          VECTOR(membership) + igraph_vector_int_size(&membership));
   igraph_vector_int_destroy(&membership);
   check(status, "igraph_community_label_propagation");
   return run;
@@ -269,7 +271,7 @@ struct Quality {
 };
 
 template <class RunOne>
-Quality quality(int seeds, const IgraphGraph& g, const Membership& truth, RunOne runOne) {
+Quality quality(int seeds, const IgraphGraph &g, const Membership &truth, RunOne runOne) {
   Quality q;
   q.seeds = seeds;
   double sumQ = 0, sumNmi = 0, sumK = 0;
@@ -304,20 +306,20 @@ std::string fmt(double v, int digits) {
   return text;
 }
 
-int compareAll(const Options& o) {
+int compareAll(const Options &o) {
   const compare::EdgeListFile file = compare::readEdgeList(o.input);
   const double m = double(file.edges.size());
   std::unique_ptr<vmr::Graph> graph(vmr::newGraph());
   graph->addNodes(file.nbNodes);
-  for (const auto& e : file.edges)
+  for (const auto &e : file.edges)
     graph->addEdge(vmr::node(e.first), vmr::node(e.second));
   const IgraphGraph ig(file);
   const Membership truth = o.truth.empty() ? Membership() : readTruth(o.truth, file.nbNodes);
 
-  for (const vmr::PluginLibraryReport& report : vmr::PluginLoader::loadPluginsFromDir(o.plugins))
+  for (const vmr::PluginLibraryReport &report : vmr::PluginLoader::loadPluginsFromDir(o.plugins))
     if (!report.loaded)
       std::fprintf(stderr, "compare_parallel: %s: %s\n", report.path.c_str(), report.error.c_str());
-  for (const char* name : {parallelName, serialName})
+  for (const char *name : {parallelName, serialName})
     if (!vmr::PluginLister::pluginExists(name))
       throw std::runtime_error(std::string("no \"") + name + "\" plug-in in " + o.plugins);
 
@@ -325,9 +327,8 @@ int compareAll(const Options& o) {
   const Quality ours = quality(o.seeds, ig, truth, [&](unsigned int s) {
     return runMeasure(graph.get(), parallelName, s, most).membership;
   });
-  const Quality theirs = quality(o.igraphSeeds, ig, truth, [&](unsigned int s) {
-    return runIgraph(ig, s).membership;
-  });
+  const Quality theirs = quality(o.igraphSeeds, ig, truth,
+                                 [&](unsigned int s) { return runIgraph(ig, s).membership; });
   const Quality serial = quality(o.serialSeeds, ig, truth, [&](unsigned int s) {
     return runMeasure(graph.get(), serialName, s, 0).membership;
   });
@@ -357,13 +358,15 @@ int compareAll(const Options& o) {
     igraphTimes.push_back(runIgraph(ig, 1).seconds);
   const double serialTime = serialTimes.empty() ? -1 : median(serialTimes);
   const double igraphTime = igraphTimes.empty() ? -1 : median(igraphTimes);
-  const std::size_t mostAt = std::max_element(o.threads.begin(), o.threads.end()) - o.threads.begin();
-  const std::size_t oneAt = std::min_element(o.threads.begin(), o.threads.end()) - o.threads.begin();
+  const std::size_t mostAt =
+      std::max_element(o.threads.begin(), o.threads.end()) - o.threads.begin();
+  const std::size_t oneAt =
+      std::min_element(o.threads.begin(), o.threads.end()) - o.threads.begin();
   const double fastest = medians[mostAt];
 
   std::printf("%s: %u nodes, %.0f edges\n", o.name.c_str(), file.nbNodes, m);
   std::printf("  quality     seeds  mean modularity  lowest  mean NMI  mean communities\n");
-  auto row = [&](const char* who, const Quality& q) {
+  auto row = [&](const char *who, const Quality &q) {
     std::printf("  %-10s %6d %16s %7s %9s %17.1f\n", who, q.seeds, fmt(q.meanQ, 4).c_str(),
                 fmt(q.lowQ, 4).c_str(), fmt(q.meanNmi, 4).c_str(), q.communities);
   };
@@ -375,36 +378,38 @@ int compareAll(const Options& o) {
     std::printf(" %d threads %.4f;", o.threads[i], medians[i]);
   std::printf(" Label Propagation %s; igraph %s\n", fmt(serialTime, 4).c_str(),
               fmt(igraphTime, 4).c_str());
-  std::printf("  speed-up %d vs %d threads %.2f; Label Propagation / parallel %s; igraph / parallel "
-              "%s; %.3g edges/s; peak %.2f bytes/edge\n",
-              o.threads[mostAt], o.threads[oneAt], medians[oneAt] / fastest,
-              fmt(serialTime / fastest, 1).c_str(), fmt(igraphTime / fastest, 1).c_str(),
-              m / fastest, m > 0 ? double(peak) / m : 0.0);
+  std::printf(
+      "  speed-up %d vs %d threads %.2f; Label Propagation / parallel %s; igraph / parallel "
+      "%s; %.3g edges/s; peak %.2f bytes/edge\n",
+      o.threads[mostAt], o.threads[oneAt], medians[oneAt] / fastest,
+      fmt(serialTime / fastest, 1).c_str(), fmt(igraphTime / fastest, 1).c_str(), m / fastest,
+      m > 0 ? double(peak) / m : 0.0);
   std::printf("  %s\n", identical ? "the same communities for every thread count and run"
                                   : "MISMATCH: the communities depend on the thread count");
 
   if (!o.tsv.empty()) {
     const bool fresh = !std::ifstream(o.tsv).good();
-    std::FILE* out = std::fopen(o.tsv.c_str(), "a");
+    std::FILE *out = std::fopen(o.tsv.c_str(), "a");
     if (out == nullptr)
       throw std::runtime_error(o.tsv + ": " + std::strerror(errno));
     if (fresh)
-      std::fprintf(out, "graph\tnodes\tedges\tseeds\tours_q\tours_low_q\tours_nmi\tigraph_q\tigraph_"
-                        "low_q\tigraph_nmi\tserial_q\tserial_nmi\tthreads\tours_s\tserial_s\tigraph_"
-                        "s\tpeak_bytes_per_edge\tidentical\n");
+      std::fprintf(out,
+                   "graph\tnodes\tedges\tseeds\tours_q\tours_low_q\tours_nmi\tigraph_q\tigraph_"
+                   "low_q\tigraph_nmi\tserial_q\tserial_nmi\tthreads\tours_s\tserial_s\tigraph_"
+                   "s\tpeak_bytes_per_edge\tidentical\n");
     std::string threads, times;
     for (std::size_t i = 0; i < o.threads.size(); ++i) {
       threads += (i ? "," : "") + std::to_string(o.threads[i]);
       times += (i ? "," : "") + fmt(medians[i], 6);
     }
-    std::fprintf(out, "%s\t%u\t%.0f\t%d\t%.6f\t%.6f\t%s\t%.6f\t%.6f\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%.3f\t%s\n",
-                 o.name.c_str(), file.nbNodes, m, o.seeds, ours.meanQ, ours.lowQ,
-                 fmt(ours.meanNmi, 6).c_str(), theirs.meanQ, theirs.lowQ,
-                 fmt(theirs.meanNmi, 6).c_str(),
-                 serial.seeds ? fmt(serial.meanQ, 6).c_str() : "-",
-                 serial.seeds ? fmt(serial.meanNmi, 6).c_str() : "-", threads.c_str(),
-                 times.c_str(), fmt(serialTime, 6).c_str(), fmt(igraphTime, 6).c_str(),
-                 m > 0 ? double(peak) / m : 0.0, identical ? "yes" : "no");
+    std::fprintf(
+        out, "%s\t%u\t%.0f\t%d\t%.6f\t%.6f\t%s\t%.6f\t%.6f\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%.3f\t%s\n",
+        o.name.c_str(), file.nbNodes, m, o.seeds, ours.meanQ, ours.lowQ,
+        fmt(ours.meanNmi, 6).c_str(), theirs.meanQ, theirs.lowQ, fmt(theirs.meanNmi, 6).c_str(),
+        serial.seeds ? fmt(serial.meanQ, 6).c_str() : "-",
+        serial.seeds ? fmt(serial.meanNmi, 6).c_str() : "-", threads.c_str(), times.c_str(),
+        fmt(serialTime, 6).c_str(), fmt(igraphTime, 6).c_str(), m > 0 ? double(peak) / m : 0.0,
+        identical ? "yes" : "no");
     std::fclose(out);
   }
   return identical ? 0 : 1;
@@ -412,10 +417,10 @@ int compareAll(const Options& o) {
 
 } // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char **argv) {
   try {
     return compareAll(parse(argc, argv));
-  } catch (const std::exception& e) {
+  } catch (const std::exception &e) {
     std::fprintf(stderr, "compare_parallel: %s\n", e.what());
     std::fprintf(stderr, "usage: compare_parallel [--plugins DIR] [--seeds N] [--threads LIST] "
                          "[--reps N] [--serial-seeds N] [--serial-reps N] [--igraph-seeds N] "

@@ -12,9 +12,9 @@
 // - read: graphio::readGraphFile, file to LoadedGraph, as the program reads.
 // and prints them with the ratios read / decompress, read / (read of PLAIN)
 // and source / decompress.
+#include "graphio/GraphFile.h"
 #include "graphio/input/Compression.h"
 #include "graphio/input/Decoder.h"
-#include "graphio/GraphFile.h"
 #include "graphio/input/InputSource.h"
 
 #include <algorithm>
@@ -126,8 +126,9 @@ int main(int argc, char **argv) {
       t.source.push_back(seconds([&] { sourceOnly(files[f]); }));
       t.read.push_back(seconds([&] { readWhole(files[f]); }));
     }
-  std::printf("| file | codec | decompress s | source s | read s | read / decompress | read / plain "
-              "read | source / decompress |\n|---|---|---:|---:|---:|---:|---:|---:|\n");
+  std::printf(
+      "| file | codec | decompress s | source s | read s | read / decompress | read / plain "
+      "read | source / decompress |\n|---|---|---:|---:|---:|---:|---:|---:|\n");
   const double plainRead = median(times[0].read);
   for (std::size_t f = 0; f < files.size(); ++f) {
     const Times &t = times[f];
@@ -139,8 +140,8 @@ int main(int argc, char **argv) {
     }
     const double decompress = median(t.decompress);
     std::printf("| %s | %s | %.3f | %.3f | %.3f | %.2f | %.2f | %.2f |\n", files[f].c_str(),
-                vmr::graphio::compressionName(t.kind), decompress, source, read,
-                read / decompress, read / plainRead, source / decompress);
+                vmr::graphio::compressionName(t.kind), decompress, source, read, read / decompress,
+                read / plainRead, source / decompress);
   }
   return 0;
 }

@@ -25,8 +25,7 @@ const std::string build = VEMORA_BINARY_DIR;
 double timed(const std::string &command) {
   auto start = std::chrono::steady_clock::now();
   int status = std::system(command.c_str());
-  double seconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   if (status != 0) {
     std::fprintf(stderr, "draw_speed: failed: %s\n", command.c_str());
     std::exit(1);
@@ -47,8 +46,7 @@ int main(int argc, char **argv) {
     std::string gen = build + "/bench/generators/graphgen";
     timed(gen + " planted nodes=36692 edges=183831 community=100 mixing=0.3 out=" + work +
           "/planted.edges 2>/dev/null");
-    timed(gen + " lfr nodes=36692 degree=10 maxdegree=1383 out=" + work +
-          "/lfr.edges 2>/dev/null");
+    timed(gen + " lfr nodes=36692 degree=10 maxdegree=1383 out=" + work + "/lfr.edges 2>/dev/null");
     graphs = {{"planted 36692/183831", work + "/planted.edges"},
               {"lfr 36692/150347", work + "/lfr.edges"}};
   }

@@ -27,19 +27,19 @@ namespace {
 
 using Ends = std::vector<std::pair<vmr::node, vmr::node>>;
 
-const Ends& planted(std::uint32_t nodes) {
+const Ends &planted(std::uint32_t nodes) {
   static std::map<std::uint32_t, Ends> built;
-  Ends& ends = built[nodes];
+  Ends &ends = built[nodes];
   if (ends.empty())
-    for (const auto& e : baseline::plantedEdges(nodes))
+    for (const auto &e : baseline::plantedEdges(nodes))
       ends.emplace_back(vmr::node(e.first), vmr::node(e.second));
   return ends;
 }
 
-const std::vector<Ends>& plantedBlocks(std::uint32_t nodes) {
+const std::vector<Ends> &plantedBlocks(std::uint32_t nodes) {
   static std::map<std::uint32_t, std::vector<Ends>> built;
-  std::vector<Ends>& blocks = built[nodes];
-  const Ends& ends = planted(nodes);
+  std::vector<Ends> &blocks = built[nodes];
+  const Ends &ends = planted(nodes);
   const std::size_t block = std::size_t(1) << 20;
   if (blocks.empty())
     for (std::size_t at = 0; at < ends.size(); at += block)
@@ -48,9 +48,9 @@ const std::vector<Ends>& plantedBlocks(std::uint32_t nodes) {
 }
 
 // Times build() per iteration and reports the memory of the last graph.
-template <typename BUILD> void measure(benchmark::State& state, BUILD build) {
+template <typename BUILD> void measure(benchmark::State &state, BUILD build) {
   const std::uint32_t nodes = static_cast<std::uint32_t>(state.range(0));
-  const Ends& ends = planted(nodes);
+  const Ends &ends = planted(nodes);
   std::uint64_t kept = 0, peak = 0;
   double seconds = 0;
   for (auto _ : state) {
@@ -58,7 +58,8 @@ template <typename BUILD> void measure(benchmark::State& state, BUILD build) {
     const compare::PeakProbe probe;
     const auto start = std::chrono::steady_clock::now();
     build(*graph, nodes, ends);
-    const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double s =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     state.SetIterationTime(s);
     seconds += s;
     kept = probe.residentAbove();
@@ -72,32 +73,32 @@ template <typename BUILD> void measure(benchmark::State& state, BUILD build) {
   state.counters["ns/edge"] = seconds * 1e9 / (edges * double(state.iterations()));
 }
 
-void BM_OneByOne(benchmark::State& state) {
-  measure(state, [](vmr::Graph& g, std::uint32_t nodes, const Ends& ends) {
+void BM_OneByOne(benchmark::State &state) {
+  measure(state, [](vmr::Graph &g, std::uint32_t nodes, const Ends &ends) {
     for (std::uint32_t i = 0; i < nodes; ++i)
       g.addNode();
-    for (const auto& e : ends)
+    for (const auto &e : ends)
       g.addEdge(e.first, e.second);
   });
 }
 
-void BM_Bulk(benchmark::State& state) {
-  measure(state, [](vmr::Graph& g, std::uint32_t nodes, const Ends& ends) {
+void BM_Bulk(benchmark::State &state) {
+  measure(state, [](vmr::Graph &g, std::uint32_t nodes, const Ends &ends) {
     g.addNodes(nodes);
     g.addEdges(ends);
   });
 }
 
-void BM_BulkBlocks(benchmark::State& state) {
-  const std::vector<Ends>& blocks = plantedBlocks(static_cast<std::uint32_t>(state.range(0)));
-  measure(state, [&](vmr::Graph& g, std::uint32_t nodes, const Ends&) {
+void BM_BulkBlocks(benchmark::State &state) {
+  const std::vector<Ends> &blocks = plantedBlocks(static_cast<std::uint32_t>(state.range(0)));
+  measure(state, [&](vmr::Graph &g, std::uint32_t nodes, const Ends &) {
     g.addNodes(nodes);
-    for (const Ends& block : blocks)
+    for (const Ends &block : blocks)
       g.addEdges(block);
   });
 }
 
-void sizes(benchmark::internal::Benchmark* b) {
+void sizes(benchmark::internal::Benchmark *b) {
   b->ArgName("nodes")->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseManualTime();
 }
 

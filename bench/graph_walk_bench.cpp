@@ -28,16 +28,16 @@ struct WalkGraphs {
   std::vector<std::uint32_t> idOrder, randomOrder;
 };
 
-const WalkGraphs& graphs(std::uint32_t nodes) {
+const WalkGraphs &graphs(std::uint32_t nodes) {
   static std::map<std::uint32_t, std::unique_ptr<WalkGraphs>> built;
-  std::unique_ptr<WalkGraphs>& g = built[nodes];
+  std::unique_ptr<WalkGraphs> &g = built[nodes];
   if (!g) {
     g = std::make_unique<WalkGraphs>();
     g->nodes = nodes;
     const baseline::Edges edges = baseline::plantedEdges(nodes);
     g->host = baseline::hostGraph(nodes, edges);
     g->adjacency.resize(nodes);
-    for (const auto& e : edges) {
+    for (const auto &e : edges) {
       g->adjacency[e.first].push_back(e.second);
       g->adjacency[e.second].push_back(e.first);
     }
@@ -52,18 +52,19 @@ const WalkGraphs& graphs(std::uint32_t nodes) {
   return *g;
 }
 
-const std::vector<std::uint32_t>& order(const WalkGraphs& g, const benchmark::State& state) {
+const std::vector<std::uint32_t> &order(const WalkGraphs &g, const benchmark::State &state) {
   return state.range(1) ? g.randomOrder : g.idOrder;
 }
 
 // Times each walk of the whole graph itself, so that the nanoseconds per
 // entry are a plain figure.
-template <typename WALK> void measure(benchmark::State& state, const WalkGraphs& g, WALK walk) {
+template <typename WALK> void measure(benchmark::State &state, const WalkGraphs &g, WALK walk) {
   double seconds = 0;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
     benchmark::DoNotOptimize(walk());
-    const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double s =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     state.SetIterationTime(s);
     seconds += s;
   }
@@ -72,9 +73,9 @@ template <typename WALK> void measure(benchmark::State& state, const WalkGraphs&
   state.counters["ns/entry"] = seconds * 1e9 / (entries * double(state.iterations()));
 }
 
-void BM_GetInOutNodes(benchmark::State& state) {
-  const WalkGraphs& g = graphs(static_cast<std::uint32_t>(state.range(0)));
-  const std::vector<std::uint32_t>& visit = order(g, state);
+void BM_GetInOutNodes(benchmark::State &state) {
+  const WalkGraphs &g = graphs(static_cast<std::uint32_t>(state.range(0)));
+  const std::vector<std::uint32_t> &visit = order(g, state);
   measure(state, g, [&] {
     std::uint64_t sum = 0;
     for (std::uint32_t v : visit) {
@@ -86,9 +87,9 @@ void BM_GetInOutNodes(benchmark::State& state) {
   });
 }
 
-void BM_AdjacencyVectors(benchmark::State& state) {
-  const WalkGraphs& g = graphs(static_cast<std::uint32_t>(state.range(0)));
-  const std::vector<std::uint32_t>& visit = order(g, state);
+void BM_AdjacencyVectors(benchmark::State &state) {
+  const WalkGraphs &g = graphs(static_cast<std::uint32_t>(state.range(0)));
+  const std::vector<std::uint32_t> &visit = order(g, state);
   measure(state, g, [&] {
     std::uint64_t sum = 0;
     for (std::uint32_t v : visit)
@@ -98,10 +99,10 @@ void BM_AdjacencyVectors(benchmark::State& state) {
   });
 }
 
-void BM_CompressedArrays(benchmark::State& state) {
-  const WalkGraphs& g = graphs(static_cast<std::uint32_t>(state.range(0)));
-  const std::vector<std::uint32_t>& visit = order(g, state);
-  const baseline::Csr& csr = *g.csr;
+void BM_CompressedArrays(benchmark::State &state) {
+  const WalkGraphs &g = graphs(static_cast<std::uint32_t>(state.range(0)));
+  const std::vector<std::uint32_t> &visit = order(g, state);
+  const baseline::Csr &csr = *g.csr;
   measure(state, g, [&] {
     std::uint64_t sum = 0;
     for (std::uint32_t v : visit)
@@ -111,7 +112,7 @@ void BM_CompressedArrays(benchmark::State& state) {
   });
 }
 
-void sizes(benchmark::internal::Benchmark* b) {
+void sizes(benchmark::internal::Benchmark *b) {
   for (std::int64_t nodes : {10000, 100000, 1000000})
     for (std::int64_t random : {0, 1})
       b->Args({nodes, random});

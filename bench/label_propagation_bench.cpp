@@ -62,19 +62,20 @@ unsigned int passesBefore(int next, unsigned int nodes) {
   return 0;
 }
 
-void runOn(benchmark::State& state, const vmr::Graph& shape) {
+void runOn(benchmark::State &state, const vmr::Graph &shape) {
   if (!loadPlugin()) {
-    state.SkipWithError("the Label Propagation module did not load (build target LabelPropagation)");
+    state.SkipWithError(
+        "the Label Propagation module did not load (build target LabelPropagation)");
     return;
   }
-  vmr::Graph* g = const_cast<vmr::Graph*>(&shape);
+  vmr::Graph *g = const_cast<vmr::Graph *>(&shape);
   vmr::DoubleProperty result(g);
   vmr::DataSet dataSet;
   dataSet.set("result", &result);
   vmr::AlgorithmContext context(g, &dataSet, nullptr);
-  std::unique_ptr<vmr::Plugin> plugin(vmr::PluginLister::getPluginObject("Label Propagation",
-                                                                         &context));
-  auto algorithm = dynamic_cast<vmr::Algorithm*>(plugin.get());
+  std::unique_ptr<vmr::Plugin> plugin(
+      vmr::PluginLister::getPluginObject("Label Propagation", &context));
+  auto algorithm = dynamic_cast<vmr::Algorithm *>(plugin.get());
   vmr::setSeedOfRandomSequence(seed);
   int next = 0;
   for (auto _ : state) {
@@ -88,12 +89,12 @@ void runOn(benchmark::State& state, const vmr::Graph& shape) {
       benchmark::Counter(passes * entries, benchmark::Counter::kIsIterationInvariantRate);
 }
 
-void BM_StarWithOneMillionLeaves(benchmark::State& state) {
+void BM_StarWithOneMillionLeaves(benchmark::State &state) {
   static const std::unique_ptr<vmr::Graph> g = star();
   runOn(state, *g);
 }
 
-void BM_PathOfOneMillionNodes(benchmark::State& state) {
+void BM_PathOfOneMillionNodes(benchmark::State &state) {
   static const std::unique_ptr<vmr::Graph> g = path();
   runOn(state, *g);
 }

@@ -29,28 +29,32 @@ constexpr unsigned int SPARSE_STRIDE = 64;
 
 // A non-default value for index i: true, or a double other than 0.
 template <typename T> T valueAt(unsigned int i);
-template <> bool valueAt<bool>(unsigned int) { return true; }
-template <> double valueAt<double>(unsigned int i) { return double(i % 1000) + 1.0; }
+template <> bool valueAt<bool>(unsigned int) {
+  return true;
+}
+template <> double valueAt<double>(unsigned int i) {
+  return double(i % 1000) + 1.0;
+}
 
 // The walk: n indices (times stride), ascending or shuffled with a fixed seed.
-std::vector<unsigned int> walk(const benchmark::State& state, unsigned int stride) {
+std::vector<unsigned int> walk(const benchmark::State &state, unsigned int stride) {
   std::vector<unsigned int> indices(static_cast<std::size_t>(state.range(0)));
   std::iota(indices.begin(), indices.end(), 0u);
-  for (unsigned int& i : indices)
+  for (unsigned int &i : indices)
     i *= stride;
   if (state.range(1) == 1)
     std::shuffle(indices.begin(), indices.end(), std::mt19937(12345u));
   return indices;
 }
 
-void perOp(benchmark::State& state, std::size_t opsPerIteration) {
-  state.counters["per_op"] = benchmark::Counter(
-      double(opsPerIteration) * double(state.iterations()),
-      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+void perOp(benchmark::State &state, std::size_t opsPerIteration) {
+  state.counters["per_op"] =
+      benchmark::Counter(double(opsPerIteration) * double(state.iterations()),
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-template <typename T> void fillStore(vmr::MutableContainer<T>& store, unsigned int n,
-                                     unsigned int stride) {
+template <typename T>
+void fillStore(vmr::MutableContainer<T> &store, unsigned int n, unsigned int stride) {
   for (unsigned int i = 0; i < n; ++i)
     store.set(i * stride, valueAt<T>(i * stride));
 }
@@ -63,7 +67,7 @@ template <typename T> struct Sink {
 
 // ---------------------------------------------------------------- reads
 
-template <typename T> void StoreDenseGet(benchmark::State& state) {
+template <typename T> void StoreDenseGet(benchmark::State &state) {
   const std::vector<unsigned int> indices = walk(state, 1);
   vmr::MutableContainer<T> store;
   fillStore(store, unsigned(indices.size()), 1);
@@ -76,7 +80,7 @@ template <typename T> void StoreDenseGet(benchmark::State& state) {
   perOp(state, indices.size());
 }
 
-template <typename T> void DequeGet(benchmark::State& state) {
+template <typename T> void DequeGet(benchmark::State &state) {
   const std::vector<unsigned int> indices = walk(state, 1);
   std::deque<T> data;
   for (std::size_t i = 0; i < indices.size(); ++i)
@@ -90,7 +94,7 @@ template <typename T> void DequeGet(benchmark::State& state) {
   perOp(state, indices.size());
 }
 
-template <typename T> void VectorGet(benchmark::State& state) {
+template <typename T> void VectorGet(benchmark::State &state) {
   const std::vector<unsigned int> indices = walk(state, 1);
   std::vector<T> data;
   for (std::size_t i = 0; i < indices.size(); ++i)
@@ -108,7 +112,7 @@ template <typename T> void VectorGet(benchmark::State& state) {
 // register, which g++ keeps in memory across the loop when the loop body can
 // reach a call (the store's sparse and error paths), so this pair shows what
 // that costs next to a loop with no call at all.
-void StoreDenseGetSum(benchmark::State& state) {
+void StoreDenseGetSum(benchmark::State &state) {
   const std::vector<unsigned int> indices = walk(state, 1);
   vmr::MutableContainer<double> store;
   fillStore(store, unsigned(indices.size()), 1);
@@ -121,7 +125,7 @@ void StoreDenseGetSum(benchmark::State& state) {
   perOp(state, indices.size());
 }
 
-void DequeGetSum(benchmark::State& state) {
+void DequeGetSum(benchmark::State &state) {
   const std::vector<unsigned int> indices = walk(state, 1);
   std::deque<double> data;
   for (std::size_t i = 0; i < indices.size(); ++i)
@@ -135,7 +139,7 @@ void DequeGetSum(benchmark::State& state) {
   perOp(state, indices.size());
 }
 
-template <typename T> void StoreSparseGet(benchmark::State& state) {
+template <typename T> void StoreSparseGet(benchmark::State &state) {
   const std::vector<unsigned int> indices = walk(state, SPARSE_STRIDE);
   vmr::MutableContainer<T> store;
   fillStore(store, unsigned(indices.size()), SPARSE_STRIDE);
@@ -148,7 +152,7 @@ template <typename T> void StoreSparseGet(benchmark::State& state) {
   perOp(state, indices.size());
 }
 
-template <typename T> void UnorderedMapGet(benchmark::State& state) {
+template <typename T> void UnorderedMapGet(benchmark::State &state) {
   const std::vector<unsigned int> indices = walk(state, SPARSE_STRIDE);
   std::unordered_map<unsigned int, T> data;
   for (std::size_t i = 0; i < indices.size(); ++i) {
@@ -170,7 +174,7 @@ template <typename T> void UnorderedMapGet(benchmark::State& state) {
 // Overwrites of stored indices with non-default values, so the store stays
 // in its form; each store write still runs the form decision.
 
-template <typename T> void StoreDenseSet(benchmark::State& state) {
+template <typename T> void StoreDenseSet(benchmark::State &state) {
   const std::vector<unsigned int> indices = walk(state, 1);
   vmr::MutableContainer<T> store;
   fillStore(store, unsigned(indices.size()), 1);
@@ -182,7 +186,7 @@ template <typename T> void StoreDenseSet(benchmark::State& state) {
   perOp(state, indices.size());
 }
 
-template <typename T> void DequeSet(benchmark::State& state) {
+template <typename T> void DequeSet(benchmark::State &state) {
   const std::vector<unsigned int> indices = walk(state, 1);
   std::deque<T> data(indices.size(), T());
   for (auto _ : state) {
@@ -193,7 +197,7 @@ template <typename T> void DequeSet(benchmark::State& state) {
   perOp(state, indices.size());
 }
 
-template <typename T> void StoreSparseSet(benchmark::State& state) {
+template <typename T> void StoreSparseSet(benchmark::State &state) {
   const std::vector<unsigned int> indices = walk(state, SPARSE_STRIDE);
   vmr::MutableContainer<T> store;
   fillStore(store, unsigned(indices.size()), SPARSE_STRIDE);
@@ -205,7 +209,7 @@ template <typename T> void StoreSparseSet(benchmark::State& state) {
   perOp(state, indices.size());
 }
 
-template <typename T> void UnorderedMapSet(benchmark::State& state) {
+template <typename T> void UnorderedMapSet(benchmark::State &state) {
   const std::vector<unsigned int> indices = walk(state, SPARSE_STRIDE);
   std::unordered_map<unsigned int, T> data; // filled in the store's order
   for (std::size_t k = 0; k < indices.size(); ++k) {
@@ -222,7 +226,7 @@ template <typename T> void UnorderedMapSet(benchmark::State& state) {
 
 // Building a dense store from empty in ascending order (one slot appended per
 // write) against appending to a deque.
-template <typename T> void StoreDenseFill(benchmark::State& state) {
+template <typename T> void StoreDenseFill(benchmark::State &state) {
   const unsigned int n = unsigned(state.range(0));
   for (auto _ : state) {
     vmr::MutableContainer<T> store;
@@ -232,7 +236,7 @@ template <typename T> void StoreDenseFill(benchmark::State& state) {
   perOp(state, n);
 }
 
-template <typename T> void DequeFill(benchmark::State& state) {
+template <typename T> void DequeFill(benchmark::State &state) {
   const unsigned int n = unsigned(state.range(0));
   for (auto _ : state) {
     std::deque<T> data;
@@ -243,14 +247,14 @@ template <typename T> void DequeFill(benchmark::State& state) {
   perOp(state, n);
 }
 
-void walkArgs(benchmark::internal::Benchmark* b) {
+void walkArgs(benchmark::internal::Benchmark *b) {
   for (int order : {0, 1})
     for (int n : {1 << 10, 1 << 16, 1 << 20})
       b->Args({n, order});
   b->ArgNames({"n", "shuffled"});
 }
 
-void sizeArgs(benchmark::internal::Benchmark* b) {
+void sizeArgs(benchmark::internal::Benchmark *b) {
   for (int n : {1 << 10, 1 << 16, 1 << 20})
     b->Arg(n);
   b->ArgName("n");

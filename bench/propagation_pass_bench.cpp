@@ -37,9 +37,9 @@ struct PassGraphs {
   unsigned int passes;
 };
 
-const PassGraphs& graphs(std::uint32_t nodes) {
+const PassGraphs &graphs(std::uint32_t nodes) {
   static std::map<std::uint32_t, std::unique_ptr<PassGraphs>> built;
-  std::unique_ptr<PassGraphs>& g = built[nodes];
+  std::unique_ptr<PassGraphs> &g = built[nodes];
   if (!g) {
     g = std::make_unique<PassGraphs>();
     g->nodes = nodes;
@@ -53,13 +53,14 @@ const PassGraphs& graphs(std::uint32_t nodes) {
 }
 
 // One run of the plug-in on graph; the passes it made.
-unsigned int runPlugin(vmr::Graph* graph) {
+unsigned int runPlugin(vmr::Graph *graph) {
   vmr::DoubleProperty result(graph);
   vmr::DataSet dataSet;
-  dataSet.set<vmr::DoubleProperty*>("result", &result);
+  dataSet.set<vmr::DoubleProperty *>("result", &result);
   vmr::AlgorithmContext context(graph, &dataSet, nullptr);
-  std::unique_ptr<vmr::Plugin> plugin(vmr::PluginLister::getPluginObject("Label Propagation", &context));
-  auto algorithm = dynamic_cast<vmr::Algorithm*>(plugin.get());
+  std::unique_ptr<vmr::Plugin> plugin(
+      vmr::PluginLister::getPluginObject("Label Propagation", &context));
+  auto algorithm = dynamic_cast<vmr::Algorithm *>(plugin.get());
   if (algorithm == nullptr)
     throw std::runtime_error("no \"Label Propagation\" plug-in in " VEMORA_PLUGIN_BUILD_DIR);
   vmr::setSeedOfRandomSequence(seed);
@@ -70,7 +71,7 @@ unsigned int runPlugin(vmr::Graph* graph) {
 }
 
 // Times one iteration's work; the benchmark reports these times.
-template <typename WORK> double timed(benchmark::State& state, WORK work) {
+template <typename WORK> double timed(benchmark::State &state, WORK work) {
   const auto start = std::chrono::steady_clock::now();
   work();
   const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -78,7 +79,7 @@ template <typename WORK> double timed(benchmark::State& state, WORK work) {
   return s;
 }
 
-void perPass(benchmark::State& state, const PassGraphs& g, unsigned int passes, double seconds) {
+void perPass(benchmark::State &state, const PassGraphs &g, unsigned int passes, double seconds) {
   const double entries = double(g.csr->numberOfEntries());
   const double perPass = seconds / (double(state.iterations()) * passes);
   state.counters["passes"] = passes;
@@ -86,7 +87,7 @@ void perPass(benchmark::State& state, const PassGraphs& g, unsigned int passes, 
   state.counters["ns/entry"] = perPass * 1e9 / entries;
 }
 
-void BM_PluginPasses(benchmark::State& state) {
+void BM_PluginPasses(benchmark::State &state) {
   static const bool loaded = [] {
     vmr::PluginLoader::loadPluginsFromDir(VEMORA_PLUGIN_BUILD_DIR);
     return vmr::PluginLister::pluginExists("Label Propagation");
@@ -95,7 +96,7 @@ void BM_PluginPasses(benchmark::State& state) {
     state.SkipWithError("no \"Label Propagation\" plug-in in " VEMORA_PLUGIN_BUILD_DIR);
     return;
   }
-  const PassGraphs& g = graphs(static_cast<std::uint32_t>(state.range(0)));
+  const PassGraphs &g = graphs(static_cast<std::uint32_t>(state.range(0)));
   unsigned int passes = 0;
   double seconds = 0;
   for (auto _ : state)
@@ -107,8 +108,8 @@ void BM_PluginPasses(benchmark::State& state) {
   perPass(state, g, passes, seconds);
 }
 
-void BM_BaselinePasses(benchmark::State& state) {
-  const PassGraphs& g = graphs(static_cast<std::uint32_t>(state.range(0)));
+void BM_BaselinePasses(benchmark::State &state) {
+  const PassGraphs &g = graphs(static_cast<std::uint32_t>(state.range(0)));
   double seconds = 0;
   for (auto _ : state) {
     srand(seed);
@@ -121,8 +122,8 @@ void BM_BaselinePasses(benchmark::State& state) {
   perPass(state, g, g.passes, seconds);
 }
 
-void BM_BaselineFirstPass(benchmark::State& state) {
-  const PassGraphs& g = graphs(static_cast<std::uint32_t>(state.range(0)));
+void BM_BaselineFirstPass(benchmark::State &state) {
+  const PassGraphs &g = graphs(static_cast<std::uint32_t>(state.range(0)));
   double seconds = 0;
   for (auto _ : state) {
     srand(seed);
@@ -132,7 +133,7 @@ void BM_BaselineFirstPass(benchmark::State& state) {
   perPass(state, g, 1, seconds);
 }
 
-void sizes(benchmark::internal::Benchmark* b) {
+void sizes(benchmark::internal::Benchmark *b) {
   for (std::int64_t nodes : {10000, 100000, 1000000})
     b->Arg(nodes);
   b->ArgName("nodes")->Unit(benchmark::kMillisecond)->UseManualTime();

@@ -29,7 +29,7 @@ std::vector<vmr::node> shuffledNodes(unsigned int n) {
   return nodes;
 }
 
-void perOp(benchmark::State& state, std::size_t opsPerIteration) {
+void perOp(benchmark::State &state, std::size_t opsPerIteration) {
   state.counters["per_op"] =
       benchmark::Counter(double(opsPerIteration) * double(state.iterations()),
                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
@@ -48,7 +48,7 @@ struct Labelled {
 
 struct Silent : vmr::Observable {};
 
-void BM_PropertyRead(benchmark::State& state) {
+void BM_PropertyRead(benchmark::State &state) {
   const unsigned int n = static_cast<unsigned int>(state.range(0));
   Labelled l(n);
   const std::vector<vmr::node> order = shuffledNodes(n);
@@ -61,7 +61,7 @@ void BM_PropertyRead(benchmark::State& state) {
   perOp(state, n);
 }
 
-void BM_StoreRead(benchmark::State& state) {
+void BM_StoreRead(benchmark::State &state) {
   const unsigned int n = static_cast<unsigned int>(state.range(0));
   vmr::MutableContainer<double> store;
   for (unsigned int i = 0; i < n; ++i)
@@ -76,7 +76,7 @@ void BM_StoreRead(benchmark::State& state) {
   perOp(state, n);
 }
 
-void BM_VectorRead(benchmark::State& state) {
+void BM_VectorRead(benchmark::State &state) {
   const unsigned int n = static_cast<unsigned int>(state.range(0));
   std::vector<double> values(n);
   std::iota(values.begin(), values.end(), 0.0);
@@ -92,13 +92,13 @@ void BM_VectorRead(benchmark::State& state) {
 
 // Writes through the virtual operation, as the plug-in's label updates do;
 // range(1) = 1 adds one listener, which then receives two events per write.
-void BM_PropertyWrite(benchmark::State& state) {
+void BM_PropertyWrite(benchmark::State &state) {
   const unsigned int n = static_cast<unsigned int>(state.range(0));
   Labelled l(n);
   Silent listener;
   if (state.range(1) == 1)
     l.labels.addListener(&listener);
-  vmr::AbstractProperty<vmr::DoubleType, vmr::DoubleType, vmr::NumericProperty>& virtualLabels =
+  vmr::AbstractProperty<vmr::DoubleType, vmr::DoubleType, vmr::NumericProperty> &virtualLabels =
       l.labels;
   const std::vector<vmr::node> order = shuffledNodes(n);
   double shift = 0;
@@ -111,7 +111,7 @@ void BM_PropertyWrite(benchmark::State& state) {
   perOp(state, n);
 }
 
-void BM_StoreWrite(benchmark::State& state) {
+void BM_StoreWrite(benchmark::State &state) {
   const unsigned int n = static_cast<unsigned int>(state.range(0));
   vmr::MutableContainer<double> store;
   for (unsigned int i = 0; i < n; ++i)
@@ -133,18 +133,18 @@ struct SameSize {
   alignas(vmr::SGraphNodeIterator<double>) char bytes[sizeof(vmr::SGraphNodeIterator<double>)];
 };
 
-void BM_PooledSlot(benchmark::State& state) {
+void BM_PooledSlot(benchmark::State &state) {
   for (auto _ : state) {
-    void* p =
+    void *p =
         vmr::SGraphNodeIterator<double>::operator new(sizeof(vmr::SGraphNodeIterator<double>));
     benchmark::DoNotOptimize(p);
     vmr::SGraphNodeIterator<double>::operator delete(p);
   }
 }
 
-void BM_HeapSlot(benchmark::State& state) {
+void BM_HeapSlot(benchmark::State &state) {
   for (auto _ : state) {
-    SameSize* p = new SameSize;
+    SameSize *p = new SameSize;
     benchmark::DoNotOptimize(p);
     delete p;
   }

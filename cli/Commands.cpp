@@ -1,20 +1,20 @@
 #include "cli/Commands.h"
 
-#include "graphio/Errors.h"
-#include "cli/ExitStatus.h"
-#include "graphio/GraphFile.h"
-#include "graphio/text/NumberText.h"
-#include "graphio/output/OutputFile.h"
-#include "analysis/partition/CommunityTable.h"
 #include "analysis/measure/MeasureRun.h"
+#include "analysis/measure/PluginCatalog.h"
+#include "analysis/partition/CommunityTable.h"
 #include "analysis/partition/PartitionComparison.h"
 #include "cli/CommunityNumbers.h"
+#include "cli/ExitStatus.h"
 #include "cli/FailureReport.h"
 #include "cli/Messages.h"
-#include "analysis/measure/PluginCatalog.h"
 #include "cli/PluginSearch.h"
 #include "cli/Progress.h"
 #include "cli/Summary.h"
+#include "graphio/Errors.h"
+#include "graphio/GraphFile.h"
+#include "graphio/output/OutputFile.h"
+#include "graphio/text/NumberText.h"
 
 #include <vemora/DataSet.h>
 #include <vemora/PluginLister.h>

@@ -41,7 +41,7 @@ struct RunOptions {
   bool quiet = false;
   std::string summaryJson;              // "" for none
   std::vector<std::string> pluginPaths; // empty for the defaults
-  std::string truth; // communities only: a ground-truth table, "" for none
+  std::string truth;                    // communities only: a ground-truth table, "" for none
 };
 
 struct CompareOptions {

@@ -6,14 +6,14 @@
 // "rand", "adjusted_rand", "split_join" (null where undefined).
 #include "cli/Commands.h"
 
+#include "analysis/partition/CommunityTable.h"
+#include "analysis/partition/PartitionComparison.h"
 #include "cli/ExitStatus.h"
 #include "cli/FailureReport.h"
 #include "cli/Messages.h"
-#include "analysis/partition/CommunityTable.h"
-#include "analysis/partition/PartitionComparison.h"
 #include "graphio/Errors.h"
-#include "graphio/text/NumberText.h"
 #include "graphio/output/OutputFile.h"
+#include "graphio/text/NumberText.h"
 
 #include <nlohmann/json.hpp>
 

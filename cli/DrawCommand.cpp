@@ -9,21 +9,21 @@
 // communities, refused (exit 3) before reading when it declares none.
 #include "cli/Commands.h"
 
+#include "analysis/drawing/Drawing.h"
+#include "analysis/drawing/DrawingCairo.h"
+#include "analysis/drawing/DrawingSvg.h"
+#include "analysis/drawing/PictureFormat.h"
+#include "analysis/drawing/Report.h"
+#include "analysis/measure/MeasureRun.h"
+#include "analysis/partition/CommunityGraph.h"
+#include "analysis/partition/CommunityTable.h"
+#include "analysis/partition/Partition.h"
 #include "cli/CommunityNumbers.h"
 #include "cli/ExitStatus.h"
 #include "cli/FailureReport.h"
 #include "cli/Messages.h"
 #include "cli/PluginSearch.h"
 #include "cli/Summary.h"
-#include "analysis/partition/CommunityGraph.h"
-#include "analysis/partition/CommunityTable.h"
-#include "analysis/drawing/Drawing.h"
-#include "analysis/drawing/DrawingCairo.h"
-#include "analysis/drawing/DrawingSvg.h"
-#include "analysis/measure/MeasureRun.h"
-#include "analysis/partition/Partition.h"
-#include "analysis/drawing/PictureFormat.h"
-#include "analysis/drawing/Report.h"
 #include "graphio/Errors.h"
 #include "graphio/GraphFile.h"
 #include "graphio/output/OutputFile.h"
@@ -92,8 +92,7 @@ int drawGraph(const DrawCommandOptions &options) {
         analysis::requireParameter(options.algorithm, "threads", {"unsigned int", "int"},
                                    "--threads");
       if (options.read.weights)
-        analysis::requireParameter(options.algorithm, "weight", {"DoubleProperty"},
-                                   "--weights");
+        analysis::requireParameter(options.algorithm, "weight", {"DoubleProperty"}, "--weights");
     }
     std::optional<analysis::PictureFormat> format = analysis::pictureFormatOf(options.output);
     if (!format)

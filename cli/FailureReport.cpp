@@ -1,8 +1,8 @@
 #include "cli/FailureReport.h"
 
+#include "analysis/measure/MeasureRun.h"
 #include "cli/ExitStatus.h"
 #include "cli/Messages.h"
-#include "analysis/measure/MeasureRun.h"
 #include "graphio/Errors.h"
 
 #include <new>

@@ -1,13 +1,12 @@
 #include "cli/PluginSearch.h"
 
-#include "cli/Messages.h"
 #include "analysis/measure/PluginCatalog.h"
+#include "cli/Messages.h"
 
 namespace vmr::cli {
 
 PluginSearch loadRequestedPlugins(const std::vector<std::string> &paths) {
-  PluginSearch search{paths.empty() ? analysis::defaultPluginDirectories() : paths,
-                      paths.empty()};
+  PluginSearch search{paths.empty() ? analysis::defaultPluginDirectories() : paths, paths.empty()};
   analysis::loadPlugins(search.paths, messages::warn);
   return search;
 }

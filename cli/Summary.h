@@ -33,7 +33,7 @@ struct RunSummary {
   bool headerLine = false;
   unsigned int nodes = 0;
   unsigned int edges = 0;
-  std::optional<analysis::PartitionStats> partition; // for communities only
+  std::optional<analysis::PartitionStats> partition;  // for communities only
   std::optional<analysis::PartitionComparison> truth; // against --truth
   bool measureRan = true; // false when the communities came from a table
   unsigned int seed = 0;

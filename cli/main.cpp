@@ -2,9 +2,9 @@
 // over to the commands (Commands.h); usage errors exit with CLI11's codes.
 // Options and positional arguments may come in any order; an option that
 // names a path takes exactly one value per use, so it never swallows INPUT.
-#include "cli/Commands.h"
 #include "analysis/Suggest.h"
 #include "analysis/drawing/PictureFormat.h"
+#include "cli/Commands.h"
 
 #include <CLI/CLI.hpp>
 
@@ -117,9 +117,9 @@ std::string commandLine(int argc, char **argv) {
   std::string line = "vemora";
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
-    bool plain = !arg.empty() &&
-                 arg.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
-                                       "0123456789-_./=:,+@%") == std::string::npos;
+    bool plain =
+        !arg.empty() && arg.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
+                                              "0123456789-_./=:,+@%") == std::string::npos;
     line += ' ';
     if (plain) {
       line += arg;
@@ -154,10 +154,10 @@ int main(int argc, char **argv) {
   communities->add_option("--algorithm", communityOptions.algorithm, "The measure to run")
       ->default_str("Label Propagation");
   addRunOptions(*communities, communityOptions, communitySeed);
-  communities
-      ->add_option("--truth", communityOptions.truth,
-                   "Community table (tsv, csv or json) to compare with: NMI and adjusted Rand "
-                   "index in the summary");
+  communities->add_option(
+      "--truth", communityOptions.truth,
+      "Community table (tsv, csv or json) to compare with: NMI and adjusted Rand "
+      "index in the summary");
 
   vmr::cli::RunOptions measureOptions;
   long long measureSeed = -1;
@@ -193,8 +193,7 @@ int main(int argc, char **argv) {
   draw->add_option("--algorithm", drawOptions.algorithm, "The measure to run")
       ->default_str("Label Propagation")
       ->excludes(table);
-  draw->add_option("--seed", drawSeed,
-                   "Seed of the algorithm and of the layout (0 to 4294967295)")
+  draw->add_option("--seed", drawSeed, "Seed of the algorithm and of the layout (0 to 4294967295)")
       ->default_str("1")
       ->check(CLI::Range(0LL, static_cast<long long>(UINT_MAX)));
   draw->add_flag("--weights", drawOptions.read.weights,

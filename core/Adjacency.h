@@ -40,17 +40,17 @@ public:
     return std::size_t(capacity) * (sizeof(node) + sizeof(edge));
   }
   // A block with `bytes` of region space and no user yet.
-  static AdjacencyBlock* create(std::size_t bytes) {
-    void* memory = ::operator new(sizeof(AdjacencyBlock) + bytes);
+  static AdjacencyBlock *create(std::size_t bytes) {
+    void *memory = ::operator new(sizeof(AdjacencyBlock) + bytes);
     return new (memory) AdjacencyBlock();
   }
   // The region space, right after the header.
-  char* space() { return reinterpret_cast<char*>(this + 1); }
+  char *space() { return reinterpret_cast<char *>(this + 1); }
   void acquire() { ++users; }
   void release() {
     if (--users == 0) {
       this->~AdjacencyBlock();
-      ::operator delete(static_cast<void*>(this));
+      ::operator delete(static_cast<void *>(this));
     }
   }
 
@@ -68,10 +68,10 @@ public:
 
   Adjacency() noexcept {}
   ~Adjacency() { release(); }
-  Adjacency(const Adjacency&) = delete;
-  Adjacency& operator=(const Adjacency&) = delete;
-  Adjacency(Adjacency&& other) noexcept { take(other); }
-  Adjacency& operator=(Adjacency&& other) noexcept {
+  Adjacency(const Adjacency &) = delete;
+  Adjacency &operator=(const Adjacency &) = delete;
+  Adjacency(Adjacency &&other) noexcept { take(other); }
+  Adjacency &operator=(Adjacency &&other) noexcept {
     if (this != &other) {
       release();
       take(other);
@@ -83,8 +83,8 @@ public:
   bool empty() const { return count == 0; }
   unsigned int capacity() const { return room; }
   // The other end of every entry, then the edge of every entry, in order.
-  const node* opposites() const { return onHeap() ? heapNodes() : store.local.opposites; }
-  const edge* edges() const { return onHeap() ? heapEdges() : store.local.edges; }
+  const node *opposites() const { return onHeap() ? heapNodes() : store.local.opposites; }
+  const edge *edges() const { return onHeap() ? heapEdges() : store.local.edges; }
 
   void push_back(node opposite, edge e) {
     if (count == room)
@@ -105,7 +105,7 @@ public:
   // for newCapacity entries (regionBytes(newCapacity) bytes; newCapacity is
   // above both size() and inlineCapacity), and lets go of the storage they
   // had. Throws nothing.
-  void moveInto(AdjacencyBlock& block, char* region, unsigned int newCapacity) noexcept {
+  void moveInto(AdjacencyBlock &block, char *region, unsigned int newCapacity) noexcept {
     block.acquire();
     moveTo(Region{region, &block, newCapacity});
   }
@@ -113,8 +113,8 @@ public:
   // Removes the entries whose edge drop(e) is true, keeping the order of the
   // others. The storage keeps its capacity.
   template <typename DROP> void removeIf(DROP drop) {
-    node* n = mutableOpposites();
-    edge* e = mutableEdges();
+    node *n = mutableOpposites();
+    edge *e = mutableEdges();
     unsigned int kept = 0;
     for (unsigned int i = 0; i < count; ++i) {
       if (drop(e[i]))
@@ -134,8 +134,8 @@ private:
   // Entries outside the object: the region, and the shared block it is a
   // slice of (null for a block of its own).
   struct Heap {
-    char* region;
-    AdjacencyBlock* shared;
+    char *region;
+    AdjacencyBlock *shared;
   };
   union Store {
     Store() : local() {}
@@ -143,21 +143,21 @@ private:
     Heap heap;
   };
   struct Region {
-    char* bytes;
-    AdjacencyBlock* shared;
+    char *bytes;
+    AdjacencyBlock *shared;
     unsigned int capacity;
   };
 
   bool onHeap() const { return room > inlineCapacity; }
-  const node* heapNodes() const { return reinterpret_cast<const node*>(store.heap.region); }
-  const edge* heapEdges() const {
-    return reinterpret_cast<const edge*>(store.heap.region + std::size_t(room) * sizeof(node));
+  const node *heapNodes() const { return reinterpret_cast<const node *>(store.heap.region); }
+  const edge *heapEdges() const {
+    return reinterpret_cast<const edge *>(store.heap.region + std::size_t(room) * sizeof(node));
   }
-  node* mutableOpposites() { return const_cast<node*>(opposites()); }
-  edge* mutableEdges() { return const_cast<edge*>(edges()); }
+  node *mutableOpposites() { return const_cast<node *>(opposites()); }
+  edge *mutableEdges() { return const_cast<edge *>(edges()); }
 
   static Region ownBlock(unsigned int capacity) {
-    return Region{static_cast<char*>(::operator new(AdjacencyBlock::regionBytes(capacity))),
+    return Region{static_cast<char *>(::operator new(AdjacencyBlock::regionBytes(capacity))),
                   nullptr, capacity};
   }
 
@@ -180,8 +180,8 @@ private:
   }
 
   // Takes other's entries and leaves it empty, inline.
-  void take(Adjacency& other) {
-    std::memcpy(static_cast<void*>(&store), static_cast<const void*>(&other.store), sizeof store);
+  void take(Adjacency &other) {
+    std::memcpy(static_cast<void *>(&store), static_cast<const void *>(&other.store), sizeof store);
     count = other.count;
     room = other.room;
     new (&other.store.local) Local();

@@ -6,17 +6,17 @@
 namespace vmr {
 
 namespace {
-const AlgorithmContext* algorithmContext(const PluginContext* context) {
+const AlgorithmContext *algorithmContext(const PluginContext *context) {
   if (context == nullptr)
     return nullptr;
-  auto algorithm = dynamic_cast<const AlgorithmContext*>(context);
+  auto algorithm = dynamic_cast<const AlgorithmContext *>(context);
   if (algorithm == nullptr)
     throw std::invalid_argument("an algorithm needs an AlgorithmContext");
   return algorithm;
 }
 } // namespace
 
-Algorithm::Algorithm(const PluginContext* context)
+Algorithm::Algorithm(const PluginContext *context)
     : graph(nullptr), pluginProgress(nullptr), dataSet(nullptr) {
   if (auto algorithm = algorithmContext(context)) {
     graph = algorithm->graph;
@@ -29,7 +29,7 @@ Algorithm::~Algorithm() = default;
 
 PropertyAlgorithm::~PropertyAlgorithm() = default;
 
-DoubleAlgorithm::DoubleAlgorithm(const PluginContext* context)
+DoubleAlgorithm::DoubleAlgorithm(const PluginContext *context)
     : TemplateAlgorithm<DoubleProperty>(context) {
   if (context == nullptr)
     return;

@@ -21,7 +21,7 @@ std::vector<double> quantified(std::vector<double> values, unsigned int k) {
     if (!std::isnan(v))
       ranked.push_back(v);
   std::sort(ranked.begin(), ranked.end());
-  for (double& v : values) {
+  for (double &v : values) {
     if (std::isnan(v))
       continue;
     const unsigned long long rank =
@@ -36,24 +36,34 @@ std::vector<double> quantified(std::vector<double> values, unsigned int k) {
 const std::string DoubleProperty::propertyTypename = "double";
 
 // Every double lies between -inf and +inf: the value range of the cache.
-DoubleProperty::DoubleProperty(Graph* g, const std::string& n)
+DoubleProperty::DoubleProperty(Graph *g, const std::string &n)
     : MinMax(g, n, -std::numeric_limits<double>::infinity(),
              std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
              std::numeric_limits<double>::infinity()) {}
 
-const std::string& DoubleProperty::getTypename() const { return propertyTypename; }
+const std::string &DoubleProperty::getTypename() const {
+  return propertyTypename;
+}
 
-PropertyInterface* DoubleProperty::clonePrototype(Graph* graph, const std::string& name) const {
-  DoubleProperty* p = new DoubleProperty(graph, name);
+PropertyInterface *DoubleProperty::clonePrototype(Graph *graph, const std::string &name) const {
+  DoubleProperty *p = new DoubleProperty(graph, name);
   p->setAllNodeValue(getNodeDefaultValue());
   p->setAllEdgeValue(getEdgeDefaultValue());
   return p;
 }
 
-double DoubleProperty::getNodeDoubleMin(const Graph* g) { return getNodeMin(g); }
-double DoubleProperty::getNodeDoubleMax(const Graph* g) { return getNodeMax(g); }
-double DoubleProperty::getEdgeDoubleMin(const Graph* g) { return getEdgeMin(g); }
-double DoubleProperty::getEdgeDoubleMax(const Graph* g) { return getEdgeMax(g); }
+double DoubleProperty::getNodeDoubleMin(const Graph *g) {
+  return getNodeMin(g);
+}
+double DoubleProperty::getNodeDoubleMax(const Graph *g) {
+  return getNodeMax(g);
+}
+double DoubleProperty::getEdgeDoubleMin(const Graph *g) {
+  return getEdgeMin(g);
+}
+double DoubleProperty::getEdgeDoubleMax(const Graph *g) {
+  return getEdgeMax(g);
+}
 
 // The elements are copied first: a listener of the notifications may change
 // the graph while the new values are written.
@@ -139,14 +149,14 @@ void DoubleProperty::setEdgeDefaultValue(double v) {
     removeListenersAndClearEdgeMap();
 }
 
-bool DoubleProperty::readNodeDefaultValue(std::istream& iss) {
+bool DoubleProperty::readNodeDefaultValue(std::istream &iss) {
   if (!Base::readNodeDefaultValue(iss))
     return false;
   updateAllNodesValues(getNodeDefaultValue());
   return true;
 }
 
-bool DoubleProperty::readEdgeDefaultValue(std::istream& iss) {
+bool DoubleProperty::readEdgeDefaultValue(std::istream &iss) {
   if (!Base::readEdgeDefaultValue(iss))
     return false;
   updateAllEdgesValues(getEdgeDefaultValue());
@@ -156,14 +166,14 @@ bool DoubleProperty::readEdgeDefaultValue(std::istream& iss) {
 // The base reads and stores in one step, so the old value is gone before the
 // hook could see it: the bounds are dropped instead (reads load whole files,
 // usually before anything was cached).
-bool DoubleProperty::readNodeValue(std::istream& iss, node n) {
+bool DoubleProperty::readNodeValue(std::istream &iss, node n) {
   if (!Base::readNodeValue(iss, n))
     return false;
   removeListenersAndClearNodeMap();
   return true;
 }
 
-bool DoubleProperty::readEdgeValue(std::istream& iss, edge e) {
+bool DoubleProperty::readEdgeValue(std::istream &iss, edge e) {
   if (!Base::readEdgeValue(iss, e))
     return false;
   removeListenersAndClearEdgeMap();

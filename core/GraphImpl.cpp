@@ -16,7 +16,7 @@ namespace {
 std::atomic<unsigned int> nextGraphId{0};
 const Adjacency noAdjacency;
 
-void growTo(std::vector<unsigned int>& positions, unsigned int bound) {
+void growTo(std::vector<unsigned int> &positions, unsigned int bound) {
   if (positions.size() < bound)
     positions.resize(bound, UINT_MAX);
 }
@@ -24,22 +24,23 @@ void growTo(std::vector<unsigned int>& positions, unsigned int bound) {
 // Room for `more` elements at the end of v, growing geometrically as
 // push_back would (exactly when v starts empty), so that many small bulk
 // additions stay amortised O(1) per element.
-template <typename T> void reserveMore(std::vector<T>& v, std::size_t more) {
+template <typename T> void reserveMore(std::vector<T> &v, std::size_t more) {
   if (v.capacity() - v.size() >= more)
     return;
   v.reserve(std::max(v.size() + more, v.capacity() * 2));
 }
 } // namespace
 
-Graph* newGraph() { return new GraphImpl(); }
+Graph *newGraph() {
+  return new GraphImpl();
+}
 
 GraphImpl::GraphImpl() : root(this), parent(this), id(nextGraphId++) {}
 
-GraphImpl::GraphImpl(GraphImpl* parent)
-    : root(parent->root), parent(parent), id(nextGraphId++) {}
+GraphImpl::GraphImpl(GraphImpl *parent) : root(parent->root), parent(parent), id(nextGraphId++) {}
 
 GraphImpl::~GraphImpl() {
-  for (Graph* sg : subGraphs)
+  for (Graph *sg : subGraphs)
     delete sg;
 }
 
@@ -65,7 +66,9 @@ void GraphImpl::send(GraphEvent::GraphEventType type, edge e) {
     sendEvent(GraphEvent(*this, type, e));
 }
 
-node GraphImpl::createNode() { return createNodes(1); }
+node GraphImpl::createNode() {
+  return createNodes(1);
+}
 
 edge GraphImpl::createEdge(node src, node tgt) {
   if (nextEdgeId == UINT_MAX)
@@ -83,7 +86,7 @@ node GraphImpl::createNodes(unsigned int nb) {
   return first;
 }
 
-edge GraphImpl::createEdges(const std::vector<std::pair<node, node>>& ends) {
+edge GraphImpl::createEdges(const std::vector<std::pair<node, node>> &ends) {
   if (ends.size() > UINT_MAX - nextEdgeId)
     throw std::length_error("vmr::Graph: the number of edge ids is exhausted");
   edgeEnds.insert(edgeEnds.end(), ends.begin(), ends.end());
@@ -92,7 +95,7 @@ edge GraphImpl::createEdges(const std::vector<std::pair<node, node>>& ends) {
   return first;
 }
 
-edge GraphImpl::createEdges(std::vector<std::pair<node, node>>&& ends) {
+edge GraphImpl::createEdges(std::vector<std::pair<node, node>> &&ends) {
   if (!edgeEnds.empty())
     return createEdges(ends);
   if (ends.size() > UINT_MAX - nextEdgeId)
@@ -142,14 +145,14 @@ void GraphImpl::joinEdge(edge e) {
     edgePos[e.id] = static_cast<unsigned int>(_edges.size());
   }
   _edges.push_back(e);
-  const std::pair<node, node>& ends = root->edgeEnds[e.id];
+  const std::pair<node, node> &ends = root->edgeEnds[e.id];
   adj[position(ends.first)].push_back(ends.second, e);
   adj[position(ends.second)].push_back(ends.first, e);
   send(GraphEvent::VMR_ADD_EDGE, e);
 }
 
 bool GraphImpl::listenedUpToRoot() const {
-  for (const GraphImpl* g = this;; g = g->parent) {
+  for (const GraphImpl *g = this;; g = g->parent) {
     if (g->hasListeners())
       return true;
     if (g->parent == g)
@@ -194,7 +197,7 @@ void GraphImpl::joinNewEdgesFromRoot(unsigned int first, unsigned int nb) {
 
 void GraphImpl::appendEntriesWithin(unsigned int first, unsigned int nb, std::size_t lo,
                                     std::size_t hi) {
-  const std::pair<node, node>* ends = root->edgeEnds.data() + first;
+  const std::pair<node, node> *ends = root->edgeEnds.data() + first;
   for (unsigned int i = 0; i < nb; ++i) {
     const edge e(first + i);
     const std::size_t s = position(ends[i].first), t = position(ends[i].second);
@@ -216,7 +219,7 @@ void GraphImpl::appendEntriesInParallel(unsigned int first, unsigned int nb, int
 }
 
 void GraphImpl::appendEntries(unsigned int first, unsigned int nb) {
-  const std::pair<node, node>* ends = root->edgeEnds.data() + first;
+  const std::pair<node, node> *ends = root->edgeEnds.data() + first;
   auto append = [&] {
     for (unsigned int i = 0; i < nb; ++i) {
       const edge e(first + i);
@@ -243,7 +246,7 @@ void GraphImpl::appendEntries(unsigned int first, unsigned int nb) {
   // addition is freed once all its adjacencies have moved out.
   std::size_t bytes = 0;
   for (std::size_t p = 0; p < nbNodes; ++p) {
-    Adjacency& a = adj[p];
+    Adjacency &a = adj[p];
     const unsigned int needed = a.size() + extra[p];
     if (needed <= a.capacity())
       extra[p] = 0;
@@ -253,8 +256,8 @@ void GraphImpl::appendEntries(unsigned int first, unsigned int nb) {
       a.reserve(std::max(needed, a.capacity() + a.capacity() / 2 + 1));
   }
   if (bytes != 0) {
-    AdjacencyBlock* block = AdjacencyBlock::create(bytes);
-    char* region = block->space();
+    AdjacencyBlock *block = AdjacencyBlock::create(bytes);
+    char *region = block->space();
     for (std::size_t p = 0; p < nbNodes; ++p)
       if (extra[p] != 0 && adj[p].empty()) {
         adj[p].moveInto(*block, region, extra[p]);
@@ -300,14 +303,15 @@ std::vector<node> GraphImpl::addNodes(unsigned int nb) {
 
 void GraphImpl::addNode(node n) {
   if (!root->contains(n))
-    throw std::invalid_argument("vmr::Graph::addNode: the node is not an element of the root graph");
+    throw std::invalid_argument(
+        "vmr::Graph::addNode: the node is not an element of the root graph");
   if (contains(n))
     return;
   parent->addNode(n);
   joinNode(n);
 }
 
-void GraphImpl::addNodes(const std::vector<node>& nodes) {
+void GraphImpl::addNodes(const std::vector<node> &nodes) {
   for (node n : nodes)
     if (!root->contains(n))
       throw std::invalid_argument(
@@ -334,8 +338,8 @@ edge GraphImpl::addEdge(node src, node tgt) {
   return e;
 }
 
-template <typename ENDS> void GraphImpl::addEdgesFrom(ENDS&& ends) {
-  for (const std::pair<node, node>& e : ends)
+template <typename ENDS> void GraphImpl::addEdgesFrom(ENDS &&ends) {
+  for (const std::pair<node, node> &e : ends)
     if (!contains(e.first) || !contains(e.second))
       throw std::invalid_argument("vmr::Graph::addEdges: an end is not an element of the graph");
   if (ends.size() > UINT_MAX - root->nextEdgeId)
@@ -343,7 +347,7 @@ template <typename ENDS> void GraphImpl::addEdgesFrom(ENDS&& ends) {
   if (ends.empty())
     return;
   if (listenedUpToRoot()) {
-    for (const std::pair<node, node>& e : ends)
+    for (const std::pair<node, node> &e : ends)
       addEdge(e.first, e.second);
     return;
   }
@@ -352,26 +356,29 @@ template <typename ENDS> void GraphImpl::addEdgesFrom(ENDS&& ends) {
   joinNewEdgesFromRoot(first.id, nb);
 }
 
-void GraphImpl::addEdges(const std::vector<std::pair<node, node>>& ends) { addEdgesFrom(ends); }
+void GraphImpl::addEdges(const std::vector<std::pair<node, node>> &ends) {
+  addEdgesFrom(ends);
+}
 
-void GraphImpl::addEdges(std::vector<std::pair<node, node>>&& ends) {
+void GraphImpl::addEdges(std::vector<std::pair<node, node>> &&ends) {
   addEdgesFrom(std::move(ends));
   ends.clear();
 }
 
 void GraphImpl::addEdge(edge e) {
   if (!root->contains(e))
-    throw std::invalid_argument("vmr::Graph::addEdge: the edge is not an element of the root graph");
+    throw std::invalid_argument(
+        "vmr::Graph::addEdge: the edge is not an element of the root graph");
   if (contains(e))
     return;
   parent->addEdge(e);
-  const std::pair<node, node>& ends = root->edgeEnds[e.id];
+  const std::pair<node, node> &ends = root->edgeEnds[e.id];
   addNode(ends.first);
   addNode(ends.second);
   joinEdge(e);
 }
 
-void GraphImpl::addEdges(const std::vector<edge>& edges) {
+void GraphImpl::addEdges(const std::vector<edge> &edges) {
   for (edge e : edges)
     if (!root->contains(e))
       throw std::invalid_argument(
@@ -387,7 +394,7 @@ void GraphImpl::addEdges(const std::vector<edge>& edges) {
   for (edge e : edges) {
     if (contains(e))
       continue;
-    const std::pair<node, node>& ends = root->edgeEnds[e.id];
+    const std::pair<node, node> &ends = root->edgeEnds[e.id];
     if (!contains(ends.first))
       joinNode(ends.first);
     if (!contains(ends.second))
@@ -408,7 +415,7 @@ void GraphImpl::reserveEdges(unsigned int nb) {
     edgeEnds.reserve(std::size_t(nextEdgeId) + (nb - _edges.size()));
 }
 
-void GraphImpl::leaveEdges(const std::vector<edge>& leaving) {
+void GraphImpl::leaveEdges(const std::vector<edge> &leaving) {
   // Every event is sent while the whole graph is still intact.
   for (edge e : leaving)
     send(GraphEvent::VMR_DEL_EDGE, e);
@@ -451,10 +458,10 @@ void GraphImpl::leaveNode(node n) {
 void GraphImpl::delNode(node n) {
   if (!contains(n))
     return;
-  for (Graph* sg : subGraphs)
+  for (Graph *sg : subGraphs)
     sg->delNode(n);
   std::vector<edge> incident;
-  const Adjacency& entries = adj[position(n)];
+  const Adjacency &entries = adj[position(n)];
   for (unsigned int i = 0; i < entries.size(); ++i)
     // A self-loop's two entries follow each other.
     if (incident.empty() || incident.back() != entries.edges()[i])
@@ -467,17 +474,17 @@ void GraphImpl::delNode(node n) {
 void GraphImpl::delEdge(edge e) {
   if (!contains(e))
     return;
-  for (Graph* sg : subGraphs)
+  for (Graph *sg : subGraphs)
     sg->delEdge(e);
   leaveEdges({e});
 }
 
 node GraphImpl::opposite(edge e, node n) const {
-  const std::pair<node, node>& ends = root->edgeEnds[e.id];
+  const std::pair<node, node> &ends = root->edgeEnds[e.id];
   return ends.first == n ? ends.second : ends.first;
 }
 
-const Adjacency& GraphImpl::adjacency(node n) const {
+const Adjacency &GraphImpl::adjacency(node n) const {
   return contains(n) ? adj[position(n)] : noAdjacency;
 }
 
@@ -499,35 +506,39 @@ unsigned int GraphImpl::outdeg(node n) const {
   return count;
 }
 
-Iterator<node>* GraphImpl::getNodes() const { return new ElementIterator<node>(_nodes); }
-Iterator<edge>* GraphImpl::getEdges() const { return new ElementIterator<edge>(_edges); }
+Iterator<node> *GraphImpl::getNodes() const {
+  return new ElementIterator<node>(_nodes);
+}
+Iterator<edge> *GraphImpl::getEdges() const {
+  return new ElementIterator<edge>(_edges);
+}
 
-Iterator<node>* GraphImpl::getInOutNodes(node n) const {
+Iterator<node> *GraphImpl::getInOutNodes(node n) const {
   return new InOutNodesIterator(adjacency(n));
 }
-Iterator<node>* GraphImpl::getInNodes(node n) const {
+Iterator<node> *GraphImpl::getInNodes(node n) const {
   return new DirectedNodesIterator(*this, n, adjacency(n), false);
 }
-Iterator<node>* GraphImpl::getOutNodes(node n) const {
+Iterator<node> *GraphImpl::getOutNodes(node n) const {
   return new DirectedNodesIterator(*this, n, adjacency(n), true);
 }
-Iterator<edge>* GraphImpl::getInOutEdges(node n) const {
+Iterator<edge> *GraphImpl::getInOutEdges(node n) const {
   return new InOutEdgesIterator(adjacency(n));
 }
-Iterator<edge>* GraphImpl::getInEdges(node n) const {
+Iterator<edge> *GraphImpl::getInEdges(node n) const {
   return new DirectedEdgesIterator(*this, n, adjacency(n), false);
 }
-Iterator<edge>* GraphImpl::getOutEdges(node n) const {
+Iterator<edge> *GraphImpl::getOutEdges(node n) const {
   return new DirectedEdgesIterator(*this, n, adjacency(n), true);
 }
 
-Graph* GraphImpl::addSubGraph() {
-  GraphImpl* sg = new GraphImpl(this);
+Graph *GraphImpl::addSubGraph() {
+  GraphImpl *sg = new GraphImpl(this);
   subGraphs.push_back(sg);
   return sg;
 }
 
-void GraphImpl::delSubGraph(Graph* sg) {
+void GraphImpl::delSubGraph(Graph *sg) {
   auto it = std::find(subGraphs.begin(), subGraphs.end(), sg);
   if (it == subGraphs.end())
     return;
@@ -535,18 +546,18 @@ void GraphImpl::delSubGraph(Graph* sg) {
   delete sg;
 }
 
-bool GraphImpl::hasDescendantGraph(const Graph* sg) const {
-  for (Graph* child : subGraphs)
+bool GraphImpl::hasDescendantGraph(const Graph *sg) const {
+  for (Graph *child : subGraphs)
     if (child == sg || child->hasDescendantGraph(sg))
       return true;
   return false;
 }
 
-Graph* GraphImpl::findDescendantGraph(unsigned int searched) const {
-  for (Graph* child : subGraphs) {
+Graph *GraphImpl::findDescendantGraph(unsigned int searched) const {
+  for (Graph *child : subGraphs) {
     if (child->getId() == searched)
       return child;
-    if (Graph* found = child->findDescendantGraph(searched))
+    if (Graph *found = child->findDescendantGraph(searched))
       return found;
   }
   return nullptr;

@@ -36,12 +36,12 @@ public:
   node addNode() override;
   std::vector<node> addNodes(unsigned int nb) override;
   void addNode(node n) override;
-  void addNodes(const std::vector<node>& nodes) override;
+  void addNodes(const std::vector<node> &nodes) override;
   edge addEdge(node src, node tgt) override;
-  void addEdges(const std::vector<std::pair<node, node>>& ends) override;
-  void addEdges(std::vector<std::pair<node, node>>&& ends) override;
+  void addEdges(const std::vector<std::pair<node, node>> &ends) override;
+  void addEdges(std::vector<std::pair<node, node>> &&ends) override;
   void addEdge(edge e) override;
-  void addEdges(const std::vector<edge>& edges) override;
+  void addEdges(const std::vector<edge> &edges) override;
   void reserveNodes(unsigned int nb) override;
   void reserveEdges(unsigned int nb) override;
   void delNode(node n) override;
@@ -51,7 +51,7 @@ public:
   unsigned int numberOfEdges() const override { return static_cast<unsigned int>(_edges.size()); }
   node source(edge e) const override { return ends(e).first; }
   node target(edge e) const override { return ends(e).second; }
-  const std::pair<node, node>& ends(edge e) const override { return root->edgeEnds[e.id]; }
+  const std::pair<node, node> &ends(edge e) const override { return root->edgeEnds[e.id]; }
   node opposite(edge e, node n) const override;
   unsigned int deg(node n) const override;
   unsigned int indeg(node n) const override;
@@ -69,31 +69,31 @@ public:
   unsigned int nodeIdBound() const override { return root->nextNodeId; }
   unsigned int edgeIdBound() const override { return root->nextEdgeId; }
 
-  Iterator<node>* getNodes() const override;
-  Iterator<edge>* getEdges() const override;
-  Iterator<node>* getInNodes(node n) const override;
-  Iterator<node>* getOutNodes(node n) const override;
-  Iterator<node>* getInOutNodes(node n) const override;
-  Iterator<edge>* getInEdges(node n) const override;
-  Iterator<edge>* getOutEdges(node n) const override;
-  Iterator<edge>* getInOutEdges(node n) const override;
+  Iterator<node> *getNodes() const override;
+  Iterator<edge> *getEdges() const override;
+  Iterator<node> *getInNodes(node n) const override;
+  Iterator<node> *getOutNodes(node n) const override;
+  Iterator<node> *getInOutNodes(node n) const override;
+  Iterator<edge> *getInEdges(node n) const override;
+  Iterator<edge> *getOutEdges(node n) const override;
+  Iterator<edge> *getInOutEdges(node n) const override;
 
-  const std::vector<node>& nodes() const override { return _nodes; }
-  const std::vector<edge>& edges() const override { return _edges; }
+  const std::vector<node> &nodes() const override { return _nodes; }
+  const std::vector<edge> &edges() const override { return _edges; }
 
-  Graph* addSubGraph() override;
-  void delSubGraph(Graph* sg) override;
-  const std::vector<Graph*>& getSubGraphs() const override { return subGraphs; }
-  Graph* getParentGraph() const override { return parent; }
-  Graph* getRoot() const override { return root; }
+  Graph *addSubGraph() override;
+  void delSubGraph(Graph *sg) override;
+  const std::vector<Graph *> &getSubGraphs() const override { return subGraphs; }
+  Graph *getParentGraph() const override { return parent; }
+  Graph *getRoot() const override { return root; }
   unsigned int getId() const override { return id; }
-  bool hasDescendantGraph(const Graph* sg) const override;
-  Graph* findDescendantGraph(unsigned int id) const override;
+  bool hasDescendantGraph(const Graph *sg) const override;
+  Graph *findDescendantGraph(unsigned int id) const override;
 
 private:
-  explicit GraphImpl(GraphImpl* parent); // a subgraph
+  explicit GraphImpl(GraphImpl *parent); // a subgraph
 
-  const Adjacency& adjacency(node n) const;
+  const Adjacency &adjacency(node n) const;
   // The position of a node of this graph in _nodes and adj.
   unsigned int position(node n) const { return idsArePositions ? n.id : nodePos[n.id]; }
   // Element creation in the root, before the elements join any graph.
@@ -101,14 +101,14 @@ private:
   edge createEdge(node src, node tgt);
   // The first of nb (ends.size()) new consecutive ids.
   node createNodes(unsigned int nb);
-  edge createEdges(const std::vector<std::pair<node, node>>& ends);
-  edge createEdges(std::vector<std::pair<node, node>>&& ends);
+  edge createEdges(const std::vector<std::pair<node, node>> &ends);
+  edge createEdges(std::vector<std::pair<node, node>> &&ends);
   // What both addEdges do: the checks, then bulk or element by element.
-  template <typename ENDS> void addEdgesFrom(ENDS&& ends);
+  template <typename ENDS> void addEdgesFrom(ENDS &&ends);
   // Joining and leaving this graph alone (no recursion), with the events.
   void joinNode(node n);
   void joinEdge(edge e);
-  void leaveEdges(const std::vector<edge>& leaving);
+  void leaveEdges(const std::vector<edge> &leaving);
   void leaveNode(node n);
   // Joins the root first, then each graph down to this one.
   void joinNodeFromRoot(node n);
@@ -139,10 +139,10 @@ private:
   void send(GraphEvent::GraphEventType type, node n);
   void send(GraphEvent::GraphEventType type, edge e);
 
-  GraphImpl* root;
-  GraphImpl* parent;
+  GraphImpl *root;
+  GraphImpl *parent;
   unsigned int id;
-  std::vector<Graph*> subGraphs;
+  std::vector<Graph *> subGraphs;
 
   std::vector<node> _nodes;
   // _nodes[i].id == i at every position i, as in a root graph built by

@@ -14,12 +14,12 @@ namespace vmr {
 // All elements of a vector, in order.
 template <typename T> class ElementIterator : public Iterator<T> {
 public:
-  explicit ElementIterator(const std::vector<T>& elements) : elements(elements) {}
+  explicit ElementIterator(const std::vector<T> &elements) : elements(elements) {}
   T next() override { return elements[pos++]; }
   bool hasNext() override { return pos < elements.size(); }
 
 private:
-  const std::vector<T>& elements;
+  const std::vector<T> &elements;
   size_t pos = 0;
 };
 
@@ -28,27 +28,27 @@ private:
 // the general heap.
 class InOutNodesIterator : public Iterator<node>, public MemoryPool<InOutNodesIterator> {
 public:
-  explicit InOutNodesIterator(const Adjacency& adj)
+  explicit InOutNodesIterator(const Adjacency &adj)
       : cur(adj.opposites()), end(adj.opposites() + adj.size()) {}
   node next() override { return *cur++; }
   bool hasNext() override { return cur != end; }
 
 private:
-  const node* cur;
-  const node* end;
+  const node *cur;
+  const node *end;
 };
 
 // The edge of every adjacency entry.
 class InOutEdgesIterator : public Iterator<edge> {
 public:
-  explicit InOutEdgesIterator(const Adjacency& adj)
+  explicit InOutEdgesIterator(const Adjacency &adj)
       : cur(adj.edges()), end(adj.edges() + adj.size()) {}
   edge next() override { return *cur++; }
   bool hasNext() override { return cur != end; }
 
 private:
-  const edge* cur;
-  const edge* end;
+  const edge *cur;
+  const edge *end;
 };
 
 // The adjacency entries of n where n is the source (outgoing) or the target
@@ -56,8 +56,7 @@ private:
 // is its outgoing entry, the second its incoming one.
 class DirectedAdjacency {
 public:
-  DirectedAdjacency(const Graph& g, node n, const Adjacency& adj,
-                    bool outgoing)
+  DirectedAdjacency(const Graph &g, node n, const Adjacency &adj, bool outgoing)
       : g(g), n(n), adj(adj), outgoing(outgoing) {
     skip();
   }
@@ -72,7 +71,7 @@ public:
 private:
   bool selected(size_t i) const {
     const edge e = adj.edges()[i];
-    const std::pair<node, node>& ends = g.ends(e);
+    const std::pair<node, node> &ends = g.ends(e);
     if (ends.first != ends.second)
       return (ends.first == n) == outgoing;
     const bool second = i > 0 && adj.edges()[i - 1] == e;
@@ -83,17 +82,16 @@ private:
       ++pos;
   }
 
-  const Graph& g;
+  const Graph &g;
   node n;
-  const Adjacency& adj;
+  const Adjacency &adj;
   bool outgoing;
   size_t pos = 0;
 };
 
 class DirectedNodesIterator : public Iterator<node> {
 public:
-  DirectedNodesIterator(const Graph& g, node n, const Adjacency& adj,
-                        bool outgoing)
+  DirectedNodesIterator(const Graph &g, node n, const Adjacency &adj, bool outgoing)
       : walk(g, n, adj, outgoing) {}
   node next() override {
     node result = walk.currentOpposite();
@@ -108,8 +106,7 @@ private:
 
 class DirectedEdgesIterator : public Iterator<edge> {
 public:
-  DirectedEdgesIterator(const Graph& g, node n, const Adjacency& adj,
-                        bool outgoing)
+  DirectedEdgesIterator(const Graph &g, node n, const Adjacency &adj, bool outgoing)
       : walk(g, n, adj, outgoing) {}
   edge next() override {
     edge result = walk.currentEdge();

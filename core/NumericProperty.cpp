@@ -21,7 +21,7 @@ namespace {
 // Iterates over a vector it owns.
 template <typename ELT> class VectorIterator : public Iterator<ELT> {
 public:
-  explicit VectorIterator(std::vector<ELT>&& elements) : elements(std::move(elements)) {}
+  explicit VectorIterator(std::vector<ELT> &&elements) : elements(std::move(elements)) {}
   ELT next() override { return elements[pos++]; }
   bool hasNext() override { return pos < elements.size(); }
 
@@ -42,13 +42,13 @@ bool before(double a, double b, bool ascending) {
 // Elements of the graph sorted by the keys that key() gives, compared in
 // turn.
 template <typename ELT, typename KEY>
-Iterator<ELT>* sortedBy(const std::vector<ELT>& elements, KEY key, bool ascending) {
+Iterator<ELT> *sortedBy(const std::vector<ELT> &elements, KEY key, bool ascending) {
   typedef decltype(key(ELT())) Keys;
   std::vector<std::pair<Keys, ELT>> keyed;
   keyed.reserve(elements.size());
   for (const ELT element : elements)
     keyed.emplace_back(key(element), element);
-  std::stable_sort(keyed.begin(), keyed.end(), [ascending](const auto& x, const auto& y) {
+  std::stable_sort(keyed.begin(), keyed.end(), [ascending](const auto &x, const auto &y) {
     for (size_t i = 0; i < x.first.size(); ++i) {
       if (before(x.first[i], y.first[i], ascending))
         return true;
@@ -59,18 +59,18 @@ Iterator<ELT>* sortedBy(const std::vector<ELT>& elements, KEY key, bool ascendin
   });
   std::vector<ELT> sorted;
   sorted.reserve(keyed.size());
-  for (const auto& entry : keyed)
+  for (const auto &entry : keyed)
     sorted.push_back(entry.second);
   return new VectorIterator<ELT>(std::move(sorted));
 }
 
-template <typename ELT> Iterator<ELT>* empty() {
+template <typename ELT> Iterator<ELT> *empty() {
   return new VectorIterator<ELT>(std::vector<ELT>());
 }
 
 } // namespace
 
-Iterator<node>* NumericProperty::getSortedNodes(const Graph* g, bool ascendingOrder) {
+Iterator<node> *NumericProperty::getSortedNodes(const Graph *g, bool ascendingOrder) {
   if (g == nullptr)
     g = getGraph();
   if (g == nullptr)
@@ -80,7 +80,7 @@ Iterator<node>* NumericProperty::getSortedNodes(const Graph* g, bool ascendingOr
       ascendingOrder);
 }
 
-Iterator<edge>* NumericProperty::getSortedEdges(const Graph* g, bool ascendingOrder) {
+Iterator<edge> *NumericProperty::getSortedEdges(const Graph *g, bool ascendingOrder) {
   if (g == nullptr)
     g = getGraph();
   if (g == nullptr)
@@ -90,7 +90,7 @@ Iterator<edge>* NumericProperty::getSortedEdges(const Graph* g, bool ascendingOr
       ascendingOrder);
 }
 
-Iterator<edge>* NumericProperty::getSortedEdgesBySourceValue(const Graph* g, bool ascendingOrder) {
+Iterator<edge> *NumericProperty::getSortedEdgesBySourceValue(const Graph *g, bool ascendingOrder) {
   if (g == nullptr)
     g = getGraph();
   if (g == nullptr)
@@ -101,7 +101,7 @@ Iterator<edge>* NumericProperty::getSortedEdgesBySourceValue(const Graph* g, boo
       ascendingOrder);
 }
 
-Iterator<edge>* NumericProperty::getSortedEdgesByTargetValue(const Graph* g, bool ascendingOrder) {
+Iterator<edge> *NumericProperty::getSortedEdgesByTargetValue(const Graph *g, bool ascendingOrder) {
   if (g == nullptr)
     g = getGraph();
   if (g == nullptr)
@@ -112,7 +112,7 @@ Iterator<edge>* NumericProperty::getSortedEdgesByTargetValue(const Graph* g, boo
       ascendingOrder);
 }
 
-Iterator<edge>* NumericProperty::getSortedEdgesByExtremitiesValues(const Graph* g,
+Iterator<edge> *NumericProperty::getSortedEdgesByExtremitiesValues(const Graph *g,
                                                                    bool ascendingOrder) {
   if (g == nullptr)
     g = getGraph();

@@ -10,16 +10,16 @@ namespace {
 
 struct RegisteredPlugin {
   std::string name;
-  FactoryInterface* factory;
-  const Plugin* information;
+  FactoryInterface *factory;
+  const Plugin *information;
 };
 
 struct Registry {
   std::mutex lock;
   std::vector<RegisteredPlugin> plugins;
 
-  const RegisteredPlugin* find(const std::string& name) const {
-    for (const auto& plugin : plugins)
+  const RegisteredPlugin *find(const std::string &name) const {
+    for (const auto &plugin : plugins)
       if (plugin.name == name)
         return &plugin;
     return nullptr;
@@ -29,19 +29,19 @@ struct Registry {
 // Built on first use, since libraries register from their static
 // initialisation, and never destroyed: at exit the metadata objects' code may
 // belong to libraries already finalised.
-Registry& registry() {
-  static Registry* instance = new Registry;
+Registry &registry() {
+  static Registry *instance = new Registry;
   return *instance;
 }
 
 } // namespace
 
-void PluginLister::registerPlugin(FactoryInterface* factory) {
+void PluginLister::registerPlugin(FactoryInterface *factory) {
   if (factory == nullptr) {
     warning() << "PluginLister::registerPlugin: null factory ignored" << std::endl;
     return;
   }
-  const Plugin* information = nullptr;
+  const Plugin *information = nullptr;
   std::string name;
   try {
     information = factory->createPluginObject(nullptr);
@@ -51,7 +51,7 @@ void PluginLister::registerPlugin(FactoryInterface* factory) {
       return;
     }
     name = information->name();
-  } catch (const std::exception& e) {
+  } catch (const std::exception &e) {
     delete information;
     warning() << "PluginLister::registerPlugin: a factory failed (" << e.what()
               << "); not registered" << std::endl;
@@ -61,7 +61,7 @@ void PluginLister::registerPlugin(FactoryInterface* factory) {
     warning() << "PluginLister::registerPlugin: a factory failed; not registered" << std::endl;
     return;
   }
-  Registry& r = registry();
+  Registry &r = registry();
   std::unique_lock<std::mutex> guard(r.lock);
   if (r.find(name) != nullptr) {
     guard.unlock();
@@ -74,43 +74,43 @@ void PluginLister::registerPlugin(FactoryInterface* factory) {
 }
 
 std::vector<std::string> PluginLister::availablePlugins() {
-  Registry& r = registry();
+  Registry &r = registry();
   std::lock_guard<std::mutex> guard(r.lock);
   std::vector<std::string> names;
   names.reserve(r.plugins.size());
-  for (const auto& plugin : r.plugins)
+  for (const auto &plugin : r.plugins)
     names.push_back(plugin.name);
   return names;
 }
 
 unsigned int PluginLister::numberOfPlugins() {
-  Registry& r = registry();
+  Registry &r = registry();
   std::lock_guard<std::mutex> guard(r.lock);
   return static_cast<unsigned int>(r.plugins.size());
 }
 
-bool PluginLister::pluginExists(const std::string& name) {
-  Registry& r = registry();
+bool PluginLister::pluginExists(const std::string &name) {
+  Registry &r = registry();
   std::lock_guard<std::mutex> guard(r.lock);
   return r.find(name) != nullptr;
 }
 
-Plugin* PluginLister::getPluginObject(const std::string& name, PluginContext* context) {
-  FactoryInterface* factory = nullptr;
+Plugin *PluginLister::getPluginObject(const std::string &name, PluginContext *context) {
+  FactoryInterface *factory = nullptr;
   {
-    Registry& r = registry();
+    Registry &r = registry();
     std::lock_guard<std::mutex> guard(r.lock);
-    if (const RegisteredPlugin* plugin = r.find(name))
+    if (const RegisteredPlugin *plugin = r.find(name))
       factory = plugin->factory;
   }
   // Outside the lock: the plug-in's constructor may call back into the host.
   return factory == nullptr ? nullptr : factory->createPluginObject(context);
 }
 
-const Plugin* PluginLister::pluginInformation(const std::string& name) {
-  Registry& r = registry();
+const Plugin *PluginLister::pluginInformation(const std::string &name) {
+  Registry &r = registry();
   std::lock_guard<std::mutex> guard(r.lock);
-  const RegisteredPlugin* plugin = r.find(name);
+  const RegisteredPlugin *plugin = r.find(name);
   return plugin == nullptr ? nullptr : plugin->information;
 }
 

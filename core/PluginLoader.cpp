@@ -24,12 +24,12 @@ struct LoadedLibraries {
 
 // Never destroyed, like the registry: it describes libraries that stay loaded
 // until the process ends.
-LoadedLibraries& loadedLibraries() {
-  static LoadedLibraries* instance = new LoadedLibraries;
+LoadedLibraries &loadedLibraries() {
+  static LoadedLibraries *instance = new LoadedLibraries;
   return *instance;
 }
 
-PluginLibraryReport failed(PluginLibraryReport report, const std::string& error) {
+PluginLibraryReport failed(PluginLibraryReport report, const std::string &error) {
   report.error = error;
   warning() << "PluginLoader: cannot load " << report.path << ": " << error << std::endl;
   return report;
@@ -37,7 +37,7 @@ PluginLibraryReport failed(PluginLibraryReport report, const std::string& error)
 
 } // namespace
 
-PluginLibraryReport PluginLoader::loadPluginLibrary(const std::string& path) {
+PluginLibraryReport PluginLoader::loadPluginLibrary(const std::string &path) {
   PluginLibraryReport report;
   report.path = path;
   std::error_code ec;
@@ -48,7 +48,7 @@ PluginLibraryReport PluginLoader::loadPluginLibrary(const std::string& path) {
   // file name.
   report.path = canonical.string();
 
-  LoadedLibraries& libraries = loadedLibraries();
+  LoadedLibraries &libraries = loadedLibraries();
   std::lock_guard<std::mutex> guard(libraries.lock);
   auto known = libraries.loaded.find(report.path);
   if (known != libraries.loaded.end()) {
@@ -61,9 +61,9 @@ PluginLibraryReport PluginLoader::loadPluginLibrary(const std::string& path) {
   // library's static initialisation registered.
   std::vector<std::string> before = PluginLister::availablePlugins();
   dlerror();
-  void* handle = dlopen(report.path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  void *handle = dlopen(report.path.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (handle == nullptr) {
-    const char* message = dlerror();
+    const char *message = dlerror();
     return failed(report, message != nullptr ? message : "unknown dlopen failure");
   }
   std::vector<std::string> after = PluginLister::availablePlugins();
@@ -73,13 +73,13 @@ PluginLibraryReport PluginLoader::loadPluginLibrary(const std::string& path) {
   return report;
 }
 
-std::vector<PluginLibraryReport> PluginLoader::loadPluginsFromDir(const std::string& directory) {
+std::vector<PluginLibraryReport> PluginLoader::loadPluginsFromDir(const std::string &directory) {
   std::vector<std::string> files;
   std::error_code ec;
   fs::directory_iterator it(directory, ec);
   if (ec) {
-    warning() << "PluginLoader: cannot read plug-in directory " << directory << ": "
-              << ec.message() << std::endl;
+    warning() << "PluginLoader: cannot read plug-in directory " << directory << ": " << ec.message()
+              << std::endl;
     return {};
   }
   // Incremented with an error code: the range form throws on a failing read.
@@ -94,11 +94,13 @@ std::vector<PluginLibraryReport> PluginLoader::loadPluginsFromDir(const std::str
   std::sort(files.begin(), files.end());
   std::vector<PluginLibraryReport> reports;
   reports.reserve(files.size());
-  for (const std::string& file : files)
+  for (const std::string &file : files)
     reports.push_back(loadPluginLibrary(file));
   return reports;
 }
 
-std::string PluginLoader::defaultPluginDirectory() { return VEMORA_PLUGIN_INSTALL_DIR; }
+std::string PluginLoader::defaultPluginDirectory() {
+  return VEMORA_PLUGIN_INSTALL_DIR;
+}
 
 } // namespace vmr

@@ -12,9 +12,9 @@ namespace vmr {
 namespace {
 
 // Parses s entirely as a double in the classic conventions.
-bool parseDouble(const std::string& s, double& v) {
-  const char* first = s.data();
-  const char* last = first + s.size();
+bool parseDouble(const std::string &s, double &v) {
+  const char *first = s.data();
+  const char *last = first + s.size();
   if (first != last && *first == '+') // from_chars takes no leading '+'
     ++first;
   if (first == last || *first == '+')
@@ -28,12 +28,12 @@ bool parseDouble(const std::string& s, double& v) {
 }
 
 std::string lowered(std::string s) {
-  for (char& c : s)
+  for (char &c : s)
     c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return s;
 }
 
-bool parseBool(const std::string& word, bool& v) {
+bool parseBool(const std::string &word, bool &v) {
   const std::string w = lowered(word);
   if (w == "true" || w == "1") {
     v = true;
@@ -48,7 +48,7 @@ bool parseBool(const std::string& word, bool& v) {
 
 } // namespace
 
-void DoubleType::write(std::ostream& os, const double& v) {
+void DoubleType::write(std::ostream &os, const double &v) {
   // The caller's stream settings hold (precision, notation); only the locale
   // is pinned, so that no global locale turns the point into a comma.
   const std::locale previous = os.imbue(std::locale::classic());
@@ -56,7 +56,7 @@ void DoubleType::write(std::ostream& os, const double& v) {
   os.imbue(previous);
 }
 
-bool DoubleType::read(std::istream& is, double& v) {
+bool DoubleType::read(std::istream &is, double &v) {
   std::string token;
   if (!(is >> token))
     return false;
@@ -67,7 +67,7 @@ bool DoubleType::read(std::istream& is, double& v) {
   return true;
 }
 
-std::string DoubleType::toString(const double& v) {
+std::string DoubleType::toString(const double &v) {
   std::ostringstream oss;
   write(oss, v);
   return oss.str();
@@ -75,14 +75,16 @@ std::string DoubleType::toString(const double& v) {
 
 // Whatever follows the first word is not looked at: the text answers what
 // the stream reader answers ("3 4" reads 3).
-bool DoubleType::fromString(double& v, const std::string& s) {
+bool DoubleType::fromString(double &v, const std::string &s) {
   std::istringstream iss(s);
   return read(iss, v);
 }
 
-void BooleanType::write(std::ostream& os, const bool& v) { os << (v ? "true" : "false"); }
+void BooleanType::write(std::ostream &os, const bool &v) {
+  os << (v ? "true" : "false");
+}
 
-bool BooleanType::read(std::istream& is, bool& v) {
+bool BooleanType::read(std::istream &is, bool &v) {
   std::string token;
   if (!(is >> token))
     return false;
@@ -93,9 +95,11 @@ bool BooleanType::read(std::istream& is, bool& v) {
   return true;
 }
 
-std::string BooleanType::toString(const bool& v) { return v ? "true" : "false"; }
+std::string BooleanType::toString(const bool &v) {
+  return v ? "true" : "false";
+}
 
-bool BooleanType::fromString(bool& v, const std::string& s, bool untilEnd) {
+bool BooleanType::fromString(bool &v, const std::string &s, bool untilEnd) {
   if (untilEnd)
     return parseBool(s, v);
   std::istringstream iss(s);

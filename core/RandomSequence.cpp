@@ -15,11 +15,17 @@ void setSeedOfRandomSequence(unsigned int s) {
   seedSet = true;
 }
 
-void clearSeedOfRandomSequence() { seedSet = false; }
+void clearSeedOfRandomSequence() {
+  seedSet = false;
+}
 
-bool hasSeedOfRandomSequence() { return seedSet; }
+bool hasSeedOfRandomSequence() {
+  return seedSet;
+}
 
-unsigned int getSeedOfRandomSequence() { return seed; }
+unsigned int getSeedOfRandomSequence() {
+  return seed;
+}
 
 void initRandomSequence() {
   if (!seedSet)

@@ -2,8 +2,8 @@
 
 namespace vmr {
 
-void ParameterDescriptionList::add(const ParameterDescription& description) {
-  for (auto& existing : parameters) {
+void ParameterDescriptionList::add(const ParameterDescription &description) {
+  for (auto &existing : parameters) {
     if (existing.name == description.name) {
       existing = description;
       return;
@@ -12,15 +12,15 @@ void ParameterDescriptionList::add(const ParameterDescription& description) {
   parameters.push_back(description);
 }
 
-const ParameterDescription* ParameterDescriptionList::find(const std::string& name) const {
-  for (const auto& description : parameters)
+const ParameterDescription *ParameterDescriptionList::find(const std::string &name) const {
+  for (const auto &description : parameters)
     if (description.name == name)
       return &description;
   return nullptr;
 }
 
-void WithParameter::addParameter(const std::string& name, const std::string& typeName,
-                                 const std::string& help, const std::string& defaultValue,
+void WithParameter::addParameter(const std::string &name, const std::string &typeName,
+                                 const std::string &help, const std::string &defaultValue,
                                  bool mandatory, ParameterDirection direction) {
   ParameterDescription description;
   description.name = name;

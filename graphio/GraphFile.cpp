@@ -1,17 +1,17 @@
 #include "graphio/GraphFile.h"
 
-#include "graphio/input/ContentFormat.h"
-#include "graphio/edgelist/EdgeListReader.h"
 #include "graphio/Errors.h"
-#include "graphio/xml/GexfReader.h"
-#include "graphio/xml/GexfWriter.h"
+#include "graphio/edgelist/EdgeListReader.h"
 #include "graphio/gml/GmlReader.h"
 #include "graphio/gml/GmlWriter.h"
-#include "graphio/xml/GraphmlReader.h"
-#include "graphio/xml/GraphmlWriter.h"
+#include "graphio/input/ContentFormat.h"
 #include "graphio/input/InputSource.h"
 #include "graphio/pajek/PajekReader.h"
 #include "graphio/table/TableWriter.h"
+#include "graphio/xml/GexfReader.h"
+#include "graphio/xml/GexfWriter.h"
+#include "graphio/xml/GraphmlReader.h"
+#include "graphio/xml/GraphmlWriter.h"
 
 namespace vmr::graphio {
 

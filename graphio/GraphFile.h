@@ -4,12 +4,12 @@
 #define VEMORA_GRAPHIO_GRAPHFILE_H
 
 #include "graphio/Formats.h"
-#include "graphio/graph/LoadedGraph.h"
-#include "graphio/table/NodeResult.h"
 #include "graphio/Notes.h"
 #include "graphio/ReadOptions.h"
-#include "graphio/output/Sink.h"
+#include "graphio/graph/LoadedGraph.h"
 #include "graphio/graph/WrittenColumns.h"
+#include "graphio/output/Sink.h"
+#include "graphio/table/NodeResult.h"
 
 #include <string>
 

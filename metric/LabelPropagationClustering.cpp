@@ -25,13 +25,13 @@ typedef std::unique_ptr<vmr::Iterator<vmr::node>> NodeIterator;
 
 // A working label: the id of the node it started from, stored exactly as a
 // double.
-unsigned int labelOf(const vmr::DoubleProperty& labels, const vmr::node n) {
+unsigned int labelOf(const vmr::DoubleProperty &labels, const vmr::node n) {
   return static_cast<unsigned int>(labels.getNodeValue(n));
 }
 
 // Position k, from the second to the last, swaps with rand() mod (k + 1):
 // one draw per position, so a host seed fixes the order.
-void shuffle(std::vector<vmr::node>& order) {
+void shuffle(std::vector<vmr::node> &order) {
   for (std::size_t k = 1; k < order.size(); ++k) {
     std::size_t j = static_cast<std::size_t>(rand()) % (k + 1);
     std::swap(order[k], order[j]);
@@ -42,8 +42,8 @@ void shuffle(std::vector<vmr::node>& order) {
 // before every step, and the vector's own size guards a host whose count
 // disagrees with what it yielded.
 template <class Counts>
-void propagate(const vmr::Graph& graph, vmr::DoubleProperty& tmpResult,
-               std::vector<vmr::node>& tmpVect, Counts& counts) {
+void propagate(const vmr::Graph &graph, vmr::DoubleProperty &tmpResult,
+               std::vector<vmr::node> &tmpVect, Counts &counts) {
   // The neighbour entries of the node being updated and their labels,
   // reused so that a pass allocates nothing once the largest neighbourhood
   // was seen.
@@ -79,21 +79,33 @@ void propagate(const vmr::Graph& graph, vmr::DoubleProperty& tmpResult,
 
 } // namespace
 
-LabelPropagationClustering::LabelPropagationClustering(const vmr::PluginContext* context)
+LabelPropagationClustering::LabelPropagationClustering(const vmr::PluginContext *context)
     : vmr::DoubleAlgorithm(context) {}
 
-std::string LabelPropagationClustering::name() const { return "Label Propagation"; }
-std::string LabelPropagationClustering::group() const { return "Clustering"; }
-std::string LabelPropagationClustering::author() const { return "Mathilde Vernier"; }
-std::string LabelPropagationClustering::date() const { return "2017/01/25"; }
+std::string LabelPropagationClustering::name() const {
+  return "Label Propagation";
+}
+std::string LabelPropagationClustering::group() const {
+  return "Clustering";
+}
+std::string LabelPropagationClustering::author() const {
+  return "Mathilde Vernier";
+}
+std::string LabelPropagationClustering::date() const {
+  return "2017/01/25";
+}
 std::string LabelPropagationClustering::info() const {
   return "<p>Community detection using label propagation.</p><p>Metric introduced in: <br>"
          "Usha Nandini Raghavan, R\u00e9ka Albert and Soundar Kumara"
          "<br><b>Near linear time algorithm to detect community structures in large-scale "
          "networks</b><br>Physical Review E 76, 036106, 2007.</p>";
 }
-std::string LabelPropagationClustering::release() const { return "1.0"; }
-std::string LabelPropagationClustering::vemoraRelease() const { return "5.0.0"; }
+std::string LabelPropagationClustering::release() const {
+  return "1.0";
+}
+std::string LabelPropagationClustering::vemoraRelease() const {
+  return "5.0.0";
+}
 
 bool LabelPropagationClustering::run() {
   vmr::initRandomSequence();
@@ -138,10 +150,10 @@ bool LabelPropagationClustering::run() {
   return true;
 }
 
-void LabelPropagationClustering::dfsWithinCluster(const vmr::node& nStart, double crtClusterId,
+void LabelPropagationClustering::dfsWithinCluster(const vmr::node &nStart, double crtClusterId,
                                                   double newClusterId,
-                                                  const vmr::DoubleProperty& clusterId,
-                                                  vmr::BooleanProperty& visited) {
+                                                  const vmr::DoubleProperty &clusterId,
+                                                  vmr::BooleanProperty &visited) {
   // One neighbour iterator per node on the current path: the top one is
   // walked, a node reached first is marked, numbered and pushed, an exhausted
   // iterator is popped. This is the order of a recursive walk, with the path
@@ -153,7 +165,7 @@ void LabelPropagationClustering::dfsWithinCluster(const vmr::node& nStart, doubl
   NodeIterator first(graph->getInOutNodes(nStart));
   stack.push_back(std::move(first));
   while (!stack.empty()) {
-    vmr::Iterator<vmr::node>& top = *stack.back();
+    vmr::Iterator<vmr::node> &top = *stack.back();
     if (!top.hasNext()) {
       stack.pop_back();
       continue;
@@ -174,6 +186,6 @@ LabelPropagationClusteringFactory::LabelPropagationClusteringFactory() {
 
 LabelPropagationClusteringFactory::~LabelPropagationClusteringFactory() {}
 
-vmr::Plugin* LabelPropagationClusteringFactory::createPluginObject(vmr::PluginContext* context) {
+vmr::Plugin *LabelPropagationClusteringFactory::createPluginObject(vmr::PluginContext *context) {
   return new LabelPropagationClustering(context);
 }

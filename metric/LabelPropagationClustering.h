@@ -37,8 +37,8 @@
 // In this order: the category constants of a library are built in the order
 // these headers define them.
 #include <vemora/Algorithm.h>
-#include <vemora/TemplateAlgorithm.h>
 #include <vemora/PropertyAlgorithm.h>
+#include <vemora/TemplateAlgorithm.h>
 
 #include <vemora/FactoryInterface.h>
 #include <vemora/Node.h>
@@ -53,7 +53,7 @@ class DoubleProperty;
 
 class LabelPropagationClustering : public vmr::DoubleAlgorithm {
 public:
-  explicit LabelPropagationClustering(const vmr::PluginContext* context);
+  explicit LabelPropagationClustering(const vmr::PluginContext *context);
 
   std::string name() const override;
   std::string group() const override;
@@ -69,8 +69,8 @@ public:
   // from it through neighbours whose value in clusterId is crtClusterId and
   // that visited does not mark yet, marking each. nStart itself is marked and
   // numbered without any test.
-  void dfsWithinCluster(const vmr::node& nStart, double crtClusterId, double newClusterId,
-                        const vmr::DoubleProperty& clusterId, vmr::BooleanProperty& visited);
+  void dfsWithinCluster(const vmr::node &nStart, double crtClusterId, double newClusterId,
+                        const vmr::DoubleProperty &clusterId, vmr::BooleanProperty &visited);
 };
 
 class LabelPropagationClusteringFactory : public vmr::FactoryInterface {
@@ -79,7 +79,7 @@ public:
   LabelPropagationClusteringFactory();
   // Leaves the host's registry as it is: the host keeps the pointer.
   ~LabelPropagationClusteringFactory();
-  vmr::Plugin* createPluginObject(vmr::PluginContext* context) override;
+  vmr::Plugin *createPluginObject(vmr::PluginContext *context) override;
 };
 
 // The library's one factory, constructed (and so registered) at load.

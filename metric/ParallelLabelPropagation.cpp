@@ -23,21 +23,29 @@
 
 ParallelLabelPropagationFactory ParallelLabelPropagationFactoryInitializer;
 
-ParallelLabelPropagation::ParallelLabelPropagation(const vmr::PluginContext* context)
+ParallelLabelPropagation::ParallelLabelPropagation(const vmr::PluginContext *context)
     : vmr::DoubleAlgorithm(context) {
   addParameter("threads", "unsigned int",
-               "Number of threads; 0 uses all cores. The result is the same for every count.",
-               "0", false);
+               "Number of threads; 0 uses all cores. The result is the same for every count.", "0",
+               false);
   addParameter("weight", "DoubleProperty",
                "Edge weights (finite, not negative): a label counts the sum of the weights of "
                "the edges that carry it instead of their number. None: every edge counts 1.",
                "", false);
 }
 
-std::string ParallelLabelPropagation::name() const { return "Parallel Label Propagation"; }
-std::string ParallelLabelPropagation::group() const { return "Clustering"; }
-std::string ParallelLabelPropagation::author() const { return "Mathilde Vernier"; }
-std::string ParallelLabelPropagation::date() const { return "2025/01/20"; }
+std::string ParallelLabelPropagation::name() const {
+  return "Parallel Label Propagation";
+}
+std::string ParallelLabelPropagation::group() const {
+  return "Clustering";
+}
+std::string ParallelLabelPropagation::author() const {
+  return "Mathilde Vernier";
+}
+std::string ParallelLabelPropagation::date() const {
+  return "2025/01/20";
+}
 std::string ParallelLabelPropagation::info() const {
   return "<p>Community detection using label propagation on every core, with the same "
          "communities for a seed whatever the number of threads. Ties between the most "
@@ -53,11 +61,15 @@ std::string ParallelLabelPropagation::info() const {
          "<br>IEEE International Workshop on Business Applications of Social Network "
          "Analysis (BASNA), 2010.</p>";
 }
-std::string ParallelLabelPropagation::release() const { return "1.0"; }
-std::string ParallelLabelPropagation::vemoraRelease() const { return "5.0.0"; }
+std::string ParallelLabelPropagation::release() const {
+  return "1.0";
+}
+std::string ParallelLabelPropagation::vemoraRelease() const {
+  return "5.0.0";
+}
 
-bool ParallelLabelPropagation::readParameters(int& threads, const vmr::DoubleProperty*& weight,
-                                              std::string& why) const {
+bool ParallelLabelPropagation::readParameters(int &threads, const vmr::DoubleProperty *&weight,
+                                              std::string &why) const {
   threads = omp_get_max_threads();
   weight = nullptr;
   if (dataSet == nullptr)
@@ -83,7 +95,7 @@ bool ParallelLabelPropagation::readParameters(int& threads, const vmr::DoublePro
     }
   }
   if (dataSet->exists("weight")) {
-    vmr::DoubleProperty* given = nullptr;
+    vmr::DoubleProperty *given = nullptr;
     if (!dataSet->get("weight", given)) {
       why = "the parameter \"weight\" must be an edge DoubleProperty";
       return false;
@@ -93,9 +105,9 @@ bool ParallelLabelPropagation::readParameters(int& threads, const vmr::DoublePro
   return true;
 }
 
-bool ParallelLabelPropagation::check(std::string& errorMessage) {
+bool ParallelLabelPropagation::check(std::string &errorMessage) {
   int threads;
-  const vmr::DoubleProperty* weight;
+  const vmr::DoubleProperty *weight;
   if (!readParameters(threads, weight, errorMessage))
     return false;
   if (weight != nullptr && graph != nullptr) {
@@ -110,11 +122,11 @@ bool ParallelLabelPropagation::check(std::string& errorMessage) {
 
 bool ParallelLabelPropagation::run() {
   vmr::initRandomSequence();
-  const std::uint64_t seed =
-      static_cast<std::uint64_t>(rand()) * (std::uint64_t(1) << 31) + static_cast<std::uint64_t>(rand());
+  const std::uint64_t seed = static_cast<std::uint64_t>(rand()) * (std::uint64_t(1) << 31) +
+                             static_cast<std::uint64_t>(rand());
 
   int threads;
-  const vmr::DoubleProperty* weight;
+  const vmr::DoubleProperty *weight;
   std::string why;
   if (readParameters(threads, weight, why) && weight != nullptr) {
     const vmr::edge bad = plp::findBadWeight(*graph, *weight, threads);
@@ -140,7 +152,7 @@ bool ParallelLabelPropagation::run() {
     const plp::PropagationOutcome outcome = plp::propagate(snapshot, classes, seed, threads);
     numbers = plp::numberLabelGroups(snapshot, outcome.labels, threads);
   }
-  const std::vector<vmr::node>& nodes = graph->nodes();
+  const std::vector<vmr::node> &nodes = graph->nodes();
   for (std::size_t i = 0; i < numbers.size() && i < nodes.size(); ++i)
     result->setNodeValue(nodes[i], numbers[i]);
   return true;
@@ -152,6 +164,6 @@ ParallelLabelPropagationFactory::ParallelLabelPropagationFactory() {
 
 ParallelLabelPropagationFactory::~ParallelLabelPropagationFactory() {}
 
-vmr::Plugin* ParallelLabelPropagationFactory::createPluginObject(vmr::PluginContext* context) {
+vmr::Plugin *ParallelLabelPropagationFactory::createPluginObject(vmr::PluginContext *context) {
   return new ParallelLabelPropagation(context);
 }

@@ -52,8 +52,8 @@
 // In this order: the category constants of a library are built in the order
 // these headers define them.
 #include <vemora/Algorithm.h>
-#include <vemora/TemplateAlgorithm.h>
 #include <vemora/PropertyAlgorithm.h>
+#include <vemora/TemplateAlgorithm.h>
 
 #include <vemora/FactoryInterface.h>
 #include <vemora/PluginContext.h>
@@ -66,7 +66,7 @@ class DoubleProperty;
 
 class ParallelLabelPropagation : public vmr::DoubleAlgorithm {
 public:
-  explicit ParallelLabelPropagation(const vmr::PluginContext* context);
+  explicit ParallelLabelPropagation(const vmr::PluginContext *context);
 
   std::string name() const override;
   std::string group() const override;
@@ -76,7 +76,7 @@ public:
   std::string release() const override;
   std::string vemoraRelease() const override;
 
-  bool check(std::string& errorMessage) override;
+  bool check(std::string &errorMessage) override;
   bool run() override;
 
   static const unsigned int maxThreads = 1024;
@@ -84,7 +84,7 @@ public:
 private:
   // The parameters as the data set gives them; false with a message when
   // one has the wrong type or value.
-  bool readParameters(int& threads, const vmr::DoubleProperty*& weight, std::string& why) const;
+  bool readParameters(int &threads, const vmr::DoubleProperty *&weight, std::string &why) const;
 };
 
 class ParallelLabelPropagationFactory : public vmr::FactoryInterface {
@@ -93,7 +93,7 @@ public:
   ParallelLabelPropagationFactory();
   // Leaves the host's registry as it is: the host keeps the pointer.
   ~ParallelLabelPropagationFactory();
-  vmr::Plugin* createPluginObject(vmr::PluginContext* context) override;
+  vmr::Plugin *createPluginObject(vmr::PluginContext *context) override;
 };
 
 // The library's one factory, constructed (and so registered) at load.

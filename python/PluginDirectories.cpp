@@ -27,8 +27,7 @@ std::string parentOf(const std::string &path) {
 // The file this code was loaded from: the module's shared object.
 std::string ownFile() {
   Dl_info info;
-  if (dladdr(reinterpret_cast<void *>(&pluginDirectories), &info) == 0 ||
-      info.dli_fname == nullptr)
+  if (dladdr(reinterpret_cast<void *>(&pluginDirectories), &info) == 0 || info.dli_fname == nullptr)
     return "";
   char *resolved = realpath(info.dli_fname, nullptr);
   if (resolved == nullptr)
@@ -47,8 +46,8 @@ std::vector<std::string> pluginDirectories() {
     std::string::size_type start = 0;
     while (start <= list.size()) {
       std::string::size_type colon = list.find(':', start);
-      std::string entry = list.substr(start, colon == std::string::npos ? std::string::npos
-                                                                        : colon - start);
+      std::string entry =
+          list.substr(start, colon == std::string::npos ? std::string::npos : colon - start);
       if (!entry.empty())
         directories.push_back(entry);
       if (colon == std::string::npos)

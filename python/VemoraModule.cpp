@@ -12,9 +12,9 @@
 #include "python/PluginDirectories.h"
 
 #include "analysis/measure/MeasureRun.h"
+#include "analysis/measure/PluginCatalog.h"
 #include "analysis/partition/Partition.h"
 #include "analysis/partition/PartitionComparison.h"
-#include "analysis/measure/PluginCatalog.h"
 #include "graphio/Errors.h"
 #include "graphio/Formats.h"
 #include "graphio/GraphFile.h"
@@ -57,8 +57,8 @@ void ensurePluginsLoaded() {
 // Names as Python text: UTF-8, with bytes that are not UTF-8 kept as lone
 // surrogates (surrogateescape), so that no name is lost or merged.
 py::str pythonName(std::string_view name) {
-  PyObject *text = PyUnicode_DecodeUTF8(name.data(), static_cast<Py_ssize_t>(name.size()),
-                                        "surrogateescape");
+  PyObject *text =
+      PyUnicode_DecodeUTF8(name.data(), static_cast<Py_ssize_t>(name.size()), "surrogateescape");
   if (text == nullptr)
     throw py::error_already_set();
   return py::reinterpret_steal<py::str>(text);
@@ -101,8 +101,8 @@ vmr::graphio::Delimiter delimiterNamed(const std::string &name) {
 }
 
 std::shared_ptr<LoadedGraph> readFile(const std::string &path, const std::string &format,
-                                      const std::string &delimiter,
-                                      std::optional<bool> header, bool weights) {
+                                      const std::string &delimiter, std::optional<bool> header,
+                                      bool weights) {
   vmr::graphio::ReadOptions options;
   options.delimiter = delimiterNamed(delimiter);
   if (header)
@@ -114,25 +114,19 @@ std::shared_ptr<LoadedGraph> readFile(const std::string &path, const std::string
     py::gil_scoped_release release;
     // An unknown format name is std::invalid_argument: a ValueError.
     graph = std::make_shared<LoadedGraph>(vmr::graphio::readGraphFile(
-        path, format, options, [&notes](const std::string &n) { notes.push_back(n); },
-        nullptr));
+        path, format, options, [&notes](const std::string &n) { notes.push_back(n); }, nullptr));
   }
   for (const std::string &note : notes)
     PyErr_WarnEx(PyExc_UserWarning, note.c_str(), 1);
   return graph;
 }
 
-std::shared_ptr<LoadedGraph> fromIndexedEdges(std::uint64_t nodeCount,
-                                              py::array_t<std::int64_t, py::array::c_style |
-                                                                            py::array::forcecast>
-                                                  sources,
-                                              py::array_t<std::int64_t, py::array::c_style |
-                                                                            py::array::forcecast>
-                                                  targets,
-                                              std::optional<py::array_t<double, py::array::c_style |
-                                                                                    py::array::forcecast>>
-                                                  weights,
-                                              bool directed) {
+std::shared_ptr<LoadedGraph> fromIndexedEdges(
+    std::uint64_t nodeCount,
+    py::array_t<std::int64_t, py::array::c_style | py::array::forcecast> sources,
+    py::array_t<std::int64_t, py::array::c_style | py::array::forcecast> targets,
+    std::optional<py::array_t<double, py::array::c_style | py::array::forcecast>> weights,
+    bool directed) {
   if (sources.ndim() != 1 || targets.ndim() != 1 || sources.size() != targets.size())
     throw py::value_error("sources and targets must be one-dimensional and of one length");
   if (weights && (weights->ndim() != 1 || weights->size() != sources.size()))
@@ -156,7 +150,8 @@ std::shared_ptr<LoadedGraph> fromIndexedEdges(std::uint64_t nodeCount,
 // Node labels of an (m, 2) integer array in order of first appearance (a row's
 // source before its target), as the command line numbers an edge list, and
 // the edges as indices into them.
-py::tuple indexEdgeArray(py::array_t<std::int64_t, py::array::c_style | py::array::forcecast> pairs) {
+py::tuple
+indexEdgeArray(py::array_t<std::int64_t, py::array::c_style | py::array::forcecast> pairs) {
   if (pairs.ndim() != 2 || pairs.shape(1) != 2)
     throw py::value_error("an edge array must have the shape (m, 2)");
   const std::size_t m = static_cast<std::size_t>(pairs.shape(0));
@@ -185,7 +180,8 @@ py::tuple indexEdgeArray(py::array_t<std::int64_t, py::array::c_style | py::arra
   return py::make_tuple(labelArray, sources, targets);
 }
 
-const vmr::ParameterDescription *parameterOf(const std::string &algorithm, const std::string &name) {
+const vmr::ParameterDescription *parameterOf(const std::string &algorithm,
+                                             const std::string &name) {
   const vmr::Plugin *info = vmr::PluginLister::pluginInformation(algorithm);
   return info == nullptr ? nullptr : info->getParameters().find(name);
 }
@@ -203,7 +199,8 @@ void setParameter(vmr::DataSet &set, const std::string &algorithm, const std::st
       throw py::type_error("the parameter '" + name + "' takes True (the graph's edge weights)");
     if (value.cast<bool>()) {
       if (!graph.weights)
-        throw py::value_error("the parameter '" + name + "' asks for edge weights, and the "
+        throw py::value_error("the parameter '" + name +
+                              "' asks for edge weights, and the "
                               "graph has none");
       set.set<vmr::DoubleProperty *>(name, graph.weights.get());
     }
@@ -227,7 +224,8 @@ void setParameter(vmr::DataSet &set, const std::string &algorithm, const std::st
       set.set<int>(name, static_cast<int>(v));
     }
   } else if (type == "double") {
-    if (py::isinstance<py::bool_>(value) || !(py::isinstance<py::int_>(value) || py::isinstance<py::float_>(value)))
+    if (py::isinstance<py::bool_>(value) ||
+        !(py::isinstance<py::int_>(value) || py::isinstance<py::float_>(value)))
       throw py::type_error("the parameter '" + name + "' is a number");
     set.set<double>(name, value.cast<double>());
   } else if (type == "string" || type == "std::string") {
@@ -260,14 +258,14 @@ py::tuple runMeasure(const std::string &algorithm, const LoadedGraph &graph,
   return py::make_tuple(result, used);
 }
 
-std::optional<double> modularity(const LoadedGraph &graph,
-                                 py::array_t<double, py::array::c_style | py::array::forcecast>
-                                     membership) {
+std::optional<double>
+modularity(const LoadedGraph &graph,
+           py::array_t<double, py::array::c_style | py::array::forcecast> membership) {
   if (membership.ndim() != 1 || static_cast<std::size_t>(membership.size()) != graph.nodeCount())
     throw py::value_error("the membership must hold one community per node");
-  vmr::graphio::NodeResult result{"community", true,
-                                  std::vector<double>(membership.data(),
-                                                      membership.data() + membership.size())};
+  vmr::graphio::NodeResult result{
+      "community", true,
+      std::vector<double>(membership.data(), membership.data() + membership.size())};
   if (graph.graph->numberOfEdges() == 0)
     return std::nullopt;
   return vmr::analysis::partitionStats(graph, result).modularity;
@@ -350,18 +348,19 @@ PYBIND11_MODULE(_vemora, m) {
                names.append(pythonName(g.name(i)));
              return names;
            })
-      .def("edges",
-           [](const LoadedGraph &g) {
-             const std::vector<vmr::edge> &edges = g.graph->edges();
-             py::array_t<std::int64_t> out({static_cast<py::ssize_t>(edges.size()), py::ssize_t(2)});
-             std::int64_t *data = out.mutable_data();
-             for (std::size_t k = 0; k < edges.size(); ++k) {
-               const auto &ends = g.graph->ends(edges[k]);
-               data[2 * k] = g.indexOf(ends.first);
-               data[2 * k + 1] = g.indexOf(ends.second);
-             }
-             return out;
-           })
+      .def(
+          "edges",
+          [](const LoadedGraph &g) {
+            const std::vector<vmr::edge> &edges = g.graph->edges();
+            py::array_t<std::int64_t> out({static_cast<py::ssize_t>(edges.size()), py::ssize_t(2)});
+            std::int64_t *data = out.mutable_data();
+            for (std::size_t k = 0; k < edges.size(); ++k) {
+              const auto &ends = g.graph->ends(edges[k]);
+              data[2 * k] = g.indexOf(ends.first);
+              data[2 * k + 1] = g.indexOf(ends.second);
+            }
+            return out;
+          })
       .def("node_attributes",
            [](const LoadedGraph &g) { return attributeColumns(g.attributes.nodes); })
       .def("edge_attributes",

@@ -30,21 +30,21 @@ const std::string ALGORITHM_CATEGORY = "Algorithm";
 
 class Algorithm : public Plugin {
 public:
-  explicit Algorithm(const PluginContext* context);
+  explicit Algorithm(const PluginContext *context);
   ~Algorithm() override;
 
   std::string icon() const override { return ":/vemora/gui/icons/32/plugin_algorithm.png"; }
   std::string category() const override { return ALGORITHM_CATEGORY; }
   virtual bool run() = 0;
   // Accepts by default, leaving errorMessage as it is.
-  virtual bool check(std::string& errorMessage) {
+  virtual bool check(std::string &errorMessage) {
     (void)errorMessage;
     return true;
   }
 
-  Graph* graph;
-  PluginProgress* pluginProgress;
-  DataSet* dataSet;
+  Graph *graph;
+  PluginProgress *pluginProgress;
+  DataSet *dataSet;
 };
 
 } // namespace vmr

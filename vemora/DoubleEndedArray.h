@@ -20,26 +20,26 @@ template <typename T> class DoubleEndedArray {
   static_assert(std::is_trivially_copyable<T>::value, "slots are copied as plain values");
 
 public:
-  typedef const T* const_iterator;
+  typedef const T *const_iterator;
 
   DoubleEndedArray() = default;
   ~DoubleEndedArray() { delete[] block; }
-  DoubleEndedArray(const DoubleEndedArray&) = delete;
-  DoubleEndedArray& operator=(const DoubleEndedArray&) = delete;
+  DoubleEndedArray(const DoubleEndedArray &) = delete;
+  DoubleEndedArray &operator=(const DoubleEndedArray &) = delete;
 
   std::size_t size() const { return std::size_t(last - first); }
   bool empty() const { return first == last; }
-  T& operator[](std::size_t k) { return first[k]; }
-  const T& operator[](std::size_t k) const { return first[k]; }
+  T &operator[](std::size_t k) { return first[k]; }
+  const T &operator[](std::size_t k) const { return first[k]; }
   const_iterator begin() const { return first; }
   const_iterator end() const { return last; }
 
-  void push_back(const T& value) {
+  void push_back(const T &value) {
     if (last == blockEnd)
       grow(false);
     *last++ = value;
   }
-  void push_front(const T& value) {
+  void push_front(const T &value) {
     if (first == block)
       grow(true);
     *--first = value;
@@ -50,10 +50,10 @@ public:
 private:
   void grow(bool atFront);
 
-  T* block = nullptr;    // the allocation
-  T* first = nullptr;    // first slot in use
-  T* last = nullptr;     // one past the last slot in use
-  T* blockEnd = nullptr; // one past the allocation
+  T *block = nullptr;    // the allocation
+  T *first = nullptr;    // first slot in use
+  T *last = nullptr;     // one past the last slot in use
+  T *blockEnd = nullptr; // one past the allocation
 };
 
 } // namespace vmr

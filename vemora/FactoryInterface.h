@@ -15,7 +15,7 @@ class FactoryInterface {
 public:
   // A new plug-in object built from context (null for an object that only
   // answers metadata); the caller owns it.
-  virtual Plugin* createPluginObject(PluginContext* context) = 0;
+  virtual Plugin *createPluginObject(PluginContext *context) = 0;
 
 protected:
   ~FactoryInterface() = default;

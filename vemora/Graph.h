@@ -63,25 +63,25 @@ public:
   // addNode(n) for each node in order (those already here are skipped).
   // Throws std::invalid_argument, having added nothing, when one is not an
   // element of the root graph.
-  virtual void addNodes(const std::vector<node>& nodes) = 0;
+  virtual void addNodes(const std::vector<node> &nodes) = 0;
   // Creates an edge; both ends must belong to this graph.
   virtual edge addEdge(node src, node tgt) = 0;
   // addEdge(src, tgt) for each pair in order: the new edges' ids are
   // consecutive, the first being edgeIdBound() before the call. Throws
   // std::invalid_argument, having added nothing, when an end is not an
   // element of this graph.
-  virtual void addEdges(const std::vector<std::pair<node, node>>& ends) = 0;
+  virtual void addEdges(const std::vector<std::pair<node, node>> &ends) = 0;
   // The same, leaving the vector empty: a root graph that has created no
   // edge yet takes its storage over as its table of edge ends, so that a
   // reader's edges are never held twice.
-  virtual void addEdges(std::vector<std::pair<node, node>>&& ends) = 0;
+  virtual void addEdges(std::vector<std::pair<node, node>> &&ends) = 0;
   // Adds an existing edge of the root graph, with its ends, to this graph
   // (and its ancestors).
   virtual void addEdge(edge e) = 0;
   // addEdge(e) for each edge in order (those already here are skipped).
   // Throws std::invalid_argument, having added nothing, when one is not an
   // element of the root graph.
-  virtual void addEdges(const std::vector<edge>& edges) = 0;
+  virtual void addEdges(const std::vector<edge> &edges) = 0;
   // Room for nb nodes (edges) in this graph in all, so that growing it to
   // that many reallocates none of its element tables; on the root graph also
   // the tables of all node (edge) ids. Adds nothing and sends no event.
@@ -96,7 +96,7 @@ public:
   virtual unsigned int numberOfEdges() const = 0;
   virtual node source(edge e) const = 0;
   virtual node target(edge e) const = 0;
-  virtual const std::pair<node, node>& ends(edge e) const = 0;
+  virtual const std::pair<node, node> &ends(edge e) const = 0;
   virtual node opposite(edge e, node n) const = 0;
   // Number of adjacency entries of n in this graph (a self-loop counts twice).
   virtual unsigned int deg(node n) const = 0;
@@ -110,36 +110,36 @@ public:
   virtual unsigned int edgeIdBound() const = 0;
 
   // Iterators: new objects owned by the caller.
-  virtual Iterator<node>* getNodes() const = 0;
-  virtual Iterator<edge>* getEdges() const = 0;
-  virtual Iterator<node>* getInNodes(node n) const = 0;
-  virtual Iterator<node>* getOutNodes(node n) const = 0;
-  virtual Iterator<node>* getInOutNodes(node n) const = 0;
-  virtual Iterator<edge>* getInEdges(node n) const = 0;
-  virtual Iterator<edge>* getOutEdges(node n) const = 0;
-  virtual Iterator<edge>* getInOutEdges(node n) const = 0;
+  virtual Iterator<node> *getNodes() const = 0;
+  virtual Iterator<edge> *getEdges() const = 0;
+  virtual Iterator<node> *getInNodes(node n) const = 0;
+  virtual Iterator<node> *getOutNodes(node n) const = 0;
+  virtual Iterator<node> *getInOutNodes(node n) const = 0;
+  virtual Iterator<edge> *getInEdges(node n) const = 0;
+  virtual Iterator<edge> *getOutEdges(node n) const = 0;
+  virtual Iterator<edge> *getInOutEdges(node n) const = 0;
 
   // Read-only vectors of all elements, in the order the iterators yield them.
-  virtual const std::vector<node>& nodes() const = 0;
-  virtual const std::vector<edge>& edges() const = 0;
+  virtual const std::vector<node> &nodes() const = 0;
+  virtual const std::vector<edge> &edges() const = 0;
 
   // Hierarchy
-  virtual Graph* addSubGraph() = 0;
+  virtual Graph *addSubGraph() = 0;
   // Destroys a direct subgraph and everything below it.
-  virtual void delSubGraph(Graph* sg) = 0;
-  virtual const std::vector<Graph*>& getSubGraphs() const = 0;
-  virtual Graph* getParentGraph() const = 0;
-  virtual Graph* getRoot() const = 0;
+  virtual void delSubGraph(Graph *sg) = 0;
+  virtual const std::vector<Graph *> &getSubGraphs() const = 0;
+  virtual Graph *getParentGraph() const = 0;
+  virtual Graph *getRoot() const = 0;
   virtual unsigned int getId() const = 0;
   // True when sg lies strictly below this graph.
-  virtual bool hasDescendantGraph(const Graph* sg) const = 0;
+  virtual bool hasDescendantGraph(const Graph *sg) const = 0;
   // The graph with this id strictly below this graph, or null.
-  virtual Graph* findDescendantGraph(unsigned int id) const = 0;
+  virtual Graph *findDescendantGraph(unsigned int id) const = 0;
 };
 
 // A new, empty root graph, owned by the caller; deleting it deletes its
 // subgraphs.
-Graph* newGraph();
+Graph *newGraph();
 
 class GraphEvent : public Event {
 public:
@@ -176,13 +176,11 @@ public:
     VMR_BEFORE_ADD_INHERITED_PROPERTY
   };
 
-  GraphEvent(const Graph& g, GraphEventType type, node n)
-      : Event(g), evtType(type), n(n) {}
-  GraphEvent(const Graph& g, GraphEventType type, edge e)
-      : Event(g), evtType(type), e(e) {}
-  GraphEvent(const Graph& g, GraphEventType type) : Event(g), evtType(type) {}
+  GraphEvent(const Graph &g, GraphEventType type, node n) : Event(g), evtType(type), n(n) {}
+  GraphEvent(const Graph &g, GraphEventType type, edge e) : Event(g), evtType(type), e(e) {}
+  GraphEvent(const Graph &g, GraphEventType type) : Event(g), evtType(type) {}
 
-  Graph* getGraph() const { return static_cast<Graph*>(sender()); }
+  Graph *getGraph() const { return static_cast<Graph *>(sender()); }
   GraphEventType getType() const { return evtType; }
   node getNode() const { return n; }
   edge getEdge() const { return e; }

@@ -35,20 +35,20 @@ struct EdgeIterator : public Iterator<edge> {};
 
 class FactorNodeIterator : public NodeIterator {
 public:
-  explicit FactorNodeIterator(const Graph* sG)
+  explicit FactorNodeIterator(const Graph *sG)
       : _parentGraph(sG != nullptr ? sG->getParentGraph() : nullptr) {}
 
 protected:
-  Graph* _parentGraph;
+  Graph *_parentGraph;
 };
 
 class FactorEdgeIterator : public EdgeIterator {
 public:
-  explicit FactorEdgeIterator(const Graph* sG)
+  explicit FactorEdgeIterator(const Graph *sG)
       : _parentGraph(sG != nullptr ? sG->getParentGraph() : nullptr) {}
 
 protected:
-  Graph* _parentGraph;
+  Graph *_parentGraph;
 };
 
 // Final: the pool's slots have the size of this class exactly.
@@ -56,7 +56,7 @@ template <typename VALUE_TYPE>
 class SGraphNodeIterator final : public FactorNodeIterator,
                                  public MemoryPool<SGraphNodeIterator<VALUE_TYPE>> {
 public:
-  SGraphNodeIterator(const Graph* sG, const MutableContainer<VALUE_TYPE>& filter,
+  SGraphNodeIterator(const Graph *sG, const MutableContainer<VALUE_TYPE> &filter,
                      typename StoredType<VALUE_TYPE>::ReturnedConstValue val)
       : FactorNodeIterator(sG), sg(sG), it(nullptr), curNode(), value(val), _filter(filter) {
     if (sg == nullptr)
@@ -90,18 +90,18 @@ private:
     curNode = node();
   }
 
-  const Graph* sg;
-  Iterator<node>* it;
+  const Graph *sg;
+  Iterator<node> *it;
   node curNode;
   VALUE_TYPE value;
-  const MutableContainer<VALUE_TYPE>& _filter;
+  const MutableContainer<VALUE_TYPE> &_filter;
 };
 
 template <typename VALUE_TYPE>
 class SGraphEdgeIterator final : public FactorEdgeIterator,
                                  public MemoryPool<SGraphEdgeIterator<VALUE_TYPE>> {
 public:
-  SGraphEdgeIterator(const Graph* sG, const MutableContainer<VALUE_TYPE>& filter,
+  SGraphEdgeIterator(const Graph *sG, const MutableContainer<VALUE_TYPE> &filter,
                      typename StoredType<VALUE_TYPE>::ReturnedConstValue val)
       : FactorEdgeIterator(sG), sg(sG), it(nullptr), curEdge(), value(val), _filter(filter) {
     if (sg == nullptr)
@@ -135,11 +135,11 @@ private:
     curEdge = edge();
   }
 
-  const Graph* sg;
-  Iterator<edge>* it;
+  const Graph *sg;
+  Iterator<edge> *it;
   edge curEdge;
   VALUE_TYPE value;
-  const MutableContainer<VALUE_TYPE>& _filter;
+  const MutableContainer<VALUE_TYPE> &_filter;
 };
 
 } // namespace vmr

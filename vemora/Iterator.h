@@ -11,8 +11,8 @@ namespace vmr {
 
 template <typename itType> struct Iterator {
   Iterator() = default;
-  Iterator(const Iterator&) = delete;
-  Iterator& operator=(const Iterator&) = delete;
+  Iterator(const Iterator &) = delete;
+  Iterator &operator=(const Iterator &) = delete;
   virtual ~Iterator() = default;
   // Returns the current element and advances.
   virtual itType next() = 0;
@@ -22,13 +22,13 @@ template <typename itType> struct Iterator {
 // Turns an iterator over raw element ids into one over node or edge handles.
 template <typename TYPE> class UINTIterator : public Iterator<TYPE> {
 public:
-  explicit UINTIterator(Iterator<unsigned int>* it) : it(it) {}
+  explicit UINTIterator(Iterator<unsigned int> *it) : it(it) {}
   ~UINTIterator() override { delete it; }
   TYPE next() override { return TYPE(it->next()); }
   bool hasNext() override { return it->hasNext(); }
 
 private:
-  Iterator<unsigned int>* it;
+  Iterator<unsigned int> *it;
 };
 
 } // namespace vmr

@@ -25,13 +25,13 @@ struct IteratorValue : public Iterator<unsigned int> {
   ~IteratorValue() override = default;
   // Stores the value at the current index into val (a TypedValueContainer of
   // the container's element type), then behaves as next().
-  virtual unsigned int nextValue(DataMem& val) = 0;
+  virtual unsigned int nextValue(DataMem &val) = 0;
 };
 
 template <typename TYPE> class IteratorVect : public IteratorValue {
 public:
-  IteratorVect(const TYPE& value, bool equal,
-               DoubleEndedArray<typename StoredType<TYPE>::Value>* vData, unsigned int minIndex)
+  IteratorVect(const TYPE &value, bool equal,
+               DoubleEndedArray<typename StoredType<TYPE>::Value> *vData, unsigned int minIndex)
       : _value(value), _equal(equal), _pos(minIndex), vData(vData), it(vData->begin()) {
     while (it != vData->end() && !selected())
       advance();
@@ -47,8 +47,8 @@ public:
     return current;
   }
 
-  unsigned int nextValue(DataMem& val) override {
-    static_cast<TypedValueContainer<TYPE>&>(val).value = StoredType<TYPE>::get(*it);
+  unsigned int nextValue(DataMem &val) override {
+    static_cast<TypedValueContainer<TYPE> &>(val).value = StoredType<TYPE>::get(*it);
     return next();
   }
 
@@ -62,14 +62,14 @@ private:
   const TYPE _value;
   bool _equal;
   unsigned int _pos;
-  DoubleEndedArray<typename StoredType<TYPE>::Value>* vData;
+  DoubleEndedArray<typename StoredType<TYPE>::Value> *vData;
   typename DoubleEndedArray<typename StoredType<TYPE>::Value>::const_iterator it;
 };
 
 template <typename TYPE> class IteratorHash : public IteratorValue {
 public:
-  IteratorHash(const TYPE& value, bool equal,
-               std::unordered_map<unsigned int, typename StoredType<TYPE>::Value>* hData)
+  IteratorHash(const TYPE &value, bool equal,
+               std::unordered_map<unsigned int, typename StoredType<TYPE>::Value> *hData)
       : _value(value), _equal(equal), hData(hData), it(hData->begin()) {
     while (it != hData->end() && !selected())
       ++it;
@@ -85,8 +85,8 @@ public:
     return current;
   }
 
-  unsigned int nextValue(DataMem& val) override {
-    static_cast<TypedValueContainer<TYPE>&>(val).value = StoredType<TYPE>::get(it->second);
+  unsigned int nextValue(DataMem &val) override {
+    static_cast<TypedValueContainer<TYPE> &>(val).value = StoredType<TYPE>::get(it->second);
     return next();
   }
 
@@ -95,7 +95,7 @@ private:
 
   const TYPE _value;
   bool _equal;
-  std::unordered_map<unsigned int, typename StoredType<TYPE>::Value>* hData;
+  std::unordered_map<unsigned int, typename StoredType<TYPE>::Value> *hData;
   typename std::unordered_map<unsigned int, typename StoredType<TYPE>::Value>::const_iterator it;
 };
 

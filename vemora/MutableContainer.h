@@ -34,9 +34,11 @@ namespace vmr {
 // framework's fixed 1/13; double comes to 8 / 32 = 1/4 on 64-bit builds.
 template <typename TYPE> inline double mutableContainerRatio() {
   return double(sizeof(typename StoredType<TYPE>::Value)) /
-         (3.0 * double(sizeof(void*)) + double(sizeof(typename StoredType<TYPE>::Value)));
+         (3.0 * double(sizeof(void *)) + double(sizeof(typename StoredType<TYPE>::Value)));
 }
-template <> inline double mutableContainerRatio<bool>() { return 1.0 / 13.0; }
+template <> inline double mutableContainerRatio<bool>() {
+  return 1.0 / 13.0;
+}
 
 template <typename TYPE> class MutableContainer {
   friend struct MutableContainerTestAccess;
@@ -44,8 +46,8 @@ template <typename TYPE> class MutableContainer {
 public:
   MutableContainer();
   ~MutableContainer();
-  MutableContainer(const MutableContainer&) = delete;
-  MutableContainer& operator=(const MutableContainer&) = delete;
+  MutableContainer(const MutableContainer &) = delete;
+  MutableContainer &operator=(const MutableContainer &) = delete;
 
   void setDefault(typename StoredType<TYPE>::ReturnedConstValue value);
   void setAll(typename StoredType<TYPE>::ReturnedConstValue value);
@@ -62,7 +64,7 @@ public:
     return getOther(i);
   }
 
-  typename StoredType<TYPE>::ReturnedValue get(unsigned int i, bool& notDefault) const;
+  typename StoredType<TYPE>::ReturnedValue get(unsigned int i, bool &notDefault) const;
 
   typename StoredType<TYPE>::ReturnedConstValue getDefault() const {
     return StoredType<TYPE>::get(defaultValue);
@@ -77,7 +79,7 @@ public:
   // Iterator over the indices whose value equals (equal) or differs from
   // (!equal) value; null when equal and value is the default, since indices
   // holding the default are not listed. The caller owns the iterator.
-  Iterator<unsigned int>* findAll(typename StoredType<TYPE>::ReturnedConstValue value,
+  Iterator<unsigned int> *findAll(typename StoredType<TYPE>::ReturnedConstValue value,
                                   bool equal = true) const {
     return findAllValues(value, equal);
   }
@@ -92,12 +94,12 @@ private:
   void vecttohash();
   void hashtovect();
   void compress(unsigned int min, unsigned int max, unsigned int nbElements);
-  IteratorValue* findAllValues(typename StoredType<TYPE>::ReturnedConstValue value,
+  IteratorValue *findAllValues(typename StoredType<TYPE>::ReturnedConstValue value,
                                bool equal) const;
-  static void reportBadState(const char* signature);
+  static void reportBadState(const char *signature);
 
-  DoubleEndedArray<typename StoredType<TYPE>::Value>* vData;
-  std::unordered_map<unsigned int, typename StoredType<TYPE>::Value>* hData;
+  DoubleEndedArray<typename StoredType<TYPE>::Value> *vData;
+  std::unordered_map<unsigned int, typename StoredType<TYPE>::Value> *hData;
   unsigned int minIndex;
   unsigned int maxIndex;
   typename StoredType<TYPE>::Value defaultValue;

@@ -12,12 +12,12 @@ class NumericProperty : public PropertyInterface {
 public:
   virtual double getNodeDoubleValue(const node n) const = 0;
   virtual double getNodeDoubleDefaultValue() const = 0;
-  virtual double getNodeDoubleMin(const Graph* g = nullptr) = 0;
-  virtual double getNodeDoubleMax(const Graph* g = nullptr) = 0;
+  virtual double getNodeDoubleMin(const Graph *g = nullptr) = 0;
+  virtual double getNodeDoubleMax(const Graph *g = nullptr) = 0;
   virtual double getEdgeDoubleValue(const edge e) const = 0;
   virtual double getEdgeDoubleDefaultValue() const = 0;
-  virtual double getEdgeDoubleMin(const Graph* g = nullptr) = 0;
-  virtual double getEdgeDoubleMax(const Graph* g = nullptr) = 0;
+  virtual double getEdgeDoubleMin(const Graph *g = nullptr) = 0;
+  virtual double getEdgeDoubleMax(const Graph *g = nullptr) = 0;
 
   // Uniform quantification into k classes: every node (edge) of the
   // property's graph is given the number, 0 to k - 1, of its class, the
@@ -29,13 +29,13 @@ public:
 
   // Elements of g (the property's graph when null) sorted by value, stable
   // for equal values; NaN values come last in either direction.
-  virtual Iterator<node>* getSortedNodes(const Graph* g = nullptr, bool ascendingOrder = true);
-  virtual Iterator<edge>* getSortedEdges(const Graph* g = nullptr, bool ascendingOrder = true);
-  virtual Iterator<edge>* getSortedEdgesBySourceValue(const Graph* g = nullptr,
+  virtual Iterator<node> *getSortedNodes(const Graph *g = nullptr, bool ascendingOrder = true);
+  virtual Iterator<edge> *getSortedEdges(const Graph *g = nullptr, bool ascendingOrder = true);
+  virtual Iterator<edge> *getSortedEdgesBySourceValue(const Graph *g = nullptr,
                                                       bool ascendingOrder = true);
-  virtual Iterator<edge>* getSortedEdgesByTargetValue(const Graph* g = nullptr,
+  virtual Iterator<edge> *getSortedEdgesByTargetValue(const Graph *g = nullptr,
                                                       bool ascendingOrder = true);
-  virtual Iterator<edge>* getSortedEdgesByExtremitiesValues(const Graph* g = nullptr,
+  virtual Iterator<edge> *getSortedEdgesByExtremitiesValues(const Graph *g = nullptr,
                                                             bool ascendingOrder = true);
 };
 

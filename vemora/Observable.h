@@ -26,14 +26,14 @@ class Observable;
 class Event {
 public:
   enum EventType { VMR_MODIFICATION = 0, VMR_INFORMATION = 1 };
-  Event(const Observable& sender, EventType type = VMR_MODIFICATION)
-      : _sender(const_cast<Observable*>(&sender)), _type(type) {}
+  Event(const Observable &sender, EventType type = VMR_MODIFICATION)
+      : _sender(const_cast<Observable *>(&sender)), _type(type) {}
   virtual ~Event() = default;
-  Observable* sender() const { return _sender; }
+  Observable *sender() const { return _sender; }
   EventType type() const { return _type; }
 
 private:
-  Observable* _sender;
+  Observable *_sender;
   EventType _type;
 };
 
@@ -42,27 +42,27 @@ public:
   Observable() = default;
   // A copy is a new observable: it starts with no listeners and observes
   // nothing.
-  Observable(const Observable&) : Observable() {}
-  Observable& operator=(const Observable&) { return *this; }
+  Observable(const Observable &) : Observable() {}
+  Observable &operator=(const Observable &) { return *this; }
   virtual ~Observable();
 
-  virtual void treatEvents(const std::vector<Event>& events);
-  virtual void treatEvent(const Event& event);
+  virtual void treatEvents(const std::vector<Event> &events);
+  virtual void treatEvent(const Event &event);
 
-  void addListener(Observable* listener) const;
-  void removeListener(Observable* listener) const;
+  void addListener(Observable *listener) const;
+  void removeListener(Observable *listener) const;
   bool hasListeners() const { return !_listeners.empty(); }
   unsigned int countListeners() const { return static_cast<unsigned int>(_listeners.size()); }
-  bool isListenedBy(const Observable* listener) const;
+  bool isListenedBy(const Observable *listener) const;
   // The number of observables this object listens to.
   unsigned int countObserved() const { return static_cast<unsigned int>(_observed.size()); }
 
 protected:
-  void sendEvent(const Event& event);
+  void sendEvent(const Event &event);
 
 private:
-  mutable std::vector<Observable*> _listeners;      // who hears this object
-  mutable std::vector<const Observable*> _observed; // whom this object hears
+  mutable std::vector<Observable *> _listeners;      // who hears this object
+  mutable std::vector<const Observable *> _observed; // whom this object hears
 };
 
 } // namespace vmr

@@ -50,7 +50,7 @@ public:
 // The leading digits of the n-th (from 0) dot-separated part of a release
 // text ("1.10rc2", 1 gives "10"); "0" when that part is missing or does not
 // start with a digit.
-std::string releasePart(const std::string& release, unsigned int n);
+std::string releasePart(const std::string &release, unsigned int n);
 
 } // namespace vmr
 

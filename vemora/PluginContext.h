@@ -18,11 +18,11 @@ struct PluginContext {
 };
 
 struct AlgorithmContext : public PluginContext {
-  Graph* graph;
-  DataSet* dataSet;
-  PluginProgress* pluginProgress;
-  AlgorithmContext(Graph* graph = nullptr, DataSet* dataSet = nullptr,
-                   PluginProgress* pluginProgress = nullptr)
+  Graph *graph;
+  DataSet *dataSet;
+  PluginProgress *pluginProgress;
+  AlgorithmContext(Graph *graph = nullptr, DataSet *dataSet = nullptr,
+                   PluginProgress *pluginProgress = nullptr)
       : graph(graph), dataSet(dataSet), pluginProgress(pluginProgress) {}
 };
 

@@ -29,22 +29,22 @@ public:
 
   // Keeps factory for later instance creation (see above). Never throws:
   // it runs inside a library's static initialisation.
-  static void registerPlugin(FactoryInterface* factory);
+  static void registerPlugin(FactoryInterface *factory);
 
   // The registered plug-in names, in registration order.
   static std::vector<std::string> availablePlugins();
   static unsigned int numberOfPlugins();
-  static bool pluginExists(const std::string& name);
+  static bool pluginExists(const std::string &name);
 
   // A new object of the named plug-in built from context, owned by the
   // caller; null when no plug-in has that name. Exceptions of the plug-in's
   // constructor (a refused context, for instance) reach the caller.
-  static Plugin* getPluginObject(const std::string& name, PluginContext* context);
+  static Plugin *getPluginObject(const std::string &name, PluginContext *context);
 
   // The registry's metadata object of the named plug-in, or null. It stays
   // valid for the life of the process; only its metadata operations may be
   // called on it.
-  static const Plugin* pluginInformation(const std::string& name);
+  static const Plugin *pluginInformation(const std::string &name);
 };
 
 } // namespace vmr

@@ -39,12 +39,12 @@ public:
   PluginLoader() = delete;
 
   // Loads one library.
-  static PluginLibraryReport loadPluginLibrary(const std::string& path);
+  static PluginLibraryReport loadPluginLibrary(const std::string &path);
 
   // Loads every library of directory, in file-name order; one report per
   // library file found. A directory that cannot be read is reported on
   // vmr::warning() and gives no report.
-  static std::vector<PluginLibraryReport> loadPluginsFromDir(const std::string& directory);
+  static std::vector<PluginLibraryReport> loadPluginsFromDir(const std::string &directory);
 
   // The directory the host installs plug-ins into.
   static std::string defaultPluginDirectory();

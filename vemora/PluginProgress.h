@@ -24,8 +24,8 @@ public:
   virtual void stop() = 0;
   virtual ProgressState state() const = 0;
   // A message for the user about the run (what is being done, what failed).
-  virtual void setComment(const std::string& comment) = 0;
-  virtual void setError(const std::string& error) = 0;
+  virtual void setComment(const std::string &comment) = 0;
+  virtual void setError(const std::string &error) = 0;
   virtual std::string getError() const = 0;
 };
 
@@ -41,13 +41,13 @@ public:
   void cancel() override { crtState = VMR_CANCEL; }
   void stop() override { crtState = VMR_STOP; }
   ProgressState state() const override { return crtState; }
-  void setComment(const std::string& text) override { comment = text; }
-  void setError(const std::string& text) override { error = text; }
+  void setComment(const std::string &text) override { comment = text; }
+  void setError(const std::string &text) override { error = text; }
   std::string getError() const override { return error; }
 
   int step() const { return lastStep; }
   int maxStep() const { return lastMaxStep; }
-  const std::string& getComment() const { return comment; }
+  const std::string &getComment() const { return comment; }
 
 private:
   ProgressState crtState = VMR_CONTINUE;

@@ -35,7 +35,7 @@ public:
   std::string category() const override { return DOUBLE_ALGORITHM_CATEGORY; }
 
 protected:
-  explicit DoubleAlgorithm(const PluginContext* context);
+  explicit DoubleAlgorithm(const PluginContext *context);
 };
 
 } // namespace vmr

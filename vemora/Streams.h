@@ -7,11 +7,11 @@
 
 namespace vmr {
 
-std::ostream& error();
-std::ostream& warning();
+std::ostream &error();
+std::ostream &warning();
 // The stream given must outlive its use; pass std::cerr to restore.
-void setErrorStream(std::ostream& os);
-void setWarningStream(std::ostream& os);
+void setErrorStream(std::ostream &os);
+void setWarningStream(std::ostream &os);
 
 } // namespace vmr
 

@@ -23,16 +23,16 @@ public:
   std::string category() const override { return PROPERTY_ALGORITHM_CATEGORY; }
 
 protected:
-  explicit PropertyAlgorithm(const PluginContext* context) : Algorithm(context) {}
+  explicit PropertyAlgorithm(const PluginContext *context) : Algorithm(context) {}
 };
 
 template <class Property> class TemplateAlgorithm : public PropertyAlgorithm {
 public:
   // The output property; owned by the host.
-  Property* result = nullptr;
+  Property *result = nullptr;
 
 protected:
-  explicit TemplateAlgorithm(const PluginContext* context) : PropertyAlgorithm(context) {}
+  explicit TemplateAlgorithm(const PluginContext *context) : PropertyAlgorithm(context) {}
 };
 
 } // namespace vmr

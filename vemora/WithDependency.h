@@ -12,7 +12,7 @@ namespace vmr {
 struct Dependency {
   std::string pluginName;
   std::string pluginRelease;
-  Dependency(const std::string& pluginName, const std::string& pluginRelease)
+  Dependency(const std::string &pluginName, const std::string &pluginRelease)
       : pluginName(pluginName), pluginRelease(pluginRelease) {}
 };
 
@@ -21,10 +21,10 @@ struct Dependency {
 class WithDependency {
 public:
   // Declaration order.
-  const std::list<Dependency>& dependencies() const { return _dependencies; }
+  const std::list<Dependency> &dependencies() const { return _dependencies; }
 
 protected:
-  void addDependency(const std::string& pluginName, const std::string& pluginRelease) {
+  void addDependency(const std::string &pluginName, const std::string &pluginRelease) {
     _dependencies.emplace_back(pluginName, pluginRelease);
   }
 

@@ -30,11 +30,11 @@ struct ParameterDescription {
 class ParameterDescriptionList {
 public:
   // Adds the description, or replaces the one of the same name in place.
-  void add(const ParameterDescription& description);
+  void add(const ParameterDescription &description);
   // The description of that name, or null.
-  const ParameterDescription* find(const std::string& name) const;
+  const ParameterDescription *find(const std::string &name) const;
   // Declaration order.
-  const std::vector<ParameterDescription>& getParameters() const { return parameters; }
+  const std::vector<ParameterDescription> &getParameters() const { return parameters; }
   unsigned int size() const { return static_cast<unsigned int>(parameters.size()); }
   bool empty() const { return parameters.empty(); }
 
@@ -46,12 +46,12 @@ private:
 // plug-in hierarchy.
 class WithParameter {
 public:
-  const ParameterDescriptionList& getParameters() const { return parameters; }
+  const ParameterDescriptionList &getParameters() const { return parameters; }
 
 protected:
-  void addParameter(const std::string& name, const std::string& typeName,
-                    const std::string& help, const std::string& defaultValue,
-                    bool mandatory = true, ParameterDirection direction = IN_PARAM);
+  void addParameter(const std::string &name, const std::string &typeName, const std::string &help,
+                    const std::string &defaultValue, bool mandatory = true,
+                    ParameterDirection direction = IN_PARAM);
 
   ParameterDescriptionList parameters;
 };

@@ -43,13 +43,13 @@ template <typename TYPE> class MemoryPool {
 public:
   MemoryPool() = default;
 
-  static void* operator new(size_t) { return getObject(currentThread()); }
-  static void operator delete(void* p) { releaseObject(currentThread(), p); }
+  static void *operator new(size_t) { return getObject(currentThread()); }
+  static void operator delete(void *p) { releaseObject(currentThread(), p); }
 
 private:
   static size_t currentThread() { return static_cast<size_t>(omp_get_thread_num()); }
 
-  static void* getObject(size_t threadId) {
+  static void *getObject(size_t threadId) {
     if (threadId >= MAXNBTHREADS) {
       std::lock_guard<std::mutex> lock(_overflowMutex);
       return takeFrom(_overflowObject);
@@ -57,7 +57,7 @@ private:
     return takeFrom(_freeObject[threadId]);
   }
 
-  static void releaseObject(size_t threadId, void* p) {
+  static void releaseObject(size_t threadId, void *p) {
     if (p == nullptr)
       return;
     if (threadId >= MAXNBTHREADS) {
@@ -68,21 +68,21 @@ private:
     _freeObject[threadId].push_back(p);
   }
 
-  static void* takeFrom(std::vector<void*>& freeList) {
+  static void *takeFrom(std::vector<void *> &freeList) {
     if (freeList.empty())
       return refill(freeList);
-    void* slot = freeList.back();
+    void *slot = freeList.back();
     freeList.pop_back();
     return slot;
   }
 
   // The cold path, kept out of line; its frame also names the never-freed
   // blocks for the leak checker (scripts/lsan.supp suppresses them by it).
-  [[gnu::noinline]] static void* refill(std::vector<void*>& freeList) {
+  [[gnu::noinline]] static void *refill(std::vector<void *> &freeList) {
     // Room for the slots first, so that no push can fail once the block is
     // taken.
     freeList.reserve(BUFFOBJ - 1);
-    char* block = static_cast<char*>(std::malloc(BUFFOBJ * sizeof(TYPE)));
+    char *block = static_cast<char *>(std::malloc(BUFFOBJ * sizeof(TYPE)));
     if (block == nullptr)
       throw std::bad_alloc();
     for (size_t i = 0; i < BUFFOBJ - 1; ++i)
@@ -90,13 +90,13 @@ private:
     return block + (BUFFOBJ - 1) * sizeof(TYPE);
   }
 
-  static std::vector<void*> _freeObject[MAXNBTHREADS];
-  static std::vector<void*> _overflowObject;
+  static std::vector<void *> _freeObject[MAXNBTHREADS];
+  static std::vector<void *> _overflowObject;
   static std::mutex _overflowMutex;
 };
 
-template <typename TYPE> std::vector<void*> MemoryPool<TYPE>::_freeObject[MAXNBTHREADS];
-template <typename TYPE> std::vector<void*> MemoryPool<TYPE>::_overflowObject;
+template <typename TYPE> std::vector<void *> MemoryPool<TYPE>::_freeObject[MAXNBTHREADS];
+template <typename TYPE> std::vector<void *> MemoryPool<TYPE>::_overflowObject;
 template <typename TYPE> std::mutex MemoryPool<TYPE>::_overflowMutex;
 
 } // namespace vmr

@@ -82,22 +82,22 @@ public:
 
   // NodeMin, NodeMax (EdgeMin, EdgeMax): the ends of the node (edge) value
   // range, see above.
-  MinMaxProperty(Graph* graph, const std::string& name, NodeBound NodeMin, NodeBound NodeMax,
+  MinMaxProperty(Graph *graph, const std::string &name, NodeBound NodeMin, NodeBound NodeMax,
                  EdgeBound EdgeMin, EdgeBound EdgeMax);
   ~MinMaxProperty() override = default;
 
   // Bounds over graph (the property's own graph when null); see above.
-  NodeBound getNodeMin(const Graph* graph = nullptr);
-  NodeBound getNodeMax(const Graph* graph = nullptr);
-  EdgeBound getEdgeMin(const Graph* graph = nullptr);
-  EdgeBound getEdgeMax(const Graph* graph = nullptr);
+  NodeBound getNodeMin(const Graph *graph = nullptr);
+  NodeBound getNodeMax(const Graph *graph = nullptr);
+  EdgeBound getEdgeMin(const Graph *graph = nullptr);
+  EdgeBound getEdgeMax(const Graph *graph = nullptr);
 
 protected:
   // (minimum, maximum) over the graph's elements (the own graph when null),
   // NaN values left out; (NodeMax, NodeMin) (edges: (EdgeMax, EdgeMin)) when
   // nothing is left. Cost: one store read per element.
-  std::pair<NodeBound, NodeBound> computeMinMaxNode(const Graph* graph) const;
-  std::pair<EdgeBound, EdgeBound> computeMinMaxEdge(const Graph* graph) const;
+  std::pair<NodeBound, NodeBound> computeMinMaxNode(const Graph *graph) const;
+  std::pair<EdgeBound, EdgeBound> computeMinMaxEdge(const Graph *graph) const;
 
   // Empty one map, dropping the registration of every graph left without
   // entry (the own graph excepted while needGraphListener is true).
@@ -113,7 +113,7 @@ public:
   void updateAllNodesValues(NodeBound newValue);
   void updateAllEdgesValues(EdgeBound newValue);
 
-  void treatEvent(const Event& ev) override;
+  void treatEvent(const Event &ev) override;
 
 protected:
   std::unordered_map<unsigned int, std::pair<NodeBound, NodeBound>> minMaxNode;
@@ -126,21 +126,22 @@ protected:
 
 private:
   // The graph with that id in the own graph's hierarchy, or null.
-  Graph* graphWithId(unsigned int id) const;
-  bool inHierarchy(const Graph* graph) const;
+  Graph *graphWithId(unsigned int id) const;
+  bool inHierarchy(const Graph *graph) const;
 
   template <typename MAP, typename COMPUTE>
-  typename MAP::mapped_type boundsOf(MAP& map, const Graph* graph, COMPUTE compute);
+  typename MAP::mapped_type boundsOf(MAP &map, const Graph *graph, COMPUTE compute);
   template <typename MAP, typename OTHER>
-  typename MAP::iterator dropEntry(MAP& map, typename MAP::iterator entry, const OTHER& other,
-                                   const Graph* graph);
-  template <typename MAP, typename OTHER> void removeListenersAndClear(MAP& map, const OTHER& other);
+  typename MAP::iterator dropEntry(MAP &map, typename MAP::iterator entry, const OTHER &other,
+                                   const Graph *graph);
+  template <typename MAP, typename OTHER>
+  void removeListenersAndClear(MAP &map, const OTHER &other);
   template <typename MAP, typename OTHER, typename READ>
-  void elementDeleted(MAP& map, const OTHER& other, Graph* graph, READ oldValue);
+  void elementDeleted(MAP &map, const OTHER &other, Graph *graph, READ oldValue);
   template <typename MAP, typename OTHER, typename ELT, typename VALUE>
-  void valueChanged(MAP& map, const OTHER& other, ELT element, VALUE oldValue, VALUE newValue);
+  void valueChanged(MAP &map, const OTHER &other, ELT element, VALUE oldValue, VALUE newValue);
   template <typename MAP, typename VALUE, typename COUNT>
-  void allValuesChanged(MAP& map, VALUE newValue, const typename MAP::mapped_type& nothing,
+  void allValuesChanged(MAP &map, VALUE newValue, const typename MAP::mapped_type &nothing,
                         COUNT count);
 };
 

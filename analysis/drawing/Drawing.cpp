@@ -1,8 +1,8 @@
 #include "analysis/drawing/Drawing.h"
 
-#include "analysis/partition/CommunityGraph.h"
 #include "analysis/drawing/Layout.h"
 #include "analysis/drawing/Palette.h"
+#include "analysis/partition/CommunityGraph.h"
 #include "graphio/Errors.h"
 
 #include <algorithm>

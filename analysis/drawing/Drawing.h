@@ -51,8 +51,8 @@ struct Drawing {
 
 struct DrawOptions {
   unsigned int seed = 1;
-  bool whole = false;   // nodes drawn however large the graph
-  double size = 800;    // the longer side of the picture, note band aside
+  bool whole = false; // nodes drawn however large the graph
+  double size = 800;  // the longer side of the picture, note band aside
 };
 
 // Whether drawGraph draws a graph of this size as its community graph.

@@ -76,9 +76,8 @@ int pixels(double v) {
 } // namespace
 
 void writeDrawingPng(graphio::Sink &out, const Drawing &d) {
-  Surface surface(
-      cairo_image_surface_create(CAIRO_FORMAT_RGB24, pixels(d.width), pixels(d.height)),
-      cairo_surface_destroy);
+  Surface surface(cairo_image_surface_create(CAIRO_FORMAT_RGB24, pixels(d.width), pixels(d.height)),
+                  cairo_surface_destroy);
   check(cairo_surface_status(surface.get()));
   Context cr(cairo_create(surface.get()), cairo_destroy);
   paint(cr.get(), d);

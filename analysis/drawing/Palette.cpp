@@ -9,9 +9,9 @@ const char *const otherColour = "#bdbdbd";
 
 const std::vector<std::string> &paletteColours() {
   // Tableau's ten without its grey, and two darker hues that stay apart.
-  static const std::vector<std::string> colours{
-      "#1f77b4", "#ff7f0e", "#2ca02c", "#d62728", "#9467bd", "#8c564b",
-      "#e377c2", "#bcbd22", "#17becf", "#393b79", "#e7ba52", "#637939"};
+  static const std::vector<std::string> colours{"#1f77b4", "#ff7f0e", "#2ca02c", "#d62728",
+                                                "#9467bd", "#8c564b", "#e377c2", "#bcbd22",
+                                                "#17becf", "#393b79", "#e7ba52", "#637939"};
   return colours;
 }
 

@@ -11,9 +11,9 @@
 #ifndef VEMORA_ANALYSIS_REPORT_H
 #define VEMORA_ANALYSIS_REPORT_H
 
+#include "analysis/drawing/Drawing.h"
 #include "analysis/partition/Communities.h"
 #include "analysis/partition/CommunityGraph.h"
-#include "analysis/drawing/Drawing.h"
 
 #include <string>
 #include <utility>

@@ -9,8 +9,8 @@ namespace {
 
 std::string className(std::size_t k) {
   unsigned long long low = 1ull << k, high = (1ull << (k + 1)) - 1;
-  return low == high ? std::to_string(low) : std::to_string(low) + "\xE2\x80\x93" +
-                                                 std::to_string(high);
+  return low == high ? std::to_string(low)
+                     : std::to_string(low) + "\xE2\x80\x93" + std::to_string(high);
 }
 
 std::string fixed(double v) {
@@ -61,8 +61,7 @@ std::string sizePlotSvg(const std::vector<unsigned int> &sizes) {
            std::to_string(classes[k]) + " communities of " + className(k) +
            " nodes</title></rect>\n";
     out += "<text x=\"" + fixed(x + barWidth / 2) + "\" y=\"" + fixed(baseline - h - 4) +
-           "\" text-anchor=\"middle\" fill=\"#333333\">" + std::to_string(classes[k]) +
-           "</text>\n";
+           "\" text-anchor=\"middle\" fill=\"#333333\">" + std::to_string(classes[k]) + "</text>\n";
     out += "<text x=\"" + fixed(x + barWidth / 2) + "\" y=\"" + fixed(baseline + 15) +
            "\" text-anchor=\"middle\" fill=\"#333333\">" + className(k) + "</text>\n";
   }

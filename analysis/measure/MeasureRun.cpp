@@ -47,7 +47,8 @@ void requireParameter(const std::string &measure, const std::string &parameter,
   for (const std::string &type : types)
     wanted += (wanted.empty() ? "" : " or ") + type;
   throw MeasureError("'" + measure + "' declares no parameter '" + parameter + "' of type " +
-                     wanted + " (" + option + "); 'vemora plugins' lists each measure's parameters");
+                     wanted + " (" + option +
+                     "); 'vemora plugins' lists each measure's parameters");
 }
 
 std::vector<double> runMeasure(const std::string &name, const graphio::LoadedGraph &loaded,

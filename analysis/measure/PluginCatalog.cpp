@@ -181,8 +181,9 @@ void writePluginList(graphio::Sink &out, const std::vector<PluginDescription> &p
     // One line per parameter: name, type, default, then its help.
     for (const ParameterSummary &q : d.parameters) {
       std::string line = q.name + " (" + q.type + ", ";
-      line += q.mandatory ? "required" : "default " + (q.defaultValue.empty() ? std::string("none")
-                                                                               : q.defaultValue);
+      line += q.mandatory
+                  ? "required"
+                  : "default " + (q.defaultValue.empty() ? std::string("none") : q.defaultValue);
       line += "): " + q.help;
       field("parameter:", line);
     }

@@ -33,8 +33,8 @@ struct ParameterSummary {
 
 struct PluginDescription {
   std::string name, group, category, release, vemoraRelease, date, author;
-  std::string info;     // plain text
-  std::string infoHtml; // as the plug-in gives it
+  std::string info;                         // plain text
+  std::string infoHtml;                     // as the plug-in gives it
   std::vector<ParameterSummary> parameters; // in declaration order
 };
 

@@ -30,9 +30,8 @@ CommunityGraph communityGraph(const graphio::LoadedGraph &graph, const Communiti
   for (const auto &[key, count] : between)
     result.links.push_back(
         {static_cast<unsigned int>(key >> 32), static_cast<unsigned int>(key), count});
-  std::sort(result.links.begin(), result.links.end(), [](const auto &x, const auto &y) {
-    return x.a != y.a ? x.a < y.a : x.b < y.b;
-  });
+  std::sort(result.links.begin(), result.links.end(),
+            [](const auto &x, const auto &y) { return x.a != y.a ? x.a < y.a : x.b < y.b; });
   return result;
 }
 

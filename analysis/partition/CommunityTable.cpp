@@ -33,10 +33,10 @@ public:
       throw InputError(table.file, line, prefix + "node " + quoted(node) + " has no community");
     auto [index, inserted] = table.nodes.insert(node);
     if (!inserted)
-      throw InputError(table.file, line,
-                       prefix + "node " + quoted(node) + " is given twice" +
-                           (line > 0 ? " (first on line " + std::to_string(table.line[index]) + ")"
-                                     : ""));
+      throw InputError(
+          table.file, line,
+          prefix + "node " + quoted(node) + " is given twice" +
+              (line > 0 ? " (first on line " + std::to_string(table.line[index]) + ")" : ""));
     table.line.push_back(line);
     auto [it, isNew] = numberOf.emplace(label, table.communities.count());
     if (isNew)
@@ -180,8 +180,7 @@ void parseSeparated(std::string_view text, CommunityTable &table) {
   RecordReader records(text, separator, table.file);
   std::vector<std::string> fields;
   std::size_t line = 1;
-  if (!records.next(fields, line) || fields.size() != 2 || fields[0] != "node" ||
-      fields[1].empty())
+  if (!records.next(fields, line) || fields.size() != 2 || fields[0] != "node" || fields[1].empty())
     throw InputError(table.file, line,
                      "expected the header line node<TAB>COLUMN (or node,COLUMN), as the program "
                      "writes its tables");
@@ -221,8 +220,7 @@ void parseJson(std::string_view text, CommunityTable &table) {
   try {
     all = nlohmann::json::parse(text.begin(), text.end());
   } catch (const nlohmann::json::parse_error &e) {
-    throw InputError(table.file, lineOfByte(text, e.byte == 0 ? 0 : e.byte - 1),
-                     "not valid JSON");
+    throw InputError(table.file, lineOfByte(text, e.byte == 0 ? 0 : e.byte - 1), "not valid JSON");
   }
   if (!all.is_array())
     throw InputError(table.file, 0, "expected a JSON array of {\"node\": ..., ...} objects");

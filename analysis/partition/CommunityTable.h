@@ -25,9 +25,9 @@
 namespace vmr::analysis {
 
 struct CommunityTable {
-  std::string file;             // as messages name it
-  graphio::NameTable nodes;     // node i's name, in table order
-  Communities communities;      // node i's community
+  std::string file;              // as messages name it
+  graphio::NameTable nodes;      // node i's name, in table order
+  Communities communities;       // node i's community
   std::vector<std::size_t> line; // the line giving node i (0 in json)
 
   unsigned int size() const { return nodes.size(); }

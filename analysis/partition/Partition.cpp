@@ -6,7 +6,8 @@
 
 namespace vmr::analysis {
 
-PartitionStats partitionStats(const graphio::LoadedGraph &graph, const graphio::NodeResult &result) {
+PartitionStats partitionStats(const graphio::LoadedGraph &graph,
+                              const graphio::NodeResult &result) {
   unsigned int n = graph.nodeCount();
   // Dense community numbers, in order of first appearance.
   std::vector<unsigned int> community(n);

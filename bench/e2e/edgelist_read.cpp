@@ -68,8 +68,8 @@ int main(int argc, char **argv) {
   double seconds = 0, after = 0, peak = 0;
   unsigned long long nodes = 0, edges = 0;
   if (ours) {
-    vmr::graphio::LoadedGraph g = vmr::graphio::readGraphFile(
-        argv[2], "edgelist", {}, nullptr, nullptr);
+    vmr::graphio::LoadedGraph g =
+        vmr::graphio::readGraphFile(argv[2], "edgelist", {}, nullptr, nullptr);
     seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     peak = peakMB();
     malloc_trim(0);

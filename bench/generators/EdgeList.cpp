@@ -7,12 +7,12 @@ namespace graphgen {
 
 namespace {
 
-template <typename T> void shuffle(std::vector<T>& v, SplitMix& random) {
+template <typename T> void shuffle(std::vector<T> &v, SplitMix &random) {
   for (std::size_t k = v.size(); k > 1; --k)
     std::swap(v[k - 1], v[random.below(k)]);
 }
 
-char* writeId(char* p, std::uint32_t id) {
+char *writeId(char *p, std::uint32_t id) {
   char digits[10];
   int n = 0;
   do {
@@ -31,18 +31,18 @@ void EdgeList::makeSimple() {
   keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
 }
 
-void EdgeList::keepRandom(std::size_t count, SplitMix& random) {
+void EdgeList::keepRandom(std::size_t count, SplitMix &random) {
   if (keys.size() <= count)
     return;
   shuffle(keys, random);
   keys.resize(count);
 }
 
-void EdgeList::scramble(SplitMix& random) {
+void EdgeList::scramble(SplitMix &random) {
   std::vector<std::uint32_t> newId(nbNodes);
   std::iota(newId.begin(), newId.end(), 0u);
   shuffle(newId, random);
-  for (std::uint64_t& key : keys) {
+  for (std::uint64_t &key : keys) {
     std::uint64_t u = newId[key >> 32];
     std::uint64_t v = newId[key & 0xffffffffu];
     // One bit decides the orientation: the text reader sees both orders.
@@ -53,11 +53,11 @@ void EdgeList::scramble(SplitMix& random) {
   shuffle(keys, random);
 }
 
-bool EdgeList::write(std::FILE* out) const {
+bool EdgeList::write(std::FILE *out) const {
   static const std::size_t bufferSize = 1 << 20;
   std::vector<char> buffer(bufferSize);
-  char* p = buffer.data();
-  char* const flushAt = buffer.data() + bufferSize - 32;
+  char *p = buffer.data();
+  char *const flushAt = buffer.data() + bufferSize - 32;
   for (std::uint64_t key : keys) {
     p = writeId(p, static_cast<std::uint32_t>(key >> 32));
     *p++ = ' ';

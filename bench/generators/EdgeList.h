@@ -40,17 +40,17 @@ public:
   // Removes duplicate pairs (sorts the keys).
   void makeSimple();
   // Keeps a uniformly chosen subset of count edges when there are more.
-  void keepRandom(std::size_t count, SplitMix& random);
+  void keepRandom(std::size_t count, SplitMix &random);
   // Permutes the node ids, shuffles the edges and their orientation; the
   // last step before write() (pairs are no longer smaller id first).
-  void scramble(SplitMix& random);
+  void scramble(SplitMix &random);
   // Calls f(u, v) for every edge, in the list's order.
   template <typename F> void forEach(F f) const {
     for (std::uint64_t key : keys)
       f(static_cast<std::uint32_t>(key >> 32), static_cast<std::uint32_t>(key & 0xffffffffu));
   }
   // Writes every edge as a "u v" line; false when the stream fails.
-  bool write(std::FILE* out) const;
+  bool write(std::FILE *out) const;
 
 private:
   std::uint32_t nbNodes;

@@ -9,7 +9,7 @@ namespace graphgen {
 
 namespace {
 
-template <typename T> void shuffle(std::vector<T>& v, SplitMix& random) {
+template <typename T> void shuffle(std::vector<T> &v, SplitMix &random) {
   for (std::size_t k = v.size(); k > 1; --k)
     std::swap(v[k - 1], v[random.below(k)]);
 }
@@ -32,10 +32,10 @@ public:
     }
     return sum / cumulative.back();
   }
-  std::uint32_t draw(SplitMix& random) const {
+  std::uint32_t draw(SplitMix &random) const {
     const double u = random.unit() * cumulative.back();
-    const std::size_t i = std::upper_bound(cumulative.begin(), cumulative.end(), u) -
-                          cumulative.begin();
+    const std::size_t i =
+        std::upper_bound(cumulative.begin(), cumulative.end(), u) - cumulative.begin();
     return lo + static_cast<std::uint32_t>(std::min(i, cumulative.size() - 1));
   }
 
@@ -46,7 +46,7 @@ private:
 
 // Pairs the stubs at random; pairs that keep(u, v) refuses are dropped.
 template <typename KEEP>
-void pairStubs(std::vector<std::uint32_t>& stubs, EdgeList& edges, SplitMix& random, KEEP keep) {
+void pairStubs(std::vector<std::uint32_t> &stubs, EdgeList &edges, SplitMix &random, KEEP keep) {
   shuffle(stubs, random);
   for (std::size_t i = 0; i + 1 < stubs.size(); i += 2)
     if (keep(stubs[i], stubs[i + 1]))
@@ -55,7 +55,7 @@ void pairStubs(std::vector<std::uint32_t>& stubs, EdgeList& edges, SplitMix& ran
 
 } // namespace
 
-EdgeList planted(const PlantedParameters& p, SplitMix& random) {
+EdgeList planted(const PlantedParameters &p, SplitMix &random) {
   const double pairs = double(p.nodes) * (double(p.nodes) - 1) / 2;
   if (p.nodes < 2 || double(p.edges) > 0.5 * pairs)
     throw std::invalid_argument("planted: at most half of all node pairs can be edges");
@@ -91,7 +91,7 @@ EdgeList planted(const PlantedParameters& p, SplitMix& random) {
   return edges;
 }
 
-EdgeList preferential(std::uint32_t nodes, std::uint32_t attach, SplitMix& random) {
+EdgeList preferential(std::uint32_t nodes, std::uint32_t attach, SplitMix &random) {
   if (attach < 1 || nodes <= attach)
     throw std::invalid_argument("preferential: needs 1 <= attach < nodes");
   EdgeList edges(nodes);
@@ -121,7 +121,7 @@ EdgeList preferential(std::uint32_t nodes, std::uint32_t attach, SplitMix& rando
   return edges;
 }
 
-EdgeList lfrLike(const LfrParameters& p, SplitMix& random) {
+EdgeList lfrLike(const LfrParameters &p, SplitMix &random) {
   if (p.mixing < 0 || p.mixing > 1)
     throw std::invalid_argument("lfr: mixing must lie in [0, 1]");
   if (p.minCommunity < 2 || p.minCommunity > p.maxCommunity || p.maxCommunity > p.nodes)
@@ -197,7 +197,7 @@ EdgeList lfrLike(const LfrParameters& p, SplitMix& random) {
 
   EdgeList edges(p.nodes);
   std::vector<std::uint32_t> stubs;
-  for (const std::vector<std::uint32_t>& group : members) {
+  for (const std::vector<std::uint32_t> &group : members) {
     stubs.clear();
     for (std::uint32_t i : group)
       stubs.insert(stubs.end(), inside[i], i);

@@ -38,9 +38,9 @@ struct PlantedParameters {
   std::uint32_t communitySize = 100;
   double mixing = 0.2;
 };
-EdgeList planted(const PlantedParameters& p, SplitMix& random);
+EdgeList planted(const PlantedParameters &p, SplitMix &random);
 
-EdgeList preferential(std::uint32_t nodes, std::uint32_t attach, SplitMix& random);
+EdgeList preferential(std::uint32_t nodes, std::uint32_t attach, SplitMix &random);
 
 struct LfrParameters {
   std::uint32_t nodes = 0;
@@ -52,7 +52,7 @@ struct LfrParameters {
   double communityExponent = 1;
   double mixing = 0.3;
 };
-EdgeList lfrLike(const LfrParameters& p, SplitMix& random);
+EdgeList lfrLike(const LfrParameters &p, SplitMix &random);
 
 EdgeList star(std::uint32_t leaves);
 EdgeList path(std::uint32_t nodes);

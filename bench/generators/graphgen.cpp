@@ -33,7 +33,7 @@ namespace {
 
 class Arguments {
 public:
-  Arguments(int argc, char** argv) {
+  Arguments(int argc, char **argv) {
     for (int i = 2; i < argc; ++i) {
       const std::string arg = argv[i];
       const std::size_t eq = arg.find('=');
@@ -48,42 +48,42 @@ public:
   void allow(std::set<std::string> keys) const {
     keys.insert("seed");
     keys.insert("out");
-    for (const auto& entry : values)
+    for (const auto &entry : values)
       if (!keys.count(entry.first))
         throw std::invalid_argument("unknown key '" + entry.first + "'");
   }
 
-  std::string text(const std::string& key, const std::string& fallback) const {
+  std::string text(const std::string &key, const std::string &fallback) const {
     auto it = values.find(key);
     return it == values.end() ? fallback : it->second;
   }
-  std::uint64_t integer(const std::string& key, std::uint64_t max) const {
+  std::uint64_t integer(const std::string &key, std::uint64_t max) const {
     auto it = values.find(key);
     if (it == values.end())
       throw std::invalid_argument("missing key '" + key + "'");
-    char* end = nullptr;
+    char *end = nullptr;
     errno = 0;
-    const std::string& s = it->second;
+    const std::string &s = it->second;
     const unsigned long long v = std::strtoull(s.c_str(), &end, 10);
     if (s.empty() || s[0] == '-' || *end != '\0' || errno != 0 || v > max)
       throw std::invalid_argument("'" + key + "' needs a whole number up to " +
                                   std::to_string(max));
     return v;
   }
-  std::uint64_t integer(const std::string& key, std::uint64_t fallback, std::uint64_t max) const {
+  std::uint64_t integer(const std::string &key, std::uint64_t fallback, std::uint64_t max) const {
     return values.count(key) ? integer(key, max) : fallback;
   }
-  std::uint32_t count(const std::string& key) const {
+  std::uint32_t count(const std::string &key) const {
     return static_cast<std::uint32_t>(integer(key, maxNodes));
   }
-  std::uint32_t count(const std::string& key, std::uint32_t fallback) const {
+  std::uint32_t count(const std::string &key, std::uint32_t fallback) const {
     return static_cast<std::uint32_t>(integer(key, fallback, maxNodes));
   }
-  double real(const std::string& key, double fallback) const {
+  double real(const std::string &key, double fallback) const {
     auto it = values.find(key);
     if (it == values.end())
       return fallback;
-    char* end = nullptr;
+    char *end = nullptr;
     errno = 0;
     const double v = std::strtod(it->second.c_str(), &end);
     if (it->second.empty() || *end != '\0' || errno != 0 || !std::isfinite(v))
@@ -99,7 +99,7 @@ private:
 };
 
 // The graph of kind; random kinds draw from random and are scrambled.
-graphgen::EdgeList build(const std::string& kind, const Arguments& a, graphgen::SplitMix& random) {
+graphgen::EdgeList build(const std::string &kind, const Arguments &a, graphgen::SplitMix &random) {
   if (kind == "planted" || kind == "random") {
     graphgen::PlantedParameters p;
     if (kind == "planted") {
@@ -118,13 +118,14 @@ graphgen::EdgeList build(const std::string& kind, const Arguments& a, graphgen::
   }
   if (kind == "preferential") {
     a.allow({"nodes", "attach"});
-    graphgen::EdgeList edges = graphgen::preferential(a.count("nodes"), a.count("attach", 5), random);
+    graphgen::EdgeList edges =
+        graphgen::preferential(a.count("nodes"), a.count("attach", 5), random);
     edges.scramble(random);
     return edges;
   }
   if (kind == "lfr") {
-    a.allow({"nodes", "degree", "maxdegree", "tau1", "mincommunity", "maxcommunity", "tau2",
-             "mixing"});
+    a.allow(
+        {"nodes", "degree", "maxdegree", "tau1", "mincommunity", "maxcommunity", "tau2", "mixing"});
     graphgen::LfrParameters p;
     p.nodes = a.count("nodes");
     p.avgDegree = a.real("degree", p.avgDegree);
@@ -151,7 +152,7 @@ graphgen::EdgeList build(const std::string& kind, const Arguments& a, graphgen::
 
 } // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char **argv) {
   if (argc < 2) {
     std::fprintf(stderr, "usage: graphgen planted|random|preferential|lfr|star|path "
                          "[key=value ...] [out=FILE]\n");
@@ -163,7 +164,7 @@ int main(int argc, char** argv) {
     const graphgen::EdgeList edges = build(argv[1], arguments, random);
 
     const std::string outName = arguments.text("out", "-");
-    std::FILE* out = outName == "-" ? stdout : std::fopen(outName.c_str(), "wb");
+    std::FILE *out = outName == "-" ? stdout : std::fopen(outName.c_str(), "wb");
     if (out == nullptr) {
       std::fprintf(stderr, "graphgen: cannot open %s: %s\n", outName.c_str(), std::strerror(errno));
       return 1;
@@ -177,7 +178,7 @@ int main(int argc, char** argv) {
     }
     std::fprintf(stderr, "graphgen %s: %u nodes, %zu edges\n", argv[1], edges.numberOfNodes(),
                  edges.size());
-  } catch (const std::exception& e) {
+  } catch (const std::exception &e) {
     std::fprintf(stderr, "graphgen: %s\n", e.what());
     return 2;
   }

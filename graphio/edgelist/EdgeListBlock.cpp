@@ -1,9 +1,9 @@
 #include "graphio/edgelist/EdgeListBlock.h"
 
-#include "graphio/text/DecimalNumber.h"
-#include "graphio/edgelist/EdgeListFields.h"
 #include "graphio/Errors.h"
+#include "graphio/edgelist/EdgeListFields.h"
 #include "graphio/graph/LoadedGraph.h"
+#include "graphio/text/DecimalNumber.h"
 
 namespace vmr::graphio {
 
@@ -32,8 +32,7 @@ template <Delimiter D> void tokenizeAs(EdgeListBlock &block, bool weights) {
     ++line;
     const char *start = p;
     const char *stop = edgelist::splitLine<D>(p, end, f, block.arena);
-    const char *lineEnd =
-        f.fault == LineFault::None ? stop : edgelist::lineEnd(stop, end);
+    const char *lineEnd = f.fault == LineFault::None ? stop : edgelist::lineEnd(stop, end);
     if (static_cast<std::size_t>(lineEnd - start) > limits::maxLineBytes)
       return fail(block, line,
                   "line is longer than " + std::to_string(limits::maxLineBytes) + " bytes");
@@ -45,8 +44,7 @@ template <Delimiter D> void tokenizeAs(EdgeListBlock &block, bool weights) {
     for (std::string_view name : f.names)
       if (name.size() > limits::maxNameBytes)
         return fail(block, line,
-                    "node name is longer than " + std::to_string(limits::maxNameBytes) +
-                        " bytes");
+                    "node name is longer than " + std::to_string(limits::maxNameBytes) + " bytes");
     if (weights) {
       double w = 1; // as in the other formats, an edge without a weight weighs 1
       if (f.third.empty()) {

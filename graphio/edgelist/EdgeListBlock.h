@@ -16,8 +16,8 @@
 #ifndef VEMORA_GRAPHIO_EDGELISTBLOCK_H
 #define VEMORA_GRAPHIO_EDGELISTBLOCK_H
 
-#include "graphio/graph/NameTable.h"
 #include "graphio/ReadOptions.h"
+#include "graphio/graph/NameTable.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -33,10 +33,10 @@ struct EdgeListBlock {
   const char *end = nullptr; // after a line end, or the end of the input
 
   // Filled by tokenize().
-  std::size_t lines = 0; // lines started in the block
-  std::vector<NameRef> names;        // two per edge
+  std::size_t lines = 0;                // lines started in the block
+  std::vector<NameRef> names;           // two per edge
   std::vector<std::uint32_t> edgeLines; // one per edge, 1-based within the block
-  std::vector<double> weights;       // one per edge, when weights are read
+  std::vector<double> weights;          // one per edge, when weights are read
   std::deque<std::string> arena;
   std::size_t faultLine = 0; // 0: no fault
   std::string fault;

@@ -1,8 +1,8 @@
 #include "graphio/edgelist/EdgeListDialect.h"
 
-#include "graphio/text/DecimalNumber.h"
-#include "graphio/edgelist/EdgeListFields.h"
 #include "graphio/Errors.h"
+#include "graphio/edgelist/EdgeListFields.h"
+#include "graphio/text/DecimalNumber.h"
 
 #include <algorithm>
 #include <cctype>
@@ -118,10 +118,15 @@ std::string lowered(std::string_view text) {
 }
 
 bool knownColumnPair(std::string_view first, std::string_view second) {
-  static const std::pair<const char *, const char *> pairs[] = {
-      {"source", "target"},         {"src", "dst"},        {"from", "to"},
-      {"node1", "node2"},           {"fromnodeid", "tonodeid"}, {"id1", "id2"},
-      {"source", "destination"},    {"node", "community"}, {"node", "value"}};
+  static const std::pair<const char *, const char *> pairs[] = {{"source", "target"},
+                                                                {"src", "dst"},
+                                                                {"from", "to"},
+                                                                {"node1", "node2"},
+                                                                {"fromnodeid", "tonodeid"},
+                                                                {"id1", "id2"},
+                                                                {"source", "destination"},
+                                                                {"node", "community"},
+                                                                {"node", "value"}};
   const std::string a = lowered(first), b = lowered(second);
   return std::any_of(std::begin(pairs), std::end(pairs),
                      [&](const auto &p) { return a == p.first && b == p.second; });
@@ -198,8 +203,7 @@ bool guessHeader(const std::vector<SampleLine> &lines, Delimiter delimiter, Said
   auto numeric = [](const edgelist::LineFields &f) {
     return f.fault == edgelist::LineFault::None && isNumber(f.names[0]) && isNumber(f.names[1]);
   };
-  bool header = knownColumnPair(first.names[0], first.names[1]) ||
-                lowered(first.third) == "weight";
+  bool header = knownColumnPair(first.names[0], first.names[1]) || lowered(first.third) == "weight";
   bool numbersBelow = false;
   if (!header && !isNumber(first.names[0]) && !isNumber(first.names[1]) && lines.size() > 1) {
     numbersBelow = std::all_of(lines.begin() + 1, lines.end(),
@@ -240,9 +244,9 @@ EdgeListDialect chooseDialect(std::string_view sample, const ReadOptions &option
   dialect.delimiter =
       options.delimiter == Delimiter::Auto ? chooseDelimiter(lines, said) : options.delimiter;
   if (!lines.empty()) {
-    dialect.header = options.header == HeaderLine::Present ||
-                     (options.header == HeaderLine::Auto &&
-                      guessHeader(lines, dialect.delimiter, said));
+    dialect.header =
+        options.header == HeaderLine::Present ||
+        (options.header == HeaderLine::Auto && guessHeader(lines, dialect.delimiter, said));
     if (dialect.header) {
       dialect.headerLine = lines[0].line;
       dialect.headerEnd = lines[0].next;

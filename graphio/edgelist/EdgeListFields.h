@@ -189,8 +189,7 @@ inline const char *splitTab(const char *p, const char *end, LineFields &f,
 // One CSV field from p (at its start); the field's end (its comma or the
 // line end) is returned, or the place of a fault.
 inline const char *csvField(const char *p, const char *end, LineFields &f, unsigned column,
-                            bool checkNul, std::string_view &out,
-                            std::deque<std::string> &arena) {
+                            bool checkNul, std::string_view &out, std::deque<std::string> &arena) {
   constexpr unsigned char blank = SPACE | TAB;
   p = skipWhile(p, end, blank);
   if (p < end && *p == '"') {

@@ -30,8 +30,8 @@ inline bool isLineEnd(char c) {
 
 } // namespace
 
-EdgeListParser::EdgeListParser(std::string displayName, NoteSink notes,
-                               const ReadOptions &options, const EdgeListSettings &settings)
+EdgeListParser::EdgeListParser(std::string displayName, NoteSink notes, const ReadOptions &options,
+                               const EdgeListSettings &settings)
     : file(std::move(displayName)), notes(std::move(notes)), options(options) {
   threads = settings.threads > 0 ? settings.threads : omp_get_max_threads();
   blockBytes = settings.blockBytes > 0 ? settings.blockBytes
@@ -108,7 +108,8 @@ bool EdgeListParser::takeSample(bool final) {
   if (final && pending.size() <= dialectSampleBytes) {
     end = pending.size();
   } else {
-    if (!final && pending.size() < dialectSampleBytes && pending.size() - tailStart <= limits::maxLineBytes)
+    if (!final && pending.size() < dialectSampleBytes &&
+        pending.size() - tailStart <= limits::maxLineBytes)
       return false;
     for (std::size_t i = std::min(pending.size(), dialectSampleBytes); i > 0; --i)
       if (isLineEnd(pending[i - 1])) {
@@ -118,8 +119,8 @@ bool EdgeListParser::takeSample(bool final) {
     if (end == 0) {
       // No line ends in the first bytes: the first line, once complete.
       if (tailStart > 0)
-        end = static_cast<std::size_t>(
-            std::find_if(pending.begin(), pending.end(), isLineEnd) - pending.begin() + 1);
+        end = static_cast<std::size_t>(std::find_if(pending.begin(), pending.end(), isLineEnd) -
+                                       pending.begin() + 1);
       else if (final)
         end = pending.size();
       else if (pending.size() - tailStart <= limits::maxLineBytes)
@@ -302,8 +303,7 @@ void EdgeListParser::buildGraph() {
   result.addKeptEdges();
   if (result.weights)
     for (std::size_t k = 0; k < keptWeights.size(); ++k)
-      result.weights->setEdgeValue(vmr::edge(first + static_cast<unsigned int>(k)),
-                                   keptWeights[k]);
+      result.weights->setEdgeValue(vmr::edge(first + static_cast<unsigned int>(k)), keptWeights[k]);
   keptWeights = {};
 }
 

@@ -34,11 +34,11 @@
 #ifndef VEMORA_GRAPHIO_EDGELISTREADER_H
 #define VEMORA_GRAPHIO_EDGELISTREADER_H
 
+#include "graphio/Notes.h"
+#include "graphio/ReadOptions.h"
 #include "graphio/edgelist/EdgeListBlock.h"
 #include "graphio/edgelist/EdgeListDialect.h"
 #include "graphio/graph/LoadedGraph.h"
-#include "graphio/Notes.h"
-#include "graphio/ReadOptions.h"
 
 #include <cstddef>
 #include <cstdint>

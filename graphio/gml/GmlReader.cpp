@@ -1,7 +1,7 @@
 #include "graphio/gml/GmlReader.h"
 
-#include "graphio/graph/EdgeWeights.h"
 #include "graphio/Errors.h"
+#include "graphio/graph/EdgeWeights.h"
 #include "graphio/graph/NodeNaming.h"
 #include "graphio/text/TextCodec.h"
 
@@ -204,8 +204,7 @@ private:
   std::unordered_map<std::string, std::size_t> byName;
 };
 
-bool RawColumns::add(std::string_view key, unsigned int element, Kind kind,
-                     std::string_view text) {
+bool RawColumns::add(std::string_view key, unsigned int element, Kind kind, std::string_view text) {
   auto [at, inserted] = byName.emplace(std::string(key), columns.size());
   if (inserted) {
     columns.emplace_back();
@@ -244,13 +243,14 @@ class GmlParser {
 public:
   GmlParser(std::string_view content, const std::string &file, NoteSink notes,
             const ReadOptions &options)
-      : lexer(content, file), file(file), notes(std::move(notes)), weights(options, file, this->notes) {}
+      : lexer(content, file), file(file), notes(std::move(notes)),
+        weights(options, file, this->notes) {}
 
   LoadedGraph parse();
 
 private:
   struct Declared {
-    unsigned int id; // index in ids
+    unsigned int id;    // index in ids
     std::size_t nameAt; // preferred name bytes in preferredNames
     std::size_t nameSize;
     std::size_t line;

@@ -33,9 +33,9 @@
 #ifndef VEMORA_GRAPHIO_GMLREADER_H
 #define VEMORA_GRAPHIO_GMLREADER_H
 
-#include "graphio/graph/LoadedGraph.h"
 #include "graphio/Notes.h"
 #include "graphio/ReadOptions.h"
+#include "graphio/graph/LoadedGraph.h"
 
 #include <string>
 #include <string_view>

@@ -5,8 +5,8 @@
 #include "graphio/text/TextCodec.h"
 
 #include <algorithm>
-#include <optional>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>

@@ -28,9 +28,9 @@
 #define VEMORA_GRAPHIO_GMLWRITER_H
 
 #include "graphio/graph/LoadedGraph.h"
-#include "graphio/table/NodeResult.h"
-#include "graphio/output/Sink.h"
 #include "graphio/graph/WrittenColumns.h"
+#include "graphio/output/Sink.h"
+#include "graphio/table/NodeResult.h"
 
 namespace vmr::graphio {
 

@@ -93,10 +93,11 @@ bool parseReal(std::string_view text, double &value) {
   }
   // Only digits, one point and an exponent: from_chars alone would also take
   // "infinity" spelled inside other text and hexadecimal forms.
-  if (body.empty() || !(std::isdigit(static_cast<unsigned char>(body.front())) || body.front() == '.'))
+  if (body.empty() ||
+      !(std::isdigit(static_cast<unsigned char>(body.front())) || body.front() == '.'))
     return false;
-  auto [end, ec] = std::from_chars(body.data(), body.data() + body.size(), value,
-                                   std::chars_format::general);
+  auto [end, ec] =
+      std::from_chars(body.data(), body.data() + body.size(), value, std::chars_format::general);
   if (end != body.data() + body.size())
     return false;
   if (ec == std::errc::result_out_of_range)
@@ -174,7 +175,7 @@ AttributeValue AttributeColumn::valueAt(std::size_t k) const {
 std::size_t AttributeColumn::rankOf(std::size_t index) const {
   auto at = std::lower_bound(indices.begin(), indices.end(), index);
   return at != indices.end() && *at == index ? static_cast<std::size_t>(at - indices.begin())
-                                              : indices.size();
+                                             : indices.size();
 }
 
 void AttributeColumn::set(std::size_t index, const AttributeValue &value) {

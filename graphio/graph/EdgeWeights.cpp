@@ -1,7 +1,7 @@
 #include "graphio/graph/EdgeWeights.h"
 
-#include "graphio/graph/Attributes.h"
 #include "graphio/Errors.h"
+#include "graphio/graph/Attributes.h"
 
 #include <cmath>
 
@@ -19,8 +19,9 @@ bool parseWeight(std::string_view text, double &weight) {
 double EdgeWeights::checked(std::string_view text, std::size_t line) {
   double weight = 1.0;
   if (!parseWeight(text, weight))
-    throw InputError(file, line, "edge weight '" + printable(text.substr(0, 64)) +
-                                     "' is not a finite number >= 0");
+    throw InputError(file, line,
+                     "edge weight '" + printable(text.substr(0, 64)) +
+                         "' is not a finite number >= 0");
   return weight;
 }
 

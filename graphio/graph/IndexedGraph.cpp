@@ -27,8 +27,7 @@ LoadedGraph buildIndexedGraph(const IndexedEdges &in) {
     checkIndex(in.targets[k], in.nodeCount, k);
     if (in.weights != nullptr && !(std::isfinite(in.weights[k]) && in.weights[k] >= 0))
       throw std::invalid_argument("edge " + std::to_string(k) + " has the weight " +
-                                  std::to_string(in.weights[k]) +
-                                  ", not a finite number >= 0");
+                                  std::to_string(in.weights[k]) + ", not a finite number >= 0");
   }
 
   LoadedGraph loaded;

@@ -243,8 +243,7 @@ void NameTable::insertBatch(const std::vector<Run> &runs, std::vector<unsigned i
     for (long part = 0; part < partCount; ++part) {
       std::size_t *at = &counts[static_cast<std::size_t>(part) * shardCount];
       for (std::size_t p = partBegin(static_cast<std::size_t>(part));
-           p < partBegin(static_cast<std::size_t>(part) + 1); ++p)
-      {
+           p < partBegin(static_cast<std::size_t>(part) + 1); ++p) {
         const std::size_t to = at[shardOf(refs[p]->hash)]++;
         order[to] = static_cast<std::uint32_t>(p);
         where[p] = static_cast<std::uint32_t>(to);

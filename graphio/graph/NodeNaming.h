@@ -7,8 +7,8 @@
 #ifndef VEMORA_GRAPHIO_NODENAMING_H
 #define VEMORA_GRAPHIO_NODENAMING_H
 
-#include "graphio/graph/NameTable.h"
 #include "graphio/Notes.h"
+#include "graphio/graph/NameTable.h"
 
 #include <cstddef>
 #include <functional>

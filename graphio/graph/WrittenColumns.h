@@ -8,10 +8,10 @@
 #ifndef VEMORA_GRAPHIO_WRITTENCOLUMNS_H
 #define VEMORA_GRAPHIO_WRITTENCOLUMNS_H
 
+#include "graphio/Notes.h"
 #include "graphio/graph/Attributes.h"
 #include "graphio/graph/LoadedGraph.h"
 #include "graphio/table/NodeResult.h"
-#include "graphio/Notes.h"
 
 #include <functional>
 #include <string>

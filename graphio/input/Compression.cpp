@@ -17,7 +17,8 @@ Compression compressionOf(std::string_view head) {
   // "BZh" and the block size, '1' to '9'.
   if (startsWith(head, "BZh"sv) && head.size() > 3 && head[3] >= '1' && head[3] <= '9')
     return Compression::Bzip2;
-  if (startsWith(head, "\xFD" "7zXZ\0"sv))
+  if (startsWith(head, "\xFD"
+                       "7zXZ\0"sv))
     return Compression::Xz;
   if (startsWith(head, "\x28\xB5\x2F\xFD"sv))
     return Compression::Zstd;

@@ -7,13 +7,14 @@
 namespace vmr::graphio {
 
 void Decoder::corrupt(const std::string &reason) const {
-  throw InputError(file, 0, std::string("corrupt ") + compressionName(compression) + " data: " +
-                                reason);
+  throw InputError(file, 0,
+                   std::string("corrupt ") + compressionName(compression) + " data: " + reason);
 }
 
 void Decoder::truncated() const {
-  throw InputError(file, 0, std::string("truncated ") + compressionName(compression) +
-                                " data: the input ends inside the compressed stream");
+  throw InputError(file, 0,
+                   std::string("truncated ") + compressionName(compression) +
+                       " data: the input ends inside the compressed stream");
 }
 
 std::unique_ptr<Decoder> makeDecoder(Compression compression, const std::string &file) {

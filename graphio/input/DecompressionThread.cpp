@@ -23,8 +23,8 @@ DecompressionThread::DecompressionThread(int fd, std::string taken,
     : fd(fd), taken(std::move(taken)), decoder(std::move(decoder)), file(std::move(file)),
       queue(queuedBlocks) {
   if (::pipe2(wake, O_CLOEXEC) != 0)
-    throw InputError(this->file, 0, std::string("cannot start decompressing: ") +
-                                        std::strerror(errno));
+    throw InputError(this->file, 0,
+                     std::string("cannot start decompressing: ") + std::strerror(errno));
   thread = std::thread([this] { run(); });
 }
 

@@ -1,7 +1,7 @@
 #include "graphio/input/InputSource.h"
 
-#include "graphio/input/DecompressionThread.h"
 #include "graphio/Errors.h"
+#include "graphio/input/DecompressionThread.h"
 #include "graphio/input/ReadProgress.h"
 
 #include <algorithm>

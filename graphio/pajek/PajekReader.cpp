@@ -1,7 +1,7 @@
 #include "graphio/pajek/PajekReader.h"
 
-#include "graphio/graph/EdgeWeights.h"
 #include "graphio/Errors.h"
+#include "graphio/graph/EdgeWeights.h"
 #include "graphio/graph/NodeNaming.h"
 
 #include <algorithm>
@@ -82,8 +82,8 @@ class PajekParser {
 public:
   PajekParser(std::string_view content, const std::string &file, NoteSink notes,
               const ReadOptions &options)
-      : content(content), file(file), notes(std::move(notes)),
-        weights(options, file, this->notes) {}
+      : content(content), file(file), notes(std::move(notes)), weights(options, file, this->notes) {
+  }
 
   LoadedGraph parse();
 

@@ -13,8 +13,8 @@
 #define VEMORA_GRAPHIO_TABLEWRITER_H
 
 #include "graphio/graph/LoadedGraph.h"
-#include "graphio/table/NodeResult.h"
 #include "graphio/output/Sink.h"
+#include "graphio/table/NodeResult.h"
 
 namespace vmr::graphio {
 

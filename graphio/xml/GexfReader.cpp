@@ -1,7 +1,7 @@
 #include "graphio/xml/GexfReader.h"
 
-#include "graphio/graph/EdgeWeights.h"
 #include "graphio/Errors.h"
+#include "graphio/graph/EdgeWeights.h"
 #include "graphio/graph/NodeNaming.h"
 #include "graphio/xml/XmlDocument.h"
 
@@ -31,7 +31,8 @@ std::optional<AttributeType> gexfType(std::string_view name) {
 }
 
 // The children of parent named name (without prefix), elements only.
-template <typename Visit> void eachChild(const pugi::xml_node &parent, const char *name, Visit visit) {
+template <typename Visit>
+void eachChild(const pugi::xml_node &parent, const char *name, Visit visit) {
   for (pugi::xml_node c = parent.first_child(); c; c = c.next_sibling())
     if (c.type() == pugi::node_element && localName(c) == name)
       visit(c);
@@ -105,8 +106,8 @@ void GexfParser::readDeclarations(const pugi::xml_node &graph, LoadedGraph &resu
       std::optional<AttributeType> type = gexfType(typeText);
       if (!type) {
         if (!notedType)
-          note(a, "attribute '" + printable(title) + "' of the GEXF type '" +
-                      printable(typeText) + "' is kept as a string");
+          note(a, "attribute '" + printable(title) + "' of the GEXF type '" + printable(typeText) +
+                      "' is kept as a string");
         notedType = true;
         type = AttributeType::String;
       }
@@ -150,8 +151,8 @@ void GexfParser::readValues(const pugi::xml_node &element, bool isNode, std::siz
       auto found = ids.find(key.value());
       if (found == ids.end()) {
         if (!notedUndeclared)
-          note(v, "values of the undeclared attribute '" + printable(key.value()) +
-                      "' are not kept");
+          note(v,
+               "values of the undeclared attribute '" + printable(key.value()) + "' are not kept");
         notedUndeclared = true;
         return;
       }
@@ -256,8 +257,7 @@ LoadedGraph GexfParser::parse() {
       if (edges >= limits::maxEdges)
         fail(e, "more than " + std::to_string(limits::maxEdges) + " edges");
       pugi::xml_attribute type = e.attribute("type");
-      if (type && !notedType &&
-          (std::strcmp(type.value(), "directed") == 0) != result.directed) {
+      if (type && !notedType && (std::strcmp(type.value(), "directed") == 0) != result.directed) {
         note(e, "edges whose type differs from the graph's defaultedgetype are read as " +
                     std::string(result.directed ? "directed" : "undirected"));
         notedType = true;
@@ -270,12 +270,14 @@ LoadedGraph GexfParser::parse() {
         if (!a)
           continue;
         std::size_t column =
-            own == 0 ? ownEdgeColumn(weightColumn, weightDeclared, title, AttributeType::Double, table)
-                     : ownEdgeColumn(labelColumn, labelDeclared, title, AttributeType::String, table);
+            own == 0
+                ? ownEdgeColumn(weightColumn, weightDeclared, title, AttributeType::Double, table)
+                : ownEdgeColumn(labelColumn, labelDeclared, title, AttributeType::String, table);
         if (column == NameTable::npos) {
           if (!notedOwnClash)
-            note(e, std::string("the edges' own ") + title + " is not kept: a declared edge "
-                                                              "attribute has that title");
+            note(e, std::string("the edges' own ") + title +
+                        " is not kept: a declared edge "
+                        "attribute has that title");
           notedOwnClash = true;
         } else if (!table.at(column).parse(edges, a.value())) {
           fail(e, "edge weight '" + printable(std::string_view(a.value()).substr(0, 64)) +

@@ -35,9 +35,9 @@
 #ifndef VEMORA_GRAPHIO_GEXFREADER_H
 #define VEMORA_GRAPHIO_GEXFREADER_H
 
-#include "graphio/graph/LoadedGraph.h"
 #include "graphio/Notes.h"
 #include "graphio/ReadOptions.h"
+#include "graphio/graph/LoadedGraph.h"
 
 #include <string>
 #include <string_view>

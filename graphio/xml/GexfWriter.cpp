@@ -1,9 +1,9 @@
 #include "graphio/xml/GexfWriter.h"
 
 #include "graphio/Errors.h"
-#include "graphio/xml/GraphmlWriter.h"
 #include "graphio/text/NumberText.h"
 #include "graphio/text/TextCodec.h"
+#include "graphio/xml/GraphmlWriter.h"
 
 #include <climits>
 
@@ -123,7 +123,9 @@ void writeGexf(Sink &out, const LoadedGraph &graph, const NodeResult &result) {
   text += graph.directed ? "  <graph defaultedgetype=\"directed\" mode=\"static\">\n"
                          : "  <graph defaultedgetype=\"undirected\" mode=\"static\">\n";
   writeDeclarations(text, "node", columns.nodes, 1, result.column.c_str(),
-                    !result.integral ? "double" : fitsInteger ? "integer" : "long");
+                    !result.integral ? "double"
+                    : fitsInteger    ? "integer"
+                                     : "long");
   if (!edgeValues.empty())
     writeDeclarations(text, "edge", edgeValues, 0, nullptr, nullptr);
 

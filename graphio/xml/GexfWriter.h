@@ -18,10 +18,9 @@
 // The input's attributes follow as attributes 1, 2, ... with their GEXF
 // types (integer, long, float, double, boolean, string) and defaults; the
 // edge columns "weight" (when numeric) and "label" (when a string), when they
-// have values and no default, are the edges' own weight and label. Left out, with the reason (gexfColumns): a
-// node column named "id" or "label" whose values are not the node names, as
-// GEXF's own id and label hold them; and a node column named like the
-// result (WrittenColumns.h).
+// have values and no default, are the edges' own weight and label. Left out, with the reason
+// (gexfColumns): a node column named "id" or "label" whose values are not the node names, as GEXF's
+// own id and label hold them; and a node column named like the result (WrittenColumns.h).
 //
 // Names, attribute names and string values XML cannot carry make writeGexf
 // throw FormatError before anything is written, as for GraphML.
@@ -29,9 +28,9 @@
 #define VEMORA_GRAPHIO_GEXFWRITER_H
 
 #include "graphio/graph/LoadedGraph.h"
-#include "graphio/table/NodeResult.h"
-#include "graphio/output/Sink.h"
 #include "graphio/graph/WrittenColumns.h"
+#include "graphio/output/Sink.h"
+#include "graphio/table/NodeResult.h"
 
 namespace vmr::graphio {
 

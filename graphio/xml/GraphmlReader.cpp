@@ -1,7 +1,7 @@
 #include "graphio/xml/GraphmlReader.h"
 
-#include "graphio/graph/EdgeWeights.h"
 #include "graphio/Errors.h"
+#include "graphio/graph/EdgeWeights.h"
 #include "graphio/graph/NodeNaming.h"
 #include "graphio/xml/XmlDocument.h"
 

@@ -28,9 +28,9 @@
 #ifndef VEMORA_GRAPHIO_GRAPHMLREADER_H
 #define VEMORA_GRAPHIO_GRAPHMLREADER_H
 
-#include "graphio/graph/LoadedGraph.h"
 #include "graphio/Notes.h"
 #include "graphio/ReadOptions.h"
+#include "graphio/graph/LoadedGraph.h"
 
 #include <string>
 #include <string_view>

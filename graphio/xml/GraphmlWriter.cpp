@@ -19,8 +19,8 @@ void checkXmlColumns(const std::vector<const AttributeColumn *> &columns, bool n
                      const char *format) {
   std::string scratch;
   for (const AttributeColumn *c : columns) {
-    const std::string what = std::string(node ? "node" : "edge") + " attribute '" +
-                             printable(c->name()) + "'";
+    const std::string what =
+        std::string(node ? "node" : "edge") + " attribute '" + printable(c->name()) + "'";
     if (!appendXmlText(scratch, c->name()))
       throw FormatError("the name of the " + what + " cannot be written to " + format +
                         ": it is not UTF-8 or holds a control character");

@@ -23,9 +23,9 @@
 #define VEMORA_GRAPHIO_GRAPHMLWRITER_H
 
 #include "graphio/graph/LoadedGraph.h"
-#include "graphio/table/NodeResult.h"
-#include "graphio/output/Sink.h"
 #include "graphio/graph/WrittenColumns.h"
+#include "graphio/output/Sink.h"
+#include "graphio/table/NodeResult.h"
 
 #include <string>
 #include <vector>

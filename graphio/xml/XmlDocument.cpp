@@ -37,7 +37,7 @@ std::size_t XmlDocument::lineAt(std::ptrdiff_t offset) const {
   }
   std::size_t end = std::min(static_cast<std::size_t>(offset), content.size());
   return 1 + static_cast<std::size_t>(std::lower_bound(lineEnds.begin(), lineEnds.end(), end) -
-                                       lineEnds.begin());
+                                      lineEnds.begin());
 }
 
 void XmlDocument::fail(const pugi::xml_node &n, const std::string &reason) const {

@@ -24,8 +24,7 @@ namespace {
 // UINT_MAX for an id outside the graph.
 class Positions {
 public:
-  Positions(const vmr::Graph& graph, int threads, ParallelFailure& failure)
-      : nodes(graph.nodes()) {
+  Positions(const vmr::Graph &graph, int threads, ParallelFailure &failure) : nodes(graph.nodes()) {
     const std::uint32_t n = static_cast<std::uint32_t>(nodes.size());
     bool identity = true;
     std::uint32_t lowest = UINT_MAX, highest = 0;
@@ -64,7 +63,7 @@ public:
   }
 
 private:
-  const std::vector<vmr::node>& nodes;
+  const std::vector<vmr::node> &nodes;
   std::uint32_t base = 0;
   std::vector<std::uint32_t> table;
   std::vector<std::pair<std::uint32_t, std::uint32_t>> sorted;
@@ -74,10 +73,10 @@ template <class T> using Owned = std::unique_ptr<vmr::Iterator<T>>;
 
 } // namespace
 
-AdjacencySnapshot::AdjacencySnapshot(const vmr::Graph& graph, const vmr::DoubleProperty* weight,
+AdjacencySnapshot::AdjacencySnapshot(const vmr::Graph &graph, const vmr::DoubleProperty *weight,
                                      int threads)
     : hasWeights(weight != nullptr) {
-  const std::vector<vmr::node>& nodes = graph.nodes();
+  const std::vector<vmr::node> &nodes = graph.nodes();
   const std::uint32_t n = static_cast<std::uint32_t>(nodes.size());
   ParallelFailure failure;
   const Positions position(graph, threads, failure);
@@ -85,19 +84,22 @@ AdjacencySnapshot::AdjacencySnapshot(const vmr::Graph& graph, const vmr::DoubleP
   // Walk 1: entries per node, kept in offsets[i + 1].
   offsets.assign(std::size_t(n) + 1, 0);
 #pragma omp parallel num_threads(threads)
-  forEach(n, failure, [&](std::uint32_t i) {
-    std::uint64_t count = 0;
-    if (weight == nullptr) {
-      Owned<vmr::node> it(graph.getInOutNodes(nodes[i]));
-      while (it->hasNext())
-        count += position(it->next()) != UINT_MAX;
-    } else {
-      Owned<vmr::edge> it(graph.getInOutEdges(nodes[i]));
-      while (it->hasNext())
-        count += position(graph.opposite(it->next(), nodes[i])) != UINT_MAX;
-    }
-    offsets[i + 1] = count;
-  }, 256);
+  forEach(
+      n, failure,
+      [&](std::uint32_t i) {
+        std::uint64_t count = 0;
+        if (weight == nullptr) {
+          Owned<vmr::node> it(graph.getInOutNodes(nodes[i]));
+          while (it->hasNext())
+            count += position(it->next()) != UINT_MAX;
+        } else {
+          Owned<vmr::edge> it(graph.getInOutEdges(nodes[i]));
+          while (it->hasNext())
+            count += position(graph.opposite(it->next(), nodes[i])) != UINT_MAX;
+        }
+        offsets[i + 1] = count;
+      },
+      256);
   failure.rethrow();
   for (std::uint32_t i = 0; i < n; ++i)
     offsets[i + 1] += offsets[i];
@@ -107,37 +109,40 @@ AdjacencySnapshot::AdjacencySnapshot(const vmr::Graph& graph, const vmr::DoubleP
   if (weight != nullptr)
     weights.resize(offsets[n]);
 #pragma omp parallel num_threads(threads)
-  forEach(n, failure, [&](std::uint32_t i) {
-    std::uint64_t at = offsets[i];
-    const std::uint64_t stop = offsets[i + 1];
-    if (weight == nullptr) {
-      Owned<vmr::node> it(graph.getInOutNodes(nodes[i]));
-      while (at < stop && it->hasNext()) {
-        const std::uint32_t u = position(it->next());
-        if (u != UINT_MAX)
-          neighbours[at++] = u;
-      }
-    } else {
-      Owned<vmr::edge> it(graph.getInOutEdges(nodes[i]));
-      while (at < stop && it->hasNext()) {
-        const vmr::edge e = it->next();
-        const std::uint32_t u = position(graph.opposite(e, nodes[i]));
-        if (u != UINT_MAX) {
-          weights[at] = weight->getEdgeValue(e);
-          neighbours[at++] = u;
+  forEach(
+      n, failure,
+      [&](std::uint32_t i) {
+        std::uint64_t at = offsets[i];
+        const std::uint64_t stop = offsets[i + 1];
+        if (weight == nullptr) {
+          Owned<vmr::node> it(graph.getInOutNodes(nodes[i]));
+          while (at < stop && it->hasNext()) {
+            const std::uint32_t u = position(it->next());
+            if (u != UINT_MAX)
+              neighbours[at++] = u;
+          }
+        } else {
+          Owned<vmr::edge> it(graph.getInOutEdges(nodes[i]));
+          while (at < stop && it->hasNext()) {
+            const vmr::edge e = it->next();
+            const std::uint32_t u = position(graph.opposite(e, nodes[i]));
+            if (u != UINT_MAX) {
+              weights[at] = weight->getEdgeValue(e);
+              neighbours[at++] = u;
+            }
+          }
         }
-      }
-    }
-    if (at != stop)
-      throw std::runtime_error("Parallel Label Propagation: the graph yielded fewer neighbours "
-                               "of a node on a second walk than on the first");
-  }, 256);
+        if (at != stop)
+          throw std::runtime_error("Parallel Label Propagation: the graph yielded fewer neighbours "
+                                   "of a node on a second walk than on the first");
+      },
+      256);
   failure.rethrow();
 }
 
 std::uint64_t AdjacencySnapshot::bytes() const {
-  return offsets.capacity() * sizeof(std::uint64_t) + neighbours.capacity() * sizeof(std::uint32_t) +
-         weights.capacity() * sizeof(double);
+  return offsets.capacity() * sizeof(std::uint64_t) +
+         neighbours.capacity() * sizeof(std::uint32_t) + weights.capacity() * sizeof(double);
 }
 
 } // namespace plp

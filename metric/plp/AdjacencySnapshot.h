@@ -43,7 +43,7 @@ namespace plp {
 class AdjacencySnapshot {
 public:
   // weight: null for an unweighted snapshot.
-  AdjacencySnapshot(const vmr::Graph& graph, const vmr::DoubleProperty* weight, int threads);
+  AdjacencySnapshot(const vmr::Graph &graph, const vmr::DoubleProperty *weight, int threads);
 
   std::uint32_t size() const { return static_cast<std::uint32_t>(offsets.size() - 1); }
   std::uint64_t entries() const { return offsets.back(); }

@@ -32,7 +32,8 @@ enum class Stream : std::uint64_t {
 
 inline std::uint64_t draw(std::uint64_t seed, Stream stream, std::uint32_t pass,
                           std::uint32_t item) {
-  const std::uint64_t key = mix64(seed ^ (static_cast<std::uint64_t>(stream) * 0x9e3779b97f4a7c15ULL));
+  const std::uint64_t key =
+      mix64(seed ^ (static_cast<std::uint64_t>(stream) * 0x9e3779b97f4a7c15ULL));
   return mix64(key + ((static_cast<std::uint64_t>(pass) << 32) | item));
 }
 

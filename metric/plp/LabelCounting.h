@@ -91,8 +91,8 @@ private:
 const std::size_t smallNeighbourhood = 8;
 
 template <class Counts>
-unsigned int chooseLabel(unsigned int own, const std::vector<unsigned int>& labels,
-                         Counts& counts) {
+unsigned int chooseLabel(unsigned int own, const std::vector<unsigned int> &labels,
+                         Counts &counts) {
   if (labels.size() <= smallNeighbourhood) {
     unsigned int best = own;
     unsigned int bestCount = 0;

@@ -54,8 +54,8 @@ private:
 
 } // namespace
 
-std::vector<std::uint32_t> numberLabelGroups(const AdjacencySnapshot& graph,
-                                             const std::vector<std::uint32_t>& labels,
+std::vector<std::uint32_t> numberLabelGroups(const AdjacencySnapshot &graph,
+                                             const std::vector<std::uint32_t> &labels,
                                              int threads) {
   const std::uint32_t n = graph.size();
   DisjointSets sets(n);
@@ -64,13 +64,16 @@ std::vector<std::uint32_t> numberLabelGroups(const AdjacencySnapshot& graph,
 #pragma omp parallel num_threads(threads)
   {
     forEach(n, failure, [&](std::uint32_t v) { sets.reset(v); });
-    forEach(n, failure, [&](std::uint32_t v) {
-      for (std::uint64_t k = graph.begin(v), end = graph.end(v); k < end; ++k) {
-        const std::uint32_t u = graph.neighbour(k);
-        if (u < v && labels[u] == labels[v])
-          sets.unite(u, v);
-      }
-    }, 256);
+    forEach(
+        n, failure,
+        [&](std::uint32_t v) {
+          for (std::uint64_t k = graph.begin(v), end = graph.end(v); k < end; ++k) {
+            const std::uint32_t u = graph.neighbour(k);
+            if (u < v && labels[u] == labels[v])
+              sets.unite(u, v);
+          }
+        },
+        256);
 #pragma omp single
     {
       // Roots in position order get 0, 1, ...: the order of first nodes.

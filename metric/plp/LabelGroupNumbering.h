@@ -22,9 +22,8 @@
 namespace plp {
 
 // The community number of every node position.
-std::vector<std::uint32_t> numberLabelGroups(const AdjacencySnapshot& graph,
-                                             const std::vector<std::uint32_t>& labels,
-                                             int threads);
+std::vector<std::uint32_t> numberLabelGroups(const AdjacencySnapshot &graph,
+                                             const std::vector<std::uint32_t> &labels, int threads);
 
 } // namespace plp
 

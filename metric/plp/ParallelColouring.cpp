@@ -12,7 +12,7 @@
 
 namespace plp {
 
-std::vector<std::uint32_t> greedyColouring(const AdjacencySnapshot& graph, std::uint64_t seed,
+std::vector<std::uint32_t> greedyColouring(const AdjacencySnapshot &graph, std::uint64_t seed,
                                            int threads) {
   const std::uint32_t n = graph.size();
   const std::uint32_t none = UINT_MAX;
@@ -23,9 +23,8 @@ std::vector<std::uint32_t> greedyColouring(const AdjacencySnapshot& graph, std::
   // Round r reads the nodes of lists[r % 3] and appends the next round's to
   // lists[(r + 1) % 3]; the third list, read in round r - 1, is emptied
   // meanwhile for round r + 1. So one barrier per round suffices.
-  std::vector<std::uint32_t> lists[3] = {std::vector<std::uint32_t>(n),
-                                          std::vector<std::uint32_t>(n),
-                                          std::vector<std::uint32_t>(n)};
+  std::vector<std::uint32_t> lists[3] = {
+      std::vector<std::uint32_t>(n), std::vector<std::uint32_t>(n), std::vector<std::uint32_t>(n)};
   std::atomic<std::uint32_t> sizes[3] = {{0}, {0}, {0}};
   // Priorities are recomputed where they are compared: a few multiplications
   // cost less than reading a table at random.
@@ -73,29 +72,32 @@ std::vector<std::uint32_t> greedyColouring(const AdjacencySnapshot& graph, std::
       sizes[spare].store(0);
       // Every node of the round has all its earlier neighbours coloured, and
       // no two nodes of a round are adjacent: each colour read is final.
-      forEachNoWait(size, failure, [&](std::uint32_t i) {
-        const std::uint32_t v = lists[in][i];
-        const std::uint64_t pv = priority(v);
-        for (std::uint64_t k = graph.begin(v), end = graph.end(v); k < end; ++k) {
-          const std::uint32_t u = graph.neighbour(k);
-          if (u == v || !before(priority(u), u, pv, v))
-            continue;
-          const std::uint32_t c = colour[u];
-          if (c >= used.size())
-            used.resize(std::size_t(c) + 1, 0);
-          used[c] = v + 1;
-        }
-        std::uint32_t c = 0;
-        while (c < used.size() && used[c] == v + 1)
-          ++c;
-        colour[v] = c;
-        for (std::uint64_t k = graph.begin(v), end = graph.end(v); k < end; ++k) {
-          const std::uint32_t u = graph.neighbour(k);
-          if (u != v && before(pv, v, priority(u), u) &&
-              waiting[u].fetch_sub(1, std::memory_order_acq_rel) == 1)
-            found.push_back(u);
-        }
-      }, 256);
+      forEachNoWait(
+          size, failure,
+          [&](std::uint32_t i) {
+            const std::uint32_t v = lists[in][i];
+            const std::uint64_t pv = priority(v);
+            for (std::uint64_t k = graph.begin(v), end = graph.end(v); k < end; ++k) {
+              const std::uint32_t u = graph.neighbour(k);
+              if (u == v || !before(priority(u), u, pv, v))
+                continue;
+              const std::uint32_t c = colour[u];
+              if (c >= used.size())
+                used.resize(std::size_t(c) + 1, 0);
+              used[c] = v + 1;
+            }
+            std::uint32_t c = 0;
+            while (c < used.size() && used[c] == v + 1)
+              ++c;
+            colour[v] = c;
+            for (std::uint64_t k = graph.begin(v), end = graph.end(v); k < end; ++k) {
+              const std::uint32_t u = graph.neighbour(k);
+              if (u != v && before(pv, v, priority(u), u) &&
+                  waiting[u].fetch_sub(1, std::memory_order_acq_rel) == 1)
+                found.push_back(u);
+            }
+          },
+          256);
       publish(out);
 #pragma omp barrier
     }
@@ -104,7 +106,7 @@ std::vector<std::uint32_t> greedyColouring(const AdjacencySnapshot& graph, std::
   return colour;
 }
 
-ColourClasses colourClasses(const AdjacencySnapshot& graph, std::uint64_t seed, int threads) {
+ColourClasses colourClasses(const AdjacencySnapshot &graph, std::uint64_t seed, int threads) {
   const std::vector<std::uint32_t> colour = greedyColouring(graph, seed, threads);
   ColourClasses classes;
   std::uint32_t colours = 0;

@@ -36,10 +36,10 @@ struct ColourClasses {
 };
 
 // The colour of every node position.
-std::vector<std::uint32_t> greedyColouring(const AdjacencySnapshot& graph, std::uint64_t seed,
+std::vector<std::uint32_t> greedyColouring(const AdjacencySnapshot &graph, std::uint64_t seed,
                                            int threads);
 
-ColourClasses colourClasses(const AdjacencySnapshot& graph, std::uint64_t seed, int threads);
+ColourClasses colourClasses(const AdjacencySnapshot &graph, std::uint64_t seed, int threads);
 
 } // namespace plp
 

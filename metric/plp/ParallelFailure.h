@@ -48,7 +48,7 @@ private:
 // dynamic, chunks of `chunk`), catching into failure. Must be called by every
 // thread of a parallel region (it is an orphaned `omp for`, with its barrier).
 template <class Body>
-void forEach(std::uint32_t count, ParallelFailure& failure, Body body, int chunk = 1024) {
+void forEach(std::uint32_t count, ParallelFailure &failure, Body body, int chunk = 1024) {
 #pragma omp for schedule(dynamic, chunk)
   for (std::int64_t i = 0; i < static_cast<std::int64_t>(count); ++i) {
     if (failure.raised())
@@ -64,7 +64,7 @@ void forEach(std::uint32_t count, ParallelFailure& failure, Body body, int chunk
 // The same without the barrier at the end: a thread goes on as soon as no
 // chunk is left for it.
 template <class Body>
-void forEachNoWait(std::uint32_t count, ParallelFailure& failure, Body body, int chunk = 1024) {
+void forEachNoWait(std::uint32_t count, ParallelFailure &failure, Body body, int chunk = 1024) {
 #pragma omp for schedule(dynamic, chunk) nowait
   for (std::int64_t i = 0; i < static_cast<std::int64_t>(count); ++i) {
     if (failure.raised())

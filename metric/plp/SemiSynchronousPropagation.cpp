@@ -43,7 +43,7 @@ public:
 
   // The maxima in order of first appearance, and whether own is one of them.
   // False when no label was added.
-  bool maxima(std::uint32_t own, std::vector<std::uint32_t>& out, bool& ownAmong) const {
+  bool maxima(std::uint32_t own, std::vector<std::uint32_t> &out, bool &ownAmong) const {
     out.clear();
     ownAmong = false;
     if (used.empty())
@@ -77,22 +77,21 @@ private:
 
 struct UnitWeights {
   typedef std::uint32_t Sum;
-  Sum operator()(const AdjacencySnapshot&, std::uint64_t) const { return 1; }
+  Sum operator()(const AdjacencySnapshot &, std::uint64_t) const { return 1; }
 };
 struct EdgeWeights {
   typedef double Sum;
-  Sum operator()(const AdjacencySnapshot& g, std::uint64_t k) const { return g.weight(k); }
+  Sum operator()(const AdjacencySnapshot &g, std::uint64_t k) const { return g.weight(k); }
 };
 
 template <class Weights> class Passes {
   typedef typename Weights::Sum Sum;
 
 public:
-  Passes(const AdjacencySnapshot& graph, const ColourClasses& classes, std::uint64_t seed,
+  Passes(const AdjacencySnapshot &graph, const ColourClasses &classes, std::uint64_t seed,
          std::uint32_t keepOwnFrom)
-      : graph(graph), classes(classes), seed(seed), keepOwnFrom(keepOwnFrom), labels(graph.size()), marked(graph.size()),
-        tied(graph.size()),
-        order(classes.count()) {}
+      : graph(graph), classes(classes), seed(seed), keepOwnFrom(keepOwnFrom), labels(graph.size()),
+        marked(graph.size()), tied(graph.size()), order(classes.count()) {}
 
   PropagationOutcome run(int threads) {
     const std::uint32_t n = graph.size();
@@ -117,12 +116,15 @@ public:
         std::uint64_t mine = 0;
         for (std::uint32_t c : order) {
           const std::uint32_t first = classes.begin[c];
-          forEach(classes.begin[c + 1] - first, failure, [&](std::uint32_t i) {
-            const std::uint32_t v = classes.members[first + i];
-            if (!marked[v].load(std::memory_order_relaxed) && (keepOwn || !tied[v]))
-              return;
-            mine += update(v, pass, keepOwn, scratch);
-          }, 256);
+          forEach(
+              classes.begin[c + 1] - first, failure,
+              [&](std::uint32_t i) {
+                const std::uint32_t v = classes.members[first + i];
+                if (!marked[v].load(std::memory_order_relaxed) && (keepOwn || !tied[v]))
+                  return;
+                mine += update(v, pass, keepOwn, scratch);
+              },
+              256);
         }
         changes += mine;
         // Every node that is not marked chose among its maxima and nothing
@@ -162,7 +164,7 @@ private:
 
   // Fills the tally with v's neighbour entries; the maxima go to
   // scratch.maxima. False when no entry counts.
-  bool tallyNeighbours(std::uint32_t v, Scratch& scratch, bool& ownAmong) {
+  bool tallyNeighbours(std::uint32_t v, Scratch &scratch, bool &ownAmong) {
     const std::uint64_t begin = graph.begin(v), end = graph.end(v);
     scratch.tally.prepare(end - begin);
     for (std::uint64_t k = begin; k < end; ++k) {
@@ -176,7 +178,7 @@ private:
   }
 
   // 1 when v's label changed.
-  std::uint32_t update(std::uint32_t v, std::uint32_t pass, bool keepOwn, Scratch& scratch) {
+  std::uint32_t update(std::uint32_t v, std::uint32_t pass, bool keepOwn, Scratch &scratch) {
     marked[v].store(0, std::memory_order_relaxed);
     bool ownAmong;
     tied[v] = 0;
@@ -187,8 +189,8 @@ private:
     std::uint32_t chosen = own;
     if (!(keepOwn && ownAmong)) {
       const std::size_t k = scratch.maxima.size();
-      chosen = k == 1 ? scratch.maxima[0]
-                      : scratch.maxima[draw(seed, Stream::tieBreak, pass, v) % k];
+      chosen =
+          k == 1 ? scratch.maxima[0] : scratch.maxima[draw(seed, Stream::tieBreak, pass, v) % k];
     }
     if (chosen == own)
       return 0;
@@ -201,13 +203,13 @@ private:
     return 1;
   }
 
-  bool dominant(std::uint32_t v, Scratch& scratch) {
+  bool dominant(std::uint32_t v, Scratch &scratch) {
     bool ownAmong;
     return !tallyNeighbours(v, scratch, ownAmong) || ownAmong;
   }
 
-  const AdjacencySnapshot& graph;
-  const ColourClasses& classes;
+  const AdjacencySnapshot &graph;
+  const ColourClasses &classes;
   const std::uint64_t seed;
   const std::uint32_t keepOwnFrom;
   const Weights weightOf{};
@@ -221,7 +223,7 @@ private:
 
 } // namespace
 
-PropagationOutcome propagate(const AdjacencySnapshot& graph, const ColourClasses& classes,
+PropagationOutcome propagate(const AdjacencySnapshot &graph, const ColourClasses &classes,
                              std::uint64_t seed, int threads, std::uint32_t keepOwnFrom) {
   if (graph.weighted())
     return Passes<EdgeWeights>(graph, classes, seed, keepOwnFrom).run(threads);

@@ -68,7 +68,7 @@ struct PropagationOutcome {
 
 // keepOwnFrom: the pass from which the fallback holds; the measure always
 // uses passesBeforeKeepingOwnLabel (tests move it to reach the fallback).
-PropagationOutcome propagate(const AdjacencySnapshot& graph, const ColourClasses& classes,
+PropagationOutcome propagate(const AdjacencySnapshot &graph, const ColourClasses &classes,
                              std::uint64_t seed, int threads,
                              std::uint32_t keepOwnFrom = passesBeforeKeepingOwnLabel);
 

@@ -12,8 +12,8 @@
 
 namespace plp {
 
-vmr::edge findBadWeight(const vmr::Graph& graph, const vmr::DoubleProperty& weight, int threads) {
-  const std::vector<vmr::edge>& edges = graph.edges();
+vmr::edge findBadWeight(const vmr::Graph &graph, const vmr::DoubleProperty &weight, int threads) {
+  const std::vector<vmr::edge> &edges = graph.edges();
   const std::int64_t m = static_cast<std::int64_t>(edges.size());
   std::int64_t first = m;
 #pragma omp parallel for num_threads(threads) schedule(static) reduction(min : first)
@@ -25,7 +25,7 @@ vmr::edge findBadWeight(const vmr::Graph& graph, const vmr::DoubleProperty& weig
   return first == m ? vmr::edge() : edges[first];
 }
 
-std::string badWeightMessage(const vmr::Graph& graph, const vmr::DoubleProperty& weight,
+std::string badWeightMessage(const vmr::Graph &graph, const vmr::DoubleProperty &weight,
                              vmr::edge e) {
   std::ostringstream text;
   text.imbue(std::locale::classic());

@@ -21,11 +21,11 @@ namespace plp {
 
 // The first edge of graph whose weight is negative, infinite or NaN, or the
 // invalid edge when every weight is acceptable.
-vmr::edge findBadWeight(const vmr::Graph& graph, const vmr::DoubleProperty& weight, int threads);
+vmr::edge findBadWeight(const vmr::Graph &graph, const vmr::DoubleProperty &weight, int threads);
 
 // "edge 12 (from node 3 to node 7) has weight -1; weights must be finite and
 // not negative"
-std::string badWeightMessage(const vmr::Graph& graph, const vmr::DoubleProperty& weight,
+std::string badWeightMessage(const vmr::Graph &graph, const vmr::DoubleProperty &weight,
                              vmr::edge e);
 
 } // namespace plp

@@ -1,9 +1,9 @@
 // Community tables read back: every format the program writes round-trips
 // through the reader, faults are located, and tables are matched by name.
 #include "analysis/partition/CommunityTable.h"
-#include "tests/support/cli_support.h"
 #include "graphio/Errors.h"
 #include "graphio/table/TableWriter.h"
+#include "tests/support/cli_support.h"
 
 #include <gtest/gtest.h>
 
@@ -45,15 +45,15 @@ std::string fault(const std::string &text) {
 TEST(CommunityTable, EveryWrittenFormatReadsBack) {
   // Names the writers must escape or quote, which only GML and GraphML give.
   vmr::graphio::LoadedGraph g;
-  for (const char *name : {"tab\there", "back\\slash", "line\nend", "comma,\"quote\"", " pad",
-                           "caf\xC3\xA9"}) {
+  for (const char *name :
+       {"tab\there", "back\\slash", "line\nend", "comma,\"quote\"", " pad", "caf\xC3\xA9"}) {
     g.names.insert(name);
     g.createNodes();
   }
   NodeResult result{"community", true, {3, 0, 3, -1, 0, 12}};
   std::vector<std::pair<std::string, std::string>> expected{
-      {"tab\there", "3"}, {"back\\slash", "0"}, {"line\nend", "3"},
-      {"comma,\"quote\"", "-1"}, {" pad", "0"}, {"caf\xC3\xA9", "12"}};
+      {"tab\there", "3"},        {"back\\slash", "0"}, {"line\nend", "3"},
+      {"comma,\"quote\"", "-1"}, {" pad", "0"},        {"caf\xC3\xA9", "12"}};
   for (TableFormat format : {TableFormat::Tsv, TableFormat::Csv, TableFormat::Json}) {
     CommunityTable t = parseCommunityTable(written(format, g, result), "t");
     EXPECT_EQ(rows(t), expected) << static_cast<int>(format);
@@ -62,11 +62,12 @@ TEST(CommunityTable, EveryWrittenFormatReadsBack) {
 }
 
 TEST(CommunityTable, LabelsAreTextAndJsonNumbersMatchTheirSpelling) {
-  CommunityTable tsv = parseCommunityTable("\xEF\xBB\xBFnode\ttruth\r\na\t3\r\n\r\nb\tred\r\n", "t");
+  CommunityTable tsv =
+      parseCommunityTable("\xEF\xBB\xBFnode\ttruth\r\na\t3\r\n\r\nb\tred\r\n", "t");
   EXPECT_EQ(rows(tsv), (decltype(rows(tsv)){{"a", "3"}, {"b", "red"}}));
-  CommunityTable json = parseCommunityTable(
-      "[{\"node\": \"a\", \"c\": 3}, {\"node\": \"b\", \"c\": \"red\"}, {\"node\": \"c\", \"c\": 3.0}]",
-      "t");
+  CommunityTable json = parseCommunityTable("[{\"node\": \"a\", \"c\": 3}, {\"node\": \"b\", "
+                                            "\"c\": \"red\"}, {\"node\": \"c\", \"c\": 3.0}]",
+                                            "t");
   EXPECT_EQ(rows(json), (decltype(rows(json)){{"a", "3"}, {"b", "red"}, {"c", "3"}}));
   EXPECT_EQ(json.communities.of, (std::vector<unsigned int>{0, 1, 0}));
 }
@@ -78,7 +79,8 @@ TEST(CommunityTable, FaultsAreLocated) {
   const Case cases[] = {
       {"no header", "a\t1\n", "t:1: expected the header line"},
       {"empty", "", "t:1: expected the header line"},
-      {"three fields", "node\tc\na\t1\nb\t2\t3\n", "t:3: expected 2 fields (node and community), found 3"},
+      {"three fields", "node\tc\na\t1\nb\t2\t3\n",
+       "t:3: expected 2 fields (node and community), found 3"},
       {"one field", "node,c\na,1\nb\n", "t:3: expected 2 fields"},
       {"twice", "node\tc\na\t1\nb\t1\na\t2\n", "t:4: node 'a' is given twice (first on line 2)"},
       {"no label", "node,c\na,\n", "t:2: node 'a' has no community"},

@@ -125,8 +125,8 @@ for k in range(0, len(lines) - 1, 2):
     print(" ".join(repr(igraph.compare_communities(a, b, method=m))
                    for m in ("nmi", "vi", "rand", "adjusted_rand", "split-join")))
 )");
-  std::string command = "/usr/bin/python3 " + dir.path("compare.py") + " " +
-                        dir.path("cases.txt") + " > " + dir.path("igraph.txt");
+  std::string command = "/usr/bin/python3 " + dir.path("compare.py") + " " + dir.path("cases.txt") +
+                        " > " + dir.path("igraph.txt");
   ASSERT_EQ(std::system(command.c_str()), 0);
   std::istringstream answers(clitest::readFile(dir.path("igraph.txt")));
   for (const auto &[a, b] : inputs) {

@@ -1,13 +1,13 @@
 // Drawings: the palette, the community graph, layout determinism, node and
 // community drawings, the SVG, PNG and PDF writers, the size plot and the
 // report page.
-#include "analysis/partition/CommunityGraph.h"
 #include "analysis/drawing/Drawing.h"
 #include "analysis/drawing/DrawingCairo.h"
 #include "analysis/drawing/DrawingSvg.h"
 #include "analysis/drawing/Palette.h"
 #include "analysis/drawing/Report.h"
 #include "analysis/drawing/SizePlot.h"
+#include "analysis/partition/CommunityGraph.h"
 #include "tests/support/cli_support.h"
 
 #include <cairo.h>
@@ -221,9 +221,9 @@ TEST(DrawingWriters, SvgPngAndPdfShowTheSameDiscs) {
 
   std::string svg = drawingSvg(d);
   std::regex circle("<circle cx=\"[0-9.]+\" cy=\"[0-9.]+\" r=\"[0-9.]+\" fill=\"#[0-9a-f]{6}\">");
-  EXPECT_EQ(std::distance(std::sregex_iterator(svg.begin(), svg.end(), circle),
-                          std::sregex_iterator()),
-            6);
+  EXPECT_EQ(
+      std::distance(std::sregex_iterator(svg.begin(), svg.end(), circle), std::sregex_iterator()),
+      6);
   EXPECT_EQ(std::count(svg.begin(), svg.end(), '\n') > 12, true);
 
   vmr::graphio::StringSink png;
@@ -268,7 +268,9 @@ TEST(SizePlot, ClassesArePowersOfTwo) {
   EXPECT_EQ(sizeClasses({}), (std::vector<unsigned int>{}));
   std::string svg = sizePlotSvg({1, 1, 2, 3, 4, 9, 15});
   EXPECT_EQ(std::count(svg.begin(), svg.end(), '\n') > 4, true);
-  EXPECT_NE(svg.find("2 communities of 8\xE2\x80\x93" "15 nodes"), std::string::npos);
+  EXPECT_NE(svg.find("2 communities of 8\xE2\x80\x93"
+                     "15 nodes"),
+            std::string::npos);
 }
 
 TEST(Report, OnePageWithEverythingAndNothingFetched) {
@@ -283,10 +285,12 @@ TEST(Report, OnePageWithEverythingAndNothingFetched) {
   EXPECT_NE(page.find("<th>nodes</th><td>7</td>"), std::string::npos);
   EXPECT_NE(page.find("Community sizes"), std::string::npos);
   // The largest communities with size, internal and external edges.
-  EXPECT_NE(page.find("<td>0</td><td class=\"n\">3</td><td class=\"n\">3</td><td class=\"n\">1</td>"),
-            std::string::npos);
-  EXPECT_NE(page.find("<td>5</td><td class=\"n\">1</td><td class=\"n\">1</td><td class=\"n\">0</td>"),
-            std::string::npos);
+  EXPECT_NE(
+      page.find("<td>0</td><td class=\"n\">3</td><td class=\"n\">3</td><td class=\"n\">1</td>"),
+      std::string::npos);
+  EXPECT_NE(
+      page.find("<td>5</td><td class=\"n\">1</td><td class=\"n\">1</td><td class=\"n\">0</td>"),
+      std::string::npos);
   for (const char *fetch : {" src=", " href=", "<link", "@import", "url("})
     EXPECT_EQ(page.find(fetch), std::string::npos) << fetch;
 }

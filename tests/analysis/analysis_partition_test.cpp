@@ -8,8 +8,8 @@
 #include <cmath>
 
 using clitest::edgeList;
-using vmr::graphio::NodeResult;
 using vmr::analysis::partitionStats;
+using vmr::graphio::NodeResult;
 
 namespace {
 NodeResult communities(std::vector<double> v) {

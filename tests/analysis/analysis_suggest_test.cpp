@@ -25,20 +25,16 @@ TEST_P(Suggest, NamesTheClosestCommand) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Suggest,
-    ::testing::Values(Typed{"LetterLeftOut", "comunities", "communities"},
-                      Typed{"LetterDoubled", "runn", "run"},
-                      Typed{"LettersSwapped", "commuinties", "communities"},
-                      Typed{"LetterWrong", "plugons", "plugins"},
-                      Typed{"Singular", "plugin", "plugins"},
-                      Typed{"OtherCase", "Communities", "communities"},
-                      Typed{"BeginningOfOneName", "comm", "communities"},
-                      Typed{"ShortAndOneOff", "rn", "run"},
-                      Typed{"ThreeSlipsInALongName", "kommunitiz", "communities"},
-                      Typed{"FourSlipsAreTooMany", "kmmunitiz", ""},
-                      Typed{"FarFromEveryName", "draw", ""},
-                      Typed{"OneLetter", "x", ""},
-                      Typed{"Empty", "", ""},
-                      Typed{"AKnownNameIsNoSlip", "run", ""}),
+    ::testing::Values(
+        Typed{"LetterLeftOut", "comunities", "communities"}, Typed{"LetterDoubled", "runn", "run"},
+        Typed{"LettersSwapped", "commuinties", "communities"},
+        Typed{"LetterWrong", "plugons", "plugins"}, Typed{"Singular", "plugin", "plugins"},
+        Typed{"OtherCase", "Communities", "communities"},
+        Typed{"BeginningOfOneName", "comm", "communities"}, Typed{"ShortAndOneOff", "rn", "run"},
+        Typed{"ThreeSlipsInALongName", "kommunitiz", "communities"},
+        Typed{"FourSlipsAreTooMany", "kmmunitiz", ""}, Typed{"FarFromEveryName", "draw", ""},
+        Typed{"OneLetter", "x", ""}, Typed{"Empty", "", ""},
+        Typed{"AKnownNameIsNoSlip", "run", ""}),
     [](const ::testing::TestParamInfo<Typed> &info) { return std::string(info.param.label); });
 
 TEST(Suggest, EquallyCloseNamesGiveTheFirstAndABeginningOfTwoGivesNone) {

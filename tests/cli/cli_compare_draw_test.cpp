@@ -169,8 +169,8 @@ TEST(DrawCommand, ColoursComeFromATableWhenGiven) {
   EXPECT_EQ(bad.status, 2);
   EXPECT_NE(bad.err.find("node '1' of"), std::string::npos) << bad.err;
   EXPECT_FALSE(clitest::fs::exists(dir.path("x.svg")));
-  Outcome both = vemora(dir, {"draw", karate, "--communities", "t.tsv", "--algorithm", "X",
-                              "-o", "y.svg"});
+  Outcome both =
+      vemora(dir, {"draw", karate, "--communities", "t.tsv", "--algorithm", "X", "-o", "y.svg"});
   EXPECT_GE(both.status, 100);
 }
 
@@ -247,8 +247,8 @@ TEST(DrawCommand, WeightsAndThreadsGoToTheMeasureAsForCommunities) {
     gml += "  node [ id " + std::to_string(i) + " ]\n";
   for (int i = 0; i < 8; ++i)
     for (int j = i + 1; j < 8; ++j)
-      gml += "  edge [ source " + std::to_string(i) + " target " + std::to_string(j) +
-             " weight " + ((i < 4) == (j < 4) ? "1" : "0") + " ]\n";
+      gml += "  edge [ source " + std::to_string(i) + " target " + std::to_string(j) + " weight " +
+             ((i < 4) == (j < 4) ? "1" : "0") + " ]\n";
   writeFile(dir.path("g.gml"), gml + "]\n");
   const std::string parallel = "Parallel Label Propagation";
   Outcome plain = vemora(dir, {"draw", "g.gml", "--algorithm", parallel, "-o", "a.svg"});
@@ -271,8 +271,8 @@ TEST(DrawCommand, WeightsAndThreadsGoToTheMeasureAsForCommunities) {
     EXPECT_FALSE(clitest::fs::exists(dir.path("c.svg")));
   }
   writeFile(dir.path("t.tsv"), "node\tcommunity\n0\t1\n");
-  Outcome withTable = vemora(dir, {"draw", "g.gml", "--communities", "t.tsv", "--weights",
-                                   "-o", "d.svg"});
+  Outcome withTable =
+      vemora(dir, {"draw", "g.gml", "--communities", "t.tsv", "--weights", "-o", "d.svg"});
   EXPECT_GE(withTable.status, 100); // nothing runs that could use them
 }
 

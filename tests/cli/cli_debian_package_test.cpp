@@ -31,8 +31,8 @@ class DebianPackage : public ::testing::Test {
 protected:
   static void SetUpTestSuite() {
     scratch = std::make_unique<TempDir>();
-    Outcome built = run(VEMORA_BINARY_DIR, VEMORA_CPACK_COMMAND,
-                        {"-G", "DEB", "-B", scratch->path("package")});
+    Outcome built =
+        run(VEMORA_BINARY_DIR, VEMORA_CPACK_COMMAND, {"-G", "DEB", "-B", scratch->path("package")});
     buildLog = built.out + built.err;
     if (built.status != 0)
       return;
@@ -44,9 +44,7 @@ protected:
   }
   static void TearDownTestSuite() { scratch.reset(); }
 
-  void SetUp() override {
-    ASSERT_FALSE(deb.empty()) << "cpack made no package:\n" << buildLog;
-  }
+  void SetUp() override { ASSERT_FALSE(deb.empty()) << "cpack made no package:\n" << buildLog; }
 
   static std::string field(const std::string &name) {
     Outcome r = run("/", "dpkg-deb", {"--field", deb, name});
@@ -82,12 +80,13 @@ TEST_F(DebianPackage, NamesItselfAndTheLibrariesItNeeds) {
 TEST_F(DebianPackage, HoldsTheProgramLibraryPluginsHeadersAndCMakePackage) {
   Outcome listing = run("/", "dpkg-deb", {"--contents", deb});
   ASSERT_EQ(listing.status, 0) << listing.err;
-  std::vector<std::string> wanted = {
-      "./usr/bin/vemora",        "./usr/lib/libvemora-core.so.5",
-      "./usr/lib/libvemora-core.so", "./usr/include/vemora/Graph.h",
-      "./usr/include/vemora/cxx/MutableContainer.cxx",
-      "./usr/lib/cmake/vemora/vemoraConfig.cmake",
-      "./usr/lib/cmake/vemora/vemoraConfigVersion.cmake"};
+  std::vector<std::string> wanted = {"./usr/bin/vemora",
+                                     "./usr/lib/libvemora-core.so.5",
+                                     "./usr/lib/libvemora-core.so",
+                                     "./usr/include/vemora/Graph.h",
+                                     "./usr/include/vemora/cxx/MutableContainer.cxx",
+                                     "./usr/lib/cmake/vemora/vemoraConfig.cmake",
+                                     "./usr/lib/cmake/vemora/vemoraConfigVersion.cmake"};
   if (!std::string(VEMORA_MAN_PAGE).empty())
     wanted.push_back("./usr/share/man/man1/vemora.1.gz");
   for (const auto &e : fs::directory_iterator(VEMORA_PLUGIN_BUILD_DIR))
@@ -120,10 +119,9 @@ TEST_F(DebianPackage, UnpackedRunsTheExampleFromAnyWorkingDirectory) {
 TEST_F(DebianPackage, AnOutsideProjectBuildsAgainstTheUnpackedCMakePackage) {
   ASSERT_TRUE(unpacked);
   std::string build = scratch->path("consumer");
-  Outcome configure =
-      run("/", VEMORA_CMAKE_COMMAND,
-          {"-S", VEMORA_SOURCE_DIR "/tests/cli/consumer", "-B", build, "-G", VEMORA_CMAKE_GENERATOR,
-           "-DCMAKE_PREFIX_PATH=" + root() + "/usr"});
+  Outcome configure = run("/", VEMORA_CMAKE_COMMAND,
+                          {"-S", VEMORA_SOURCE_DIR "/tests/cli/consumer", "-B", build, "-G",
+                           VEMORA_CMAKE_GENERATOR, "-DCMAKE_PREFIX_PATH=" + root() + "/usr"});
   ASSERT_EQ(configure.status, 0) << configure.out << configure.err;
   Outcome compile = run("/", VEMORA_CMAKE_COMMAND, {"--build", build});
   ASSERT_EQ(compile.status, 0) << compile.out << compile.err;

@@ -7,8 +7,8 @@
 // run leaves no file behind, and no run may end in a sanitizer report (the
 // sanitizer build runs these tests too). Large inputs are made at run time in
 // a temporary directory.
-#include "graphio/gml/GmlReader.h"
 #include "graphio/GraphFile.h"
+#include "graphio/gml/GmlReader.h"
 #include "tests/support/cli_support.h"
 #include "tests/support/compressed_text.h"
 
@@ -268,7 +268,9 @@ struct Hostile {
 };
 
 // How a case shows in test listings: its label, not its bytes.
-void PrintTo(const Hostile &h, std::ostream *out) { *out << h.label; }
+void PrintTo(const Hostile &h, std::ostream *out) {
+  *out << h.label;
+}
 
 std::function<void(const fs::path &)> content(std::string file, std::string bytes) {
   return [file, bytes](const fs::path &dir) { writeFile((dir / file).string(), bytes); };
@@ -366,13 +368,13 @@ std::vector<Hostile> hostileCases() {
       // Content over extension, and line ends of every kind.
       // The content is checked by the edge-list reader itself when the
       // format is given outright.
-      refused("GmlReadAsAnEdgeList", "g.txt", "graph [\n node [ id 1 ]\n]\n", "g.txt:1: ",
-              "this looks like GML, not an edge list; --input-format gml reads it"),
+      refused("GmlReadAsAnEdgeList", "g.txt", "graph [\n node [ id 1 ]\n]\n",
+              "g.txt:1: ", "this looks like GML, not an edge list; --input-format gml reads it"),
       refused("GraphmlReadAsAnEdgeList", "g.txt", "<?xml version=\"1.0\"?>\n<graphml/>\n",
               "g.txt:1: ", "this looks like XML (GraphML?), not an edge list"),
       accepted("CrOnlyLineEnds", "g.edges", "a b\rb c\rc a", {"a", "b", "c"}),
-      refused("CsvQuoteOverALineBreak", "g.csv", "a,\"b\nc\",d\n", "g.csv:1: ",
-              "a quoted field is not closed on its line"),
+      refused("CsvQuoteOverALineBreak", "g.csv", "a,\"b\nc\",d\n",
+              "g.csv:1: ", "a quoted field is not closed on its line"),
       // Broken structure.
       refused("MissingColumn", "g.edges", "a b\nc\n", "g.edges:2: ", "only one node name"),
       refused("GmlUnclosed", "g.gml", "graph [\n node [ id 1 ]\n", "g.gml:1: ", "never closed"),
@@ -392,12 +394,12 @@ std::vector<Hostile> hostileCases() {
       // A few bytes that declare billions of vertices.
       refused("PajekFourBillionVertices", "g.net", "*Vertices 4294967294\n*Edges\n1 2\n",
               "g.net:1: ", "declares more vertices than a file of"),
-      refused("PajekVertexOutOfRange", "g.net", "*Vertices 2\n*Arcs\n1 3\n", "g.net:3: ",
-              "vertex number 3 is not between 1 and 2"),
+      refused("PajekVertexOutOfRange", "g.net", "*Vertices 2\n*Arcs\n1 3\n",
+              "g.net:3: ", "vertex number 3 is not between 1 and 2"),
       refused("PajekTenMegabyteLabel", "g.net", "*Vertices 1\n1 \"" + ten + "\"\n",
               "g.net:2: ", "longer than"),
-      refused("PajekMatrix", "g.net", "*Vertices 2\n*Matrix\n0 1\n1 0\n", "g.net:2: ",
-              "'*Matrix' sections are not read"),
+      refused("PajekMatrix", "g.net", "*Vertices 2\n*Matrix\n0 1\n1 0\n",
+              "g.net:2: ", "'*Matrix' sections are not read"),
       refused("GexfEdgeToUndeclared", "g.gexf",
               "<gexf><graph><nodes><node id=\"a\"/></nodes>\n<edges><edge source=\"a\" "
               "target=\"zz\"/></edges></graph></gexf>",
@@ -438,25 +440,26 @@ std::vector<Hostile> hostileCases() {
       accepted("EmptyGzipMember", "g.edges.gz", compressedtext::gzipped(""), {},
                "vemora: g.edges.gz: note: no edges were found\n"),
       accepted("GzipOnPlainText", "g.edges", compressedtext::gzipped("a b\n"), {"a", "b"}),
-      refused("GzipGarbage", "g.edges.gz", noiseAfter("\x1F\x8B\x07"), "g.edges.gz: ",
-              "corrupt gzip data: unknown compression method"),
-      refused("Bzip2Garbage", "g.edges.bz2", noiseAfter("BZh9"), "g.edges.bz2: ",
-              "corrupt bzip2 data"),
+      refused("GzipGarbage", "g.edges.gz", noiseAfter("\x1F\x8B\x07"),
+              "g.edges.gz: ", "corrupt gzip data: unknown compression method"),
+      refused("Bzip2Garbage", "g.edges.bz2", noiseAfter("BZh9"),
+              "g.edges.bz2: ", "corrupt bzip2 data"),
       refused("XzTruncated", "g.edges.xz",
-              compressedtext::xzipped(repeat("a b\n", 1000)).substr(0, 40), "g.edges.xz: ",
-              "truncated xz data"),
-      refused("ZstdGarbage", "g.edges.zst", noiseAfter("\x28\xB5\x2F\xFD"), "g.edges.zst: ",
-              "corrupt zstd data"),
-      refused("GzipBombOfOneLine", "g.edges.gz", gzipBombOfOneLine(), "g.edges.gz:1: ",
-              "line is longer than"),
+              compressedtext::xzipped(repeat("a b\n", 1000)).substr(0, 40),
+              "g.edges.xz: ", "truncated xz data"),
+      refused("ZstdGarbage", "g.edges.zst", noiseAfter("\x28\xB5\x2F\xFD"),
+              "g.edges.zst: ", "corrupt zstd data"),
+      refused("GzipBombOfOneLine", "g.edges.gz", gzipBombOfOneLine(),
+              "g.edges.gz:1: ", "line is longer than"),
       // Content that plainly is not what the name says, or no graph file.
       refused("XmlInGml", "g.gml", "<?xml version=\"1.0\"?>\n<graphml><graph/></graphml>\n",
-              "g.gml: ", "looks like GraphML, not GML as the file name says; use --input-format "
-                         "graphml"),
+              "g.gml: ",
+              "looks like GraphML, not GML as the file name says; use --input-format "
+              "graphml"),
       refused("GmlInTxt", "g.txt", "graph [\n node [ id 1 ]\n]\n", "g.txt: ",
               "looks like GML, not an edge list as the file name says; use --input-format gml"),
-      refused("ZipArchive", "g.zip", "PK\x03\x04" + garbage(), "g.zip: ",
-              "looks like a zip archive; extract the graph file from it first"),
+      refused("ZipArchive", "g.zip", "PK\x03\x04" + garbage(),
+              "g.zip: ", "looks like a zip archive; extract the graph file from it first"),
       refused("TarInGzip", "g.tar.gz",
               compressedtext::gzipped(std::string(257, '\0') + "ustar" + std::string(250, '\0')),
               "g.tar.gz: ", "looks like a tar archive"),
@@ -490,8 +493,8 @@ std::vector<Hostile> hostileCases() {
       refused("FullDevice", "g.edges", content("g.edges", "a b\n"), 1,
               "/dev/full: ", "No space left on device"),
       // Weights that are no finite number >= 0, when they are read.
-      refused("PajekNegativeWeight", "g.net", "*Vertices 2\n*Edges\n1 2 -3\n", "g.net:3: ",
-              "edge weight '-3' is not a finite number >= 0"),
+      refused("PajekNegativeWeight", "g.net", "*Vertices 2\n*Edges\n1 2 -3\n",
+              "g.net:3: ", "edge weight '-3' is not a finite number >= 0"),
       refused("GmlInfiniteWeight", "g.gml",
               "graph [\n node [ id 1 ]\n edge [ source 1 target 1 weight 1e999 ]\n]\n",
               "g.gml:3: ", "edge weight '1e999' is not a finite number >= 0"),
@@ -670,8 +673,9 @@ TEST(HostileLocale, WritersAndReadersIgnoreTheProcessLocale) {
   auto writeAll = [&] {
     std::string all;
     for (vmr::graphio::OutputFormat f :
-         {vmr::graphio::OutputFormat::Tsv, vmr::graphio::OutputFormat::Csv, vmr::graphio::OutputFormat::Json,
-          vmr::graphio::OutputFormat::Graphml, vmr::graphio::OutputFormat::Gml}) {
+         {vmr::graphio::OutputFormat::Tsv, vmr::graphio::OutputFormat::Csv,
+          vmr::graphio::OutputFormat::Json, vmr::graphio::OutputFormat::Graphml,
+          vmr::graphio::OutputFormat::Gml}) {
       vmr::graphio::StringSink sink;
       vmr::graphio::writeResult(sink, f, graph, result);
       all += sink.text();

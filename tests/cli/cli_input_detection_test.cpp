@@ -62,8 +62,7 @@ TEST_P(CompressedProgramInput, FileAndPipeReadAsThePlainFile) {
   EXPECT_EQ(pipe.status, 0) << pipe.err;
   EXPECT_EQ(pipe.out, plain.out);
   // Redirected from the file, standard input is a regular file.
-  const Outcome redirected =
-      vemora(dir, {"communities", "-", "--seed", "5", "-q"}, dir.path(file));
+  const Outcome redirected = vemora(dir, {"communities", "-", "--seed", "5", "-q"}, dir.path(file));
   EXPECT_EQ(redirected.out, plain.out);
 }
 
@@ -77,17 +76,17 @@ TEST_P(CompressedProgramInput, InnerFormatFromTheNameElseTheContent) {
   struct Case {
     std::string file, text, table;
   };
-  for (const Case &c :
-       {Case{"g.graphml", graphml, "node\tvalue\np\t0.5\nq\t0.5\n"},
-        Case{"g.gml", gml, "node\tvalue\nx\t0.5\ny\t0.5\n"},
-        Case{"g", gml, "node\tvalue\nx\t0.5\ny\t0.5\n"},
-        Case{"-", graphml, "node\tvalue\np\t0.5\nq\t0.5\n"}}) {
+  for (const Case &c : {Case{"g.graphml", graphml, "node\tvalue\np\t0.5\nq\t0.5\n"},
+                        Case{"g.gml", gml, "node\tvalue\nx\t0.5\ny\t0.5\n"},
+                        Case{"g", gml, "node\tvalue\nx\t0.5\ny\t0.5\n"},
+                        Case{"-", graphml, "node\tvalue\np\t0.5\nq\t0.5\n"}}) {
     SCOPED_TRACE(c.file);
     const bool stdinput = c.file == "-";
     const std::string stored = stdinput ? "in" + suffix(GetParam()) : c.file + suffix(GetParam());
     writeFile(dir.path(stored), compressed(GetParam(), c.text));
     const std::vector<std::string> args = {
-        "run", "Half Degree", stdinput ? "-" : stored, "--plugins", VEMORA_CLI_TEST_PLUGIN_DIR, "-q"};
+        "run", "Half Degree", stdinput ? "-" : stored, "--plugins", VEMORA_CLI_TEST_PLUGIN_DIR,
+        "-q"};
     const Outcome r = stdinput ? piped(dir, stored, args) : vemora(dir, args);
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, c.table);
@@ -111,10 +110,10 @@ TEST_P(CompressedProgramInput, BrokenStreamIsExitTwoWithNothingWritten) {
       EXPECT_EQ(r.status, 2);
       EXPECT_EQ(r.out, "");
       const std::string where = "vemora: " + std::string(pipe ? "<stdin>" : file) + ": ";
-      const std::string expected =
-          base == "cut"
-              ? where + "truncated " + codec + " data: the input ends inside the compressed stream\n"
-              : where + "corrupt " + codec + " data: ";
+      const std::string expected = base == "cut"
+                                       ? where + "truncated " + codec +
+                                             " data: the input ends inside the compressed stream\n"
+                                       : where + "corrupt " + codec + " data: ";
       EXPECT_EQ(r.err.compare(0, expected.size(), expected), 0) << r.err;
       EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
       EXPECT_FALSE(std::filesystem::exists(dir.path("out.tsv")));
@@ -145,12 +144,16 @@ struct Misnamed {
   std::string label, file, content, message, option;
 };
 
-void PrintTo(const Misnamed &m, std::ostream *out) { *out << m.label; }
+void PrintTo(const Misnamed &m, std::ostream *out) {
+  *out << m.label;
+}
 
 std::vector<Misnamed> misnamedCases() {
-  const std::string graphml = "<?xml version=\"1.0\"?>\n<graphml><graph><node id=\"a\"/>"
-                              "<node id=\"b\"/><edge source=\"a\" target=\"b\"/></graph></graphml>\n";
-  const std::string gml = "graph [\n node [ id 1 ]\n node [ id 2 ]\n edge [ source 1 target 2 ]\n]\n";
+  const std::string graphml =
+      "<?xml version=\"1.0\"?>\n<graphml><graph><node id=\"a\"/>"
+      "<node id=\"b\"/><edge source=\"a\" target=\"b\"/></graph></graphml>\n";
+  const std::string gml =
+      "graph [\n node [ id 1 ]\n node [ id 2 ]\n edge [ source 1 target 2 ]\n]\n";
   return {
       {"XmlInGml", "g.gml", graphml,
        "vemora: g.gml: looks like GraphML, not GML as the file name says; use --input-format "

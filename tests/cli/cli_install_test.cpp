@@ -20,8 +20,8 @@ namespace {
 const std::string karate = VEMORA_SOURCE_DIR "/examples/karate.edges";
 
 // Runs with VEMORA_PLUGIN_PATH unset unless env sets it.
-Outcome run(const std::string &cwd, const std::string &program, const std::vector<std::string> &args,
-            std::vector<std::string> env = {}) {
+Outcome run(const std::string &cwd, const std::string &program,
+            const std::vector<std::string> &args, std::vector<std::string> env = {}) {
   env.insert(env.begin(), "VEMORA_PLUGIN_PATH");
   return runProgram(cwd, program, args, env);
 }
@@ -48,9 +48,8 @@ protected:
   // A prefix with a space in its name, as a user's directory may have.
   void SetUp() override {
     prefix = (scratch.root() / "fresh prefix").string();
-    Outcome install =
-        run(scratch.root().string(), VEMORA_CMAKE_COMMAND,
-            {"--install", VEMORA_BINARY_DIR, "--prefix", prefix});
+    Outcome install = run(scratch.root().string(), VEMORA_CMAKE_COMMAND,
+                          {"--install", VEMORA_BINARY_DIR, "--prefix", prefix});
     ASSERT_EQ(install.status, 0) << install.out << install.err;
     fs::create_directory(scratch.path("elsewhere"));
   }
@@ -84,8 +83,7 @@ TEST_F(Installed, HoldsEveryPluginTheBuildMadeAndTheManPage) {
   EXPECT_EQ(installed, builtPluginFiles());
   if (std::string(VEMORA_MAN_PAGE).empty())
     GTEST_SKIP() << "built without the man page (VEMORA_MAN=OFF)";
-  EXPECT_EQ(readFile(prefix + "/share/man/man1/vemora.1.gz"),
-            readFile(VEMORA_MAN_PAGE ".gz"));
+  EXPECT_EQ(readFile(prefix + "/share/man/man1/vemora.1.gz"), readFile(VEMORA_MAN_PAGE ".gz"));
 }
 
 TEST_F(Installed, WorksMovedToAnotherPlace) {
@@ -108,8 +106,9 @@ TEST_F(Installed, WithoutPluginsNamesEveryDirectorySearched) {
                   {"VEMORA_PLUGIN_PATH=" + path});
   EXPECT_EQ(r.status, 3);
   EXPECT_EQ(r.err, "vemora: no plug-in named 'Label Propagation' is loaded: no plug-in was found "
-                   "in '" + scratch.path("empty") + "', '/no/such/plugins', '" + pluginDir +
-                   "' (VEMORA_PLUGIN_PATH adds directories, --plugins names others)\n");
+                   "in '" +
+                       scratch.path("empty") + "', '/no/such/plugins', '" + pluginDir +
+                       "' (VEMORA_PLUGIN_PATH adds directories, --plugins names others)\n");
   EXPECT_EQ(r.out, "");
 
   Outcome listing = run(scratch.path("elsewhere"), program(), {"plugins"});
@@ -130,10 +129,9 @@ TEST_F(Installed, PluginPathAddsDirectoriesBeforeTheInstalledOnes) {
   EXPECT_NE(std::find(names.begin(), names.end(), "Label Propagation"), names.end());
 
   // --plugins replaces both the variable's directories and the defaults.
-  Outcome given =
-      run(scratch.path("elsewhere"), program(),
-          {"plugins", "--json", "--plugins", prefix + "/lib/vemora/plugins"},
-          {std::string("VEMORA_PLUGIN_PATH=") + VEMORA_CLI_TEST_PLUGIN_DIR});
+  Outcome given = run(scratch.path("elsewhere"), program(),
+                      {"plugins", "--json", "--plugins", prefix + "/lib/vemora/plugins"},
+                      {std::string("VEMORA_PLUGIN_PATH=") + VEMORA_CLI_TEST_PLUGIN_DIR});
   ASSERT_EQ(given.status, 0) << given.err;
   names = pluginNames(given);
   EXPECT_EQ(std::find(names.begin(), names.end(), "Half Degree"), names.end());

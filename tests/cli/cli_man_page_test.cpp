@@ -17,7 +17,7 @@ namespace {
 // Roff text as a reader sees it: font changes and escapes resolved.
 std::string plain(std::string text) {
   static const std::vector<std::pair<std::string, std::string>> escapes = {
-      {"\\fB", ""}, {"\\fI", ""}, {"\\fR", ""}, {"\\fP", ""}, {"\\,", ""},  {"\\/", ""},
+      {"\\fB", ""}, {"\\fI", ""}, {"\\fR", ""},    {"\\fP", ""},   {"\\,", ""},  {"\\/", ""},
       {"\\&", ""},  {"\\-", "-"}, {"\\(dq", "\""}, {"\\(en", "-"}, {"\\e", "\\"}};
   for (const auto &[from, to] : escapes)
     for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at)) {

@@ -310,34 +310,65 @@ struct EdgeListRun {
 
 TEST(Program, EdgeListOptionsNotesAndSummary) {
   const EdgeListRun runs[] = {
-      {"WeightsIgnored", "a b 1.0\nb c 2.0\n", {},
+      {"WeightsIgnored",
+       "a b 1.0\nb c 2.0\n",
+       {},
        "vemora: w.edges:1: note: the third column holds numbers (weights?), ignored without "
        "--weights (here and on later lines)\n",
-       {"a", "b", "c"}, "space", false},
-      {"WeightsRead", "a b 1.0\nb c 2.0\n",
-       {"--weights", "--algorithm", "Parallel Label Propagation"}, "", {"a", "b", "c"}, "space",
+       {"a", "b", "c"},
+       "space",
        false},
-      {"OtherColumns", "a b x\nb c y\n", {},
+      {"WeightsRead",
+       "a b 1.0\nb c 2.0\n",
+       {"--weights", "--algorithm", "Parallel Label Propagation"},
+       "",
+       {"a", "b", "c"},
+       "space",
+       false},
+      {"OtherColumns",
+       "a b x\nb c y\n",
+       {},
        "vemora: w.edges:1: note: columns after the second are ignored (here and on later "
        "lines)\n",
-       {"a", "b", "c"}, "space", false},
-      {"CsvHeader", "source,target\n\"x, y\",z\n", {},
+       {"a", "b", "c"},
+       "space",
+       false},
+      {"CsvHeader",
+       "source,target\n\"x, y\",z\n",
+       {},
        "vemora: w.edges:1: note: the first line 'source,target' is taken as a header, not as an "
        "edge (--no-header reads it as an edge)\n",
-       {"x, y", "z"}, "comma", true},
-      {"NoHeader", "source,target\nx,z\n", {"--no-header", "--delimiter", "comma"}, "",
-       {"source", "target", "x", "z"}, "comma", false},
-      {"HeaderAndSpace", "p q\nx,y z\n", {"--header", "--delimiter", "space"}, "",
-       {"x,y", "z"}, "space", true},
-      {"NoEdges", "# nothing\n", {}, "vemora: w.edges: note: no edges were found\n", {}, "space",
+       {"x, y", "z"},
+       "comma",
+       true},
+      {"NoHeader",
+       "source,target\nx,z\n",
+       {"--no-header", "--delimiter", "comma"},
+       "",
+       {"source", "target", "x", "z"},
+       "comma",
+       false},
+      {"HeaderAndSpace",
+       "p q\nx,y z\n",
+       {"--header", "--delimiter", "space"},
+       "",
+       {"x,y", "z"},
+       "space",
+       true},
+      {"NoEdges",
+       "# nothing\n",
+       {},
+       "vemora: w.edges: note: no edges were found\n",
+       {},
+       "space",
        false},
   };
   for (const EdgeListRun &run : runs) {
     SCOPED_TRACE(run.label);
     TempDir dir;
     writeFile(dir.path("w.edges"), run.text);
-    std::vector<std::string> args = {"communities", "w.edges", "-q", "--seed", "1",
-                                     "--summary-json", "s.json"};
+    std::vector<std::string> args = {"communities", "w.edges",        "-q",    "--seed",
+                                     "1",           "--summary-json", "s.json"};
     args.insert(args.end(), run.options.begin(), run.options.end());
     Outcome r = vemora(dir, args);
     ASSERT_EQ(r.status, 0) << r.err;
@@ -389,21 +420,22 @@ TEST(Program, ListsPlugins) {
   // Each parameter: name, type, default and help, in text and in JSON.
   EXPECT_EQ(list[1]["name"], "Parallel Label Propagation");
   ASSERT_EQ(list[1]["parameters"].size(), 2u);
-  const auto& threads = list[1]["parameters"][0];
+  const auto &threads = list[1]["parameters"][0];
   EXPECT_EQ(threads["name"], "threads");
   EXPECT_EQ(threads["type"], "unsigned int");
   EXPECT_EQ(threads["default"], "0");
   EXPECT_EQ(threads["mandatory"], false);
-  const auto& weight = list[1]["parameters"][1];
+  const auto &weight = list[1]["parameters"][1];
   EXPECT_EQ(weight["name"], "weight");
   EXPECT_EQ(weight["type"], "DoubleProperty");
   EXPECT_EQ(weight["default"], "");
-  for (const auto& parameter : list[1]["parameters"]) {
-    const std::string line = "  parameter:         " + parameter["name"].get<std::string>() +
-                             " (" + parameter["type"].get<std::string>() + ", default " +
-                             (parameter["default"] == "" ? std::string("none")
-                                                         : parameter["default"].get<std::string>()) +
-                             "): " + parameter["help"].get<std::string>() + "\n";
+  for (const auto &parameter : list[1]["parameters"]) {
+    const std::string line =
+        "  parameter:         " + parameter["name"].get<std::string>() + " (" +
+        parameter["type"].get<std::string>() + ", default " +
+        (parameter["default"] == "" ? std::string("none")
+                                    : parameter["default"].get<std::string>()) +
+        "): " + parameter["help"].get<std::string>() + "\n";
     EXPECT_FALSE(parameter["help"].get<std::string>().empty());
     EXPECT_NE(r.out.find(line), std::string::npos) << line;
   }
@@ -417,22 +449,23 @@ TEST(Program, ListsPlugins) {
 TEST(Program, ThreadsAndWeightsGoOnlyToAMeasureThatDeclaresThem) {
   TempDir dir;
   const std::string parallel = "Parallel Label Propagation";
-  Outcome one = vemora(dir, {"communities", karate, "--algorithm", parallel, "--seed", "4",
-                             "--threads", "1", "-q"});
+  Outcome one = vemora(
+      dir, {"communities", karate, "--algorithm", parallel, "--seed", "4", "--threads", "1", "-q"});
   ASSERT_EQ(one.status, 0) << one.err;
-  for (const char* threads : {"0", "2", "7"}) {
+  for (const char *threads : {"0", "2", "7"}) {
     Outcome more = vemora(dir, {"communities", karate, "--algorithm", parallel, "--seed", "4",
                                 "--threads", threads, "-q"});
     EXPECT_EQ(more.status, 0) << more.err;
     EXPECT_EQ(more.out, one.out) << threads << " threads";
   }
-  Outcome tooMany = vemora(dir, {"communities", karate, "--algorithm", parallel, "--threads",
-                                 "5000", "-o", "r.tsv"});
+  Outcome tooMany = vemora(
+      dir, {"communities", karate, "--algorithm", parallel, "--threads", "5000", "-o", "r.tsv"});
   EXPECT_EQ(tooMany.status, 3);
-  EXPECT_EQ(tooMany.err, "vemora: '" + parallel + "' refused the graph: the parameter "
-                         "\"threads\" is 5000; at most 1024 threads\n");
+  EXPECT_EQ(tooMany.err, "vemora: '" + parallel +
+                             "' refused the graph: the parameter "
+                             "\"threads\" is 5000; at most 1024 threads\n");
 
-  for (const std::vector<std::string>& args :
+  for (const std::vector<std::string> &args :
        {std::vector<std::string>{"communities", karate, "--threads", "2", "-o", "r.tsv"},
         std::vector<std::string>{"run", "Label Propagation", "missing.edges", "--threads", "0",
                                  "-o", "r.tsv"}}) {
@@ -452,15 +485,15 @@ TEST(Program, ThreadsAndWeightsGoOnlyToAMeasureThatDeclaresThem) {
     gml += "  node [ id " + std::to_string(v) + " ]\n";
   for (int a = 0; a < 6; ++a)
     for (int b = a + 1; b < 6; ++b)
-      gml += "  edge [ source " + std::to_string(a) + " target " + std::to_string(b) +
-             " weight " + (a / 3 == b / 3 ? "10" : "1") + " ]\n";
+      gml += "  edge [ source " + std::to_string(a) + " target " + std::to_string(b) + " weight " +
+             (a / 3 == b / 3 ? "10" : "1") + " ]\n";
   writeFile(dir.path("k6.gml"), gml + "]\n");
-  Outcome weighted = vemora(dir, {"communities", "k6.gml", "--algorithm", parallel, "--weights",
-                                  "--seed", "2", "-q"});
+  Outcome weighted = vemora(
+      dir, {"communities", "k6.gml", "--algorithm", parallel, "--weights", "--seed", "2", "-q"});
   ASSERT_EQ(weighted.status, 0) << weighted.err;
   EXPECT_EQ(weighted.out, "node\tcommunity\n0\t0\n1\t0\n2\t0\n3\t1\n4\t1\n5\t1\n");
-  Outcome plain = vemora(dir, {"communities", "k6.gml", "--algorithm", parallel, "--seed", "2",
-                               "-q"});
+  Outcome plain =
+      vemora(dir, {"communities", "k6.gml", "--algorithm", parallel, "--seed", "2", "-q"});
   ASSERT_EQ(plain.status, 0) << plain.err;
   EXPECT_EQ(plain.out, "node\tcommunity\n0\t0\n1\t0\n2\t0\n3\t0\n4\t0\n5\t0\n");
   Outcome serial = vemora(dir, {"communities", "k6.gml", "--weights", "--seed", "2", "-q"});
@@ -708,8 +741,8 @@ TEST(Program, OtherMeasuresAndTheirFailures) {
   std::vector<std::string> names;
   for (const auto &p : nlohmann::json::parse(list.out))
     names.push_back(p["name"]);
-  EXPECT_EQ(names, (Names{"Label Propagation", "Parallel Label Propagation", "Half Degree", "Refusing Measure",
-                          "Throwing Measure", "Plain Algorithm"}));
+  EXPECT_EQ(names, (Names{"Label Propagation", "Parallel Label Propagation", "Half Degree",
+                          "Refusing Measure", "Throwing Measure", "Plain Algorithm"}));
 }
 
 TEST(Program, ProgressShowsOnATerminalForALargeInputOnly) {

@@ -101,8 +101,9 @@ TEST(Readme, TheExampleScriptPrintsExactlyTheShownOutput) {
 TEST(Readme, AFailingSetUpShowsItsLog) {
   TempDir dir;
   std::string build = dir.path("build");
-  Outcome r = runProgram(source, "bash", {"scripts/example.sh"},
-                         {"BUILD_DIR=" + build, "CMAKE_ARGS=-DCMAKE_CXX_COMPILER=/nonexistent/c++"});
+  Outcome r =
+      runProgram(source, "bash", {"scripts/example.sh"},
+                 {"BUILD_DIR=" + build, "CMAKE_ARGS=-DCMAKE_CXX_COMPILER=/nonexistent/c++"});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "");
   EXPECT_NE(r.err.find("/nonexistent/c++"), std::string::npos) << r.err;

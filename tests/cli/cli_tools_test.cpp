@@ -21,15 +21,14 @@ using clitest::writeFile;
 const char *python = "/usr/bin/python3";
 
 bool toolsAvailable() {
-  return std::system((std::string(python) +
-                      " -c 'import networkx, igraph' >/dev/null 2>&1")
-                         .c_str()) == 0;
+  return std::system(
+             (std::string(python) + " -c 'import networkx, igraph' >/dev/null 2>&1").c_str()) == 0;
 }
 
 int runPython(const TempDir &dir, const std::string &script, const std::string &args = "") {
   writeFile(dir.path("script.py"), script);
-  return std::system(("cd " + shellQuote(dir.root().string()) + " && " + python +
-                      " script.py " + args + " > py.out 2> py.err")
+  return std::system(("cd " + shellQuote(dir.root().string()) + " && " + python + " script.py " +
+                      args + " > py.out 2> py.err")
                          .c_str());
 }
 
@@ -88,8 +87,8 @@ TEST(Tools, FilesNetworkxAndIgraphWriteReadAsTheToolsMeantThem) {
     const std::string shape = expected.back();
     expected.pop_back();
     clitest::Outcome r = vemora(dir, {"communities", file, "--seed", "1", "--weights",
-                                      "--algorithm", "Parallel Label Propagation",
-                                      "--summary-json", "s.json", "-q", "-o", "out.tsv"});
+                                      "--algorithm", "Parallel Label Propagation", "--summary-json",
+                                      "s.json", "-q", "-o", "out.tsv"});
     ASSERT_EQ(r.status, 0) << r.err;
     std::vector<std::string> table = lines(readFile(dir.path("out.tsv")));
     ASSERT_FALSE(table.empty());

@@ -16,19 +16,19 @@ using vmr::node;
 namespace {
 
 // Entry i of the lists these tests build: other end 1000 + i, edge i.
-void fill(Adjacency& a, unsigned int count) {
+void fill(Adjacency &a, unsigned int count) {
   for (unsigned int i = 0; i < count; ++i)
     a.push_back(node(1000 + i), edge(i));
 }
 
-std::vector<unsigned int> opposites(const Adjacency& a) {
+std::vector<unsigned int> opposites(const Adjacency &a) {
   std::vector<unsigned int> ids;
   for (unsigned int i = 0; i < a.size(); ++i)
     ids.push_back(a.opposites()[i].id);
   return ids;
 }
 
-std::vector<unsigned int> edges(const Adjacency& a) {
+std::vector<unsigned int> edges(const Adjacency &a) {
   std::vector<unsigned int> ids;
   for (unsigned int i = 0; i < a.size(); ++i)
     ids.push_back(a.edges()[i].id);
@@ -36,7 +36,7 @@ std::vector<unsigned int> edges(const Adjacency& a) {
 }
 
 std::vector<unsigned int> expectedOpposites(std::vector<unsigned int> edgeIds) {
-  for (unsigned int& id : edgeIds)
+  for (unsigned int &id : edgeIds)
     id += 1000;
   return edgeIds;
 }
@@ -91,13 +91,14 @@ TEST_P(AdjacencySizes, MovesLeaveTheSourceEmptyAndReusable) {
   EXPECT_EQ(edges(c), range(GetParam()));
   EXPECT_EQ(opposites(c), expectedOpposites(range(GetParam())));
   EXPECT_TRUE(b.empty());
-  Adjacency& same = c;
+  Adjacency &same = c;
   c = std::move(same); // self-move keeps the entries
   EXPECT_EQ(edges(c), range(GetParam()));
 }
 
 // 0, the inline slots, the first block and several growths of it.
-INSTANTIATE_TEST_SUITE_P(Counts, AdjacencySizes, ::testing::Values(0u, 1u, 2u, 3u, 4u, 5u, 17u, 100u));
+INSTANTIATE_TEST_SUITE_P(Counts, AdjacencySizes,
+                         ::testing::Values(0u, 1u, 2u, 3u, 4u, 5u, 17u, 100u));
 
 TEST(Adjacency, ErasingFromAVectorMovesTheOthersIntact) {
   std::vector<Adjacency> lists(6);

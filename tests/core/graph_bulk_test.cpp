@@ -26,7 +26,7 @@ using namespace vmr;
 
 namespace {
 
-template <typename T> std::string list(Iterator<T>* it) {
+template <typename T> std::string list(Iterator<T> *it) {
   std::unique_ptr<Iterator<T>> owned(it);
   std::string text = "[";
   while (owned->hasNext())
@@ -34,7 +34,7 @@ template <typename T> std::string list(Iterator<T>* it) {
   return text + "]";
 }
 
-template <typename T> std::string list(const std::vector<T>& elements) {
+template <typename T> std::string list(const std::vector<T> &elements) {
   std::string text = "[";
   for (T e : elements)
     text += std::to_string(e.id) + " ";
@@ -45,22 +45,22 @@ template <typename T> std::string list(const std::vector<T>& elements) {
 // is the same place in both twins.
 struct Hierarchy {
   std::unique_ptr<Graph> root{newGraph()};
-  std::vector<Graph*> graphs;
+  std::vector<Graph *> graphs;
   Hierarchy() {
-    Graph* sub = root->addSubGraph();
+    Graph *sub = root->addSubGraph();
     graphs = {root.get(), sub, sub->addSubGraph(), root->addSubGraph()};
   }
-  int indexOf(const Graph* g) const {
+  int indexOf(const Graph *g) const {
     return int(std::find(graphs.begin(), graphs.end(), g) - graphs.begin());
   }
 };
 
 // Everything a caller sees of one graph, as text lines.
-std::vector<std::string> snapshot(const Graph& g) {
-  std::vector<std::string> lines{
-      "bounds " + std::to_string(g.nodeIdBound()) + " " + std::to_string(g.edgeIdBound()),
-      "nodes " + list(g.nodes()) + " " + list(g.getNodes()),
-      "edges " + list(g.edges()) + " " + list(g.getEdges())};
+std::vector<std::string> snapshot(const Graph &g) {
+  std::vector<std::string> lines{"bounds " + std::to_string(g.nodeIdBound()) + " " +
+                                     std::to_string(g.edgeIdBound()),
+                                 "nodes " + list(g.nodes()) + " " + list(g.getNodes()),
+                                 "edges " + list(g.edges()) + " " + list(g.getEdges())};
   for (unsigned int id = 0; id <= g.nodeIdBound(); ++id) {
     const node n(id);
     lines.push_back("node " + std::to_string(id) + (g.contains(n) ? " in " : " out ") +
@@ -78,13 +78,13 @@ std::vector<std::string> snapshot(const Graph& g) {
 // Records each event as "graph:type:element:nodes:edges", the graph by its
 // place in the hierarchy and the counts as the graph shows them then.
 struct Recorder : public Observable {
-  const Hierarchy* hierarchy = nullptr;
+  const Hierarchy *hierarchy = nullptr;
   std::vector<std::string> seen;
-  void treatEvent(const Event& ev) override {
-    const auto& gev = static_cast<const GraphEvent&>(ev);
-    const Graph* g = gev.getGraph();
-    const bool onNode = gev.getType() == GraphEvent::VMR_ADD_NODE ||
-                        gev.getType() == GraphEvent::VMR_DEL_NODE;
+  void treatEvent(const Event &ev) override {
+    const auto &gev = static_cast<const GraphEvent &>(ev);
+    const Graph *g = gev.getGraph();
+    const bool onNode =
+        gev.getType() == GraphEvent::VMR_ADD_NODE || gev.getType() == GraphEvent::VMR_DEL_NODE;
     seen.push_back(std::to_string(hierarchy->indexOf(g)) + ":" + std::to_string(gev.getType()) +
                    ":" + std::to_string(onNode ? gev.getNode().id : gev.getEdge().id) + ":" +
                    std::to_string(g->numberOfNodes()) + ":" + std::to_string(g->numberOfEdges()));
@@ -102,8 +102,8 @@ struct Step {
   std::vector<std::pair<node, node>> ends;
   std::vector<edge> edges;
 
-  void apply(Hierarchy& h, bool bulk) const {
-    Graph* g = h.graphs[graph];
+  void apply(Hierarchy &h, bool bulk) const {
+    Graph *g = h.graphs[graph];
     switch (kind) {
     case NEW_NODES:
       if (bulk)
@@ -120,7 +120,7 @@ struct Step {
       } else if (bulk) {
         g->addEdges(ends);
       } else
-        for (const auto& e : ends)
+        for (const auto &e : ends)
           g->addEdge(e.first, e.second);
       break;
     case EXISTING_NODES:
@@ -157,11 +157,13 @@ struct Step {
 // A random step on the state of h (the same in both twins while they agree).
 // Batches range from a few elements (added one entry at a time) to many
 // more than the graph has nodes (each adjacency given its room at once).
-Step randomStep(const Hierarchy& h, std::mt19937& random) {
-  auto below = [&](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(random); };
+Step randomStep(const Hierarchy &h, std::mt19937 &random) {
+  auto below = [&](std::size_t n) {
+    return std::uniform_int_distribution<std::size_t>(0, n - 1)(random);
+  };
   Step step(Step::Kind(below(7)), int(below(h.graphs.size())));
-  const Graph& g = *h.graphs[step.graph];
-  const Graph& root = *h.root;
+  const Graph &g = *h.graphs[step.graph];
+  const Graph &root = *h.root;
   const unsigned int batch = below(3) == 0 ? unsigned(below(4)) : unsigned(below(150));
   switch (step.kind) {
   case Step::NEW_NODES:
@@ -208,7 +210,7 @@ Step randomStep(const Hierarchy& h, std::mt19937& random) {
   return step;
 }
 
-void expectTwinsAgree(const Hierarchy& single, const Hierarchy& bulk) {
+void expectTwinsAgree(const Hierarchy &single, const Hierarchy &bulk) {
   for (std::size_t i = 0; i < single.graphs.size(); ++i)
     ASSERT_EQ(snapshot(*single.graphs[i]), snapshot(*bulk.graphs[i])) << "graph " << i;
 }
@@ -236,8 +238,8 @@ TEST_P(GraphBulkRandom, TwinsAgreeAfterEveryStep) {
     expectTwinsAgree(single, bulk);
     ASSERT_EQ(singleEvents.seen, bulkEvents.seen);
     if (HasFatalFailure())
-      FAIL() << "after step " << stepNumber << " (kind " << step.kind << " on graph "
-             << step.graph << ")";
+      FAIL() << "after step " << stepNumber << " (kind " << step.kind << " on graph " << step.graph
+             << ")";
   }
   EXPECT_GT(single.root->numberOfEdges(), 0u);
   EXPECT_EQ(singleEvents.seen.empty(), listened == 0);
@@ -257,16 +259,16 @@ INSTANTIATE_TEST_SUITE_P(SeedsAndListeners, GraphBulkRandom, ::testing::ValuesIn
 
 TEST(GraphBulk, EventsOfASubgraphAdditionComeTopDownPerElement) {
   Hierarchy h;
-  Graph* sub = h.graphs[1];
+  Graph *sub = h.graphs[1];
   Recorder rec;
   rec.hierarchy = &h;
   h.root->addListener(&rec);
   sub->addListener(&rec);
   const std::vector<node> added = sub->addNodes(2);
   sub->addEdges({{added[0], added[1]}, {added[1], added[1]}});
-  EXPECT_EQ(rec.seen, (std::vector<std::string>{"0:0:0:1:0", "1:0:0:1:0", "0:0:1:2:0", "1:0:1:2:0",
-                                                "0:2:0:2:1", "1:2:0:2:1", "0:2:1:2:2",
-                                                "1:2:1:2:2"}));
+  EXPECT_EQ(rec.seen,
+            (std::vector<std::string>{"0:0:0:1:0", "1:0:0:1:0", "0:0:1:2:0", "1:0:1:2:0",
+                                      "0:2:0:2:1", "1:2:0:2:1", "0:2:1:2:2", "1:2:1:2:2"}));
 }
 
 TEST(GraphBulk, NewEdgesTakeConsecutiveIdsFromTheBound) {
@@ -274,7 +276,7 @@ TEST(GraphBulk, NewEdgesTakeConsecutiveIdsFromTheBound) {
   const std::vector<node> n = h.root->addNodes(3);
   h.root->addEdge(n[0], n[1]);
   h.root->delEdge(h.root->edges()[0]);
-  Graph* sub = h.graphs[1];
+  Graph *sub = h.graphs[1];
   sub->addNodes(std::vector<node>{n[2], n[0]});
   sub->addEdges({{n[0], n[2]}, {n[2], n[2]}, {n[2], n[0]}});
   EXPECT_EQ(list(sub->edges()), "[1 2 3 ]");
@@ -305,11 +307,12 @@ TEST(GraphBulk, RefusedBatchesChangeNothing) {
   Hierarchy h;
   const std::vector<node> n = h.root->addNodes(3);
   h.root->addEdge(n[0], n[1]);
-  Graph* sub = h.graphs[1];
+  Graph *sub = h.graphs[1];
   sub->addNode(n[0]);
   const std::vector<std::vector<std::string>> before{snapshot(*h.root), snapshot(*sub)};
   auto refuse = [&] {
-    EXPECT_THROW(sub->addEdges({{n[0], n[0]}, {n[0], n[1]}}), std::invalid_argument); // n1 not in sub
+    EXPECT_THROW(sub->addEdges({{n[0], n[0]}, {n[0], n[1]}}),
+                 std::invalid_argument); // n1 not in sub
     EXPECT_THROW(h.root->addEdges({{n[0], n[1]}, {n[1], node()}}), std::invalid_argument);
     EXPECT_THROW(h.root->addEdges({{n[0], node(3)}}), std::invalid_argument);
     EXPECT_THROW(sub->addNodes(std::vector<node>{n[1], node(9)}), std::invalid_argument);
@@ -320,7 +323,7 @@ TEST(GraphBulk, RefusedBatchesChangeNothing) {
   refuse(); // nobody listens: the bulk paths
   Recorder rec;
   rec.hierarchy = &h;
-  for (Graph* g : h.graphs)
+  for (Graph *g : h.graphs)
     g->addListener(&rec);
   refuse(); // element by element
   EXPECT_TRUE(rec.seen.empty());
@@ -353,7 +356,7 @@ TEST(GraphBulk, ALargeAdditionKeepsTheOneByOneAdjacencyOrders) {
     single->addNode();
   for (int round = 0; round < 2; ++round) {
     std::vector<std::pair<node, node>> pairs;
-    for (const auto& [s, t] : ends) {
+    for (const auto &[s, t] : ends) {
       pairs.emplace_back(a[s], a[t]);
       single->addEdge(node(s), node(t));
     }

@@ -23,7 +23,7 @@ using vmr::node;
 namespace {
 
 // Everything a reader can learn of one node, as one list of numbers.
-std::vector<double> look(const Graph& g, const vmr::DoubleProperty& weight, node n) {
+std::vector<double> look(const Graph &g, const vmr::DoubleProperty &weight, node n) {
   std::vector<double> seen = {double(g.contains(n)), double(g.deg(n))};
   {
     std::unique_ptr<vmr::Iterator<node>> it(g.getInOutNodes(n));
@@ -41,8 +41,8 @@ std::vector<double> look(const Graph& g, const vmr::DoubleProperty& weight, node
   return seen;
 }
 
-void expectSameOnEveryThread(const Graph& g, const vmr::DoubleProperty& weight) {
-  const std::vector<node>& nodes = g.nodes();
+void expectSameOnEveryThread(const Graph &g, const vmr::DoubleProperty &weight) {
+  const std::vector<node> &nodes = g.nodes();
   std::vector<std::vector<double>> expected;
   for (node n : nodes)
     expected.push_back(look(g, weight, n));
@@ -78,7 +78,7 @@ TEST(GraphConcurrentRead, ManyThreadsSeeWhatOneThreadSees) {
     weight.setEdgeValue(e, double(random() % 100));
   expectSameOnEveryThread(*g, weight);
 
-  Graph* sub = g->addSubGraph();
+  Graph *sub = g->addSubGraph();
   for (unsigned int i = 0; i < 5000; i += 3)
     sub->addNode(nodes[i]);
   for (edge e : g->edges())

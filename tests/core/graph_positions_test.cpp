@@ -17,7 +17,7 @@ using namespace vmr;
 
 namespace {
 
-std::vector<unsigned int> walk(const Graph& g, node n) {
+std::vector<unsigned int> walk(const Graph &g, node n) {
   std::unique_ptr<Iterator<node>> it(g.getInOutNodes(n));
   std::vector<unsigned int> ids;
   while (it->hasNext())
@@ -25,7 +25,7 @@ std::vector<unsigned int> walk(const Graph& g, node n) {
   return ids;
 }
 
-std::vector<unsigned int> model(const Graph& g, node n) {
+std::vector<unsigned int> model(const Graph &g, node n) {
   std::vector<unsigned int> ids;
   for (edge e : g.edges()) {
     if (g.source(e) == n)
@@ -37,7 +37,7 @@ std::vector<unsigned int> model(const Graph& g, node n) {
 }
 
 // Every id the hierarchy ever gave, present or not.
-void expectWalksMatch(const Graph& g) {
+void expectWalksMatch(const Graph &g) {
   std::vector<bool> member(g.getRoot()->nodeIdBound() + 2, false);
   for (node n : g.nodes())
     member[n.id] = true;
@@ -69,11 +69,11 @@ TEST(GraphPositions, SubgraphsInAndOutOfIdOrder) {
   std::vector<node> n = g->addNodes(5);
   for (unsigned int i = 0; i < 5; ++i)
     g->addEdge(n[i], n[(i + 1) % 5]);
-  Graph* inOrder = g->addSubGraph();
+  Graph *inOrder = g->addSubGraph();
   inOrder->addNode(n[0]);
   inOrder->addNode(n[1]);
   inOrder->addEdge(g->edges()[0]);
-  Graph* shuffled = g->addSubGraph();
+  Graph *shuffled = g->addSubGraph();
   shuffled->addNode(n[3]);
   shuffled->addNode(n[1]);
   shuffled->addNode(n[2]);
@@ -92,9 +92,9 @@ class GraphPositionsRandom : public ::testing::TestWithParam<unsigned int> {};
 TEST_P(GraphPositionsRandom, WalksMatchTheModelAfterEveryChange) {
   std::mt19937 random(GetParam());
   std::unique_ptr<Graph> g(newGraph());
-  Graph* sub = g->addSubGraph();
+  Graph *sub = g->addSubGraph();
   g->addNodes(6);
-  auto pick = [&](const std::vector<node>& nodes) {
+  auto pick = [&](const std::vector<node> &nodes) {
     return nodes[std::uniform_int_distribution<std::size_t>(0, nodes.size() - 1)(random)];
   };
   for (int step = 0; step < 120; ++step) {
@@ -106,13 +106,13 @@ TEST_P(GraphPositionsRandom, WalksMatchTheModelAfterEveryChange) {
     } else if (op == 6) {
       g->delNode(pick(g->nodes()));
     } else if (op == 7 && g->numberOfEdges() > 0) {
-      g->delEdge(g->edges()[std::uniform_int_distribution<std::size_t>(
-          0, g->numberOfEdges() - 1)(random)]);
+      g->delEdge(g->edges()[std::uniform_int_distribution<std::size_t>(0, g->numberOfEdges() -
+                                                                              1)(random)]);
     } else if (op == 8) {
       sub->addNode(pick(g->nodes()));
     } else if (g->numberOfEdges() > 0) {
-      sub->addEdge(g->edges()[std::uniform_int_distribution<std::size_t>(
-          0, g->numberOfEdges() - 1)(random)]);
+      sub->addEdge(g->edges()[std::uniform_int_distribution<std::size_t>(0, g->numberOfEdges() -
+                                                                                1)(random)]);
     }
     expectWalksMatch(*g);
     expectWalksMatch(*sub);

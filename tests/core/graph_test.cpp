@@ -12,7 +12,7 @@ using namespace vmr;
 
 namespace {
 
-template <typename T> std::vector<T> drain(Iterator<T>* it) {
+template <typename T> std::vector<T> drain(Iterator<T> *it) {
   std::unique_ptr<Iterator<T>> owned(it);
   std::vector<T> result;
   while (owned->hasNext())
@@ -20,14 +20,14 @@ template <typename T> std::vector<T> drain(Iterator<T>* it) {
   return result;
 }
 
-std::vector<unsigned int> ids(const std::vector<node>& v) {
+std::vector<unsigned int> ids(const std::vector<node> &v) {
   std::vector<unsigned int> r;
   for (node n : v)
     r.push_back(n.id);
   return r;
 }
 
-std::vector<unsigned int> ids(const std::vector<edge>& v) {
+std::vector<unsigned int> ids(const std::vector<edge> &v) {
   std::vector<unsigned int> r;
   for (edge e : v)
     r.push_back(e.id);
@@ -37,13 +37,13 @@ std::vector<unsigned int> ids(const std::vector<edge>& v) {
 // Records every graph event as "graphId:TYPE:element".
 struct Recorder : public Observable {
   std::vector<std::string> seen;
-  void treatEvent(const Event& ev) override {
-    auto gev = dynamic_cast<const GraphEvent*>(&ev);
+  void treatEvent(const Event &ev) override {
+    auto gev = dynamic_cast<const GraphEvent *>(&ev);
     ASSERT_NE(gev, nullptr);
-    static const char* names[] = {"ADD_NODE", "DEL_NODE", "ADD_EDGE", "DEL_EDGE"};
+    static const char *names[] = {"ADD_NODE", "DEL_NODE", "ADD_EDGE", "DEL_EDGE"};
     ASSERT_LT(gev->getType(), 4);
-    const bool isNode = gev->getType() == GraphEvent::VMR_ADD_NODE ||
-                        gev->getType() == GraphEvent::VMR_DEL_NODE;
+    const bool isNode =
+        gev->getType() == GraphEvent::VMR_ADD_NODE || gev->getType() == GraphEvent::VMR_DEL_NODE;
     seen.push_back(std::to_string(gev->getGraph()->getId()) + ":" + names[gev->getType()] + ":" +
                    std::to_string(isNode ? gev->getNode().id : gev->getEdge().id));
   }
@@ -122,8 +122,8 @@ TEST_F(GraphTest, SubgraphMembershipFollowsTheHierarchy) {
   std::vector<node> n = g->addNodes(4);
   edge e01 = g->addEdge(n[0], n[1]);
   edge e12 = g->addEdge(n[1], n[2]);
-  Graph* sub = g->addSubGraph();
-  Graph* subsub = sub->addSubGraph();
+  Graph *sub = g->addSubGraph();
+  Graph *subsub = sub->addSubGraph();
   EXPECT_EQ(sub->getParentGraph(), g.get());
   EXPECT_EQ(g->getParentGraph(), g.get());
   EXPECT_EQ(subsub->getRoot(), g.get());
@@ -166,7 +166,7 @@ TEST_F(GraphTest, SubgraphMembershipFollowsTheHierarchy) {
 
 TEST_F(GraphTest, RefusesElementsThatDoNotExist) {
   node a = g->addNode();
-  Graph* sub = g->addSubGraph();
+  Graph *sub = g->addSubGraph();
   EXPECT_THROW(sub->addEdge(a, a), std::invalid_argument); // a is not in sub
   EXPECT_THROW(sub->addNode(node(7)), std::invalid_argument);
   EXPECT_THROW(sub->addEdge(edge(3)), std::invalid_argument);
@@ -176,7 +176,7 @@ TEST_F(GraphTest, RefusesElementsThatDoNotExist) {
 TEST_F(GraphTest, EventsComeTopDownOnAdditionAndBottomUpOnDeletion) {
   node a = g->addNode();
   node b = g->addNode();
-  Graph* sub = g->addSubGraph();
+  Graph *sub = g->addSubGraph();
   sub->addNode(a);
   sub->addNode(b);
   Recorder rec;
@@ -187,16 +187,16 @@ TEST_F(GraphTest, EventsComeTopDownOnAdditionAndBottomUpOnDeletion) {
   node c = sub->addNode();
   edge e = sub->addEdge(a, c);
   edge loop = sub->addEdge(a, a);
-  EXPECT_EQ(rec.seen, (std::vector<std::string>{
-                          r + ":ADD_NODE:2", s + ":ADD_NODE:2", r + ":ADD_EDGE:0",
-                          s + ":ADD_EDGE:0", r + ":ADD_EDGE:1", s + ":ADD_EDGE:1"}));
+  EXPECT_EQ(rec.seen,
+            (std::vector<std::string>{r + ":ADD_NODE:2", s + ":ADD_NODE:2", r + ":ADD_EDGE:0",
+                                      s + ":ADD_EDGE:0", r + ":ADD_EDGE:1", s + ":ADD_EDGE:1"}));
   rec.seen.clear();
   g->delNode(a);
   EXPECT_EQ(rec.seen,
-            (std::vector<std::string>{s + ":DEL_EDGE:" + std::to_string(e.id),
-                                      s + ":DEL_EDGE:" + std::to_string(loop.id), s + ":DEL_NODE:0",
-                                      r + ":DEL_EDGE:" + std::to_string(e.id),
-                                      r + ":DEL_EDGE:" + std::to_string(loop.id), r + ":DEL_NODE:0"}));
+            (std::vector<std::string>{
+                s + ":DEL_EDGE:" + std::to_string(e.id), s + ":DEL_EDGE:" + std::to_string(loop.id),
+                s + ":DEL_NODE:0", r + ":DEL_EDGE:" + std::to_string(e.id),
+                r + ":DEL_EDGE:" + std::to_string(loop.id), r + ":DEL_NODE:0"}));
   rec.seen.clear();
   g->addNodes(2);
   EXPECT_EQ(rec.seen, (std::vector<std::string>{r + ":ADD_NODE:3", r + ":ADD_NODE:4"}));
@@ -206,11 +206,11 @@ TEST_F(GraphTest, EventsComeTopDownOnAdditionAndBottomUpOnDeletion) {
 TEST_F(GraphTest, DeletionEventsSeeTheElementStillPresent) {
   struct Checker : public Observable {
     bool sawPresent = false;
-    void treatEvent(const Event& ev) override {
-      auto gev = static_cast<const GraphEvent&>(ev);
+    void treatEvent(const Event &ev) override {
+      auto gev = static_cast<const GraphEvent &>(ev);
       if (gev.getType() == GraphEvent::VMR_DEL_EDGE)
-        sawPresent = gev.getGraph()->contains(gev.getEdge()) &&
-                     gev.getGraph()->numberOfEdges() == 1;
+        sawPresent =
+            gev.getGraph()->contains(gev.getEdge()) && gev.getGraph()->numberOfEdges() == 1;
     }
   } checker;
   node a = g->addNode();
@@ -221,8 +221,8 @@ TEST_F(GraphTest, DeletionEventsSeeTheElementStillPresent) {
 }
 
 TEST_F(GraphTest, DeletingASubgraphForgetsItsListeners) {
-  Graph* sub = g->addSubGraph();
-  Graph* deeper = sub->addSubGraph();
+  Graph *sub = g->addSubGraph();
+  Graph *deeper = sub->addSubGraph();
   const unsigned int deeperId = deeper->getId();
   Recorder rec;
   deeper->addListener(&rec);

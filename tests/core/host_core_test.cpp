@@ -46,7 +46,7 @@ TEST(RandomSequenceTest, AFreshSeedIsRememberedSoTheRunCanBeRepeated) {
 }
 
 struct DoubleTextCase {
-  const char* text;
+  const char *text;
   bool accepted;
   double value;
 };
@@ -54,7 +54,7 @@ struct DoubleTextCase {
 class DoubleTextTest : public ::testing::TestWithParam<DoubleTextCase> {};
 
 TEST_P(DoubleTextTest, Parses) {
-  const DoubleTextCase& c = GetParam();
+  const DoubleTextCase &c = GetParam();
   double v = -7.0;
   EXPECT_EQ(DoubleType::fromString(v, c.text), c.accepted) << c.text;
   if (!c.accepted) {
@@ -86,7 +86,8 @@ struct CommaPunct : std::numpunct<char> {
 } // namespace
 
 TEST(DoubleTypeTest, TextIsIndependentOfTheGlobalLocale) {
-  const std::locale previous = std::locale::global(std::locale(std::locale::classic(), new CommaPunct));
+  const std::locale previous =
+      std::locale::global(std::locale(std::locale::classic(), new CommaPunct));
   const std::string a = DoubleType::toString(0.5), b = DoubleType::toString(1234567.0),
                     c = DoubleType::toString(3.0);
   double v = 0;
@@ -106,17 +107,17 @@ TEST(BooleanTypeTest, WordsWrittenAndAccepted) {
   BooleanType::write(os, true);
   EXPECT_EQ(os.str(), "true");
   bool v = false;
-  for (const char* t : {"true", "TRUE", " True ", "1"}) {
+  for (const char *t : {"true", "TRUE", " True ", "1"}) {
     v = false;
     EXPECT_TRUE(BooleanType::fromString(v, t)) << t;
     EXPECT_TRUE(v) << t;
   }
-  for (const char* t : {"false", "False", "0"}) {
+  for (const char *t : {"false", "False", "0"}) {
     v = true;
     EXPECT_TRUE(BooleanType::fromString(v, t)) << t;
     EXPECT_FALSE(v) << t;
   }
-  for (const char* t : {"", "yes", "truex", "true false", "2"}) {
+  for (const char *t : {"", "yes", "truex", "true false", "2"}) {
     v = true;
     EXPECT_FALSE(BooleanType::fromString(v, t)) << t;
     EXPECT_TRUE(v) << t;

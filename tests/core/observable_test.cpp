@@ -18,7 +18,7 @@ struct Source : public Observable {
 struct Counter : public Observable {
   int calls = 0;
   std::function<void()> onEvent;
-  void treatEvent(const Event&) override {
+  void treatEvent(const Event &) override {
     ++calls;
     if (onEvent)
       onEvent();

@@ -31,19 +31,19 @@ const std::string pluginName = "Label Propagation";
 const std::string modulePath = std::string(VEMORA_PLUGIN_BUILD_DIR) + "/libLabelPropagation.so";
 
 struct Registration {
-  vmr::FactoryInterface* factory;
+  vmr::FactoryInterface *factory;
   std::string category; // of an object the factory made while registering
 };
 
-std::vector<Registration>& registrations() {
+std::vector<Registration> &registrations() {
   static std::vector<Registration> seen;
   return seen;
 }
 
 } // namespace
 
-void vmr::PluginLister::registerPlugin(FactoryInterface* factory) {
-  typedef void (*Register)(FactoryInterface*);
+void vmr::PluginLister::registerPlugin(FactoryInterface *factory) {
+  typedef void (*Register)(FactoryInterface *);
   static const Register host = reinterpret_cast<Register>(
       dlsym(RTLD_NEXT, "_ZN3vmr12PluginLister14registerPluginEPNS_16FactoryInterfaceE"));
   std::string category;
@@ -65,9 +65,9 @@ TEST(PluginLoadOrderTest, CategoryTextsAreBuiltBeforeTheFactoryRegisters) {
   ASSERT_EQ(registrations().size(), 1u) << "the module registers exactly one factory";
   EXPECT_EQ(registrations()[0].category, "Measure");
 
-  void* module = dlopen(modulePath.c_str(), RTLD_NOW | RTLD_NOLOAD);
+  void *module = dlopen(modulePath.c_str(), RTLD_NOW | RTLD_NOLOAD);
   ASSERT_NE(module, nullptr);
-  EXPECT_EQ(static_cast<void*>(registrations()[0].factory),
+  EXPECT_EQ(static_cast<void *>(registrations()[0].factory),
             dlsym(module, "LabelPropagationClusteringFactoryInitializer"));
   dlclose(module); // drops only the reference RTLD_NOLOAD took
   EXPECT_EQ(report.plugins, std::vector<std::string>{pluginName});
@@ -78,7 +78,7 @@ TEST(PluginLoadOrderTest, CategoryTextsAreBuiltBeforeTheFactoryRegisters) {
 void checkRegistryAfterUnload() {
   const bool kept = vmr::PluginLister::pluginExists(pluginName) &&
                     vmr::PluginLister::pluginInformation(pluginName) != nullptr;
-  const char* text = kept ? "still registered\n" : "withdrawn\n";
+  const char *text = kept ? "still registered\n" : "withdrawn\n";
   if (write(2, text, std::char_traits<char>::length(text)) < 0) {
     // nothing more can be said
   }

@@ -50,7 +50,7 @@ private:
 // A fresh directory under the build tree, removed at the end of the test.
 class ScratchDir {
 public:
-  explicit ScratchDir(const std::string& name)
+  explicit ScratchDir(const std::string &name)
       : path(fs::path(VEMORA_BINARY_DIR) / "plugin-registry-scratch" / name) {
     fs::remove_all(path);
     fs::create_directories(path);
@@ -64,7 +64,7 @@ void loadModule() {
   ASSERT_TRUE(report.loaded) << report.error;
 }
 
-long count(const std::vector<std::string>& names, const std::string& name) {
+long count(const std::vector<std::string> &names, const std::string &name) {
   return std::count(names.begin(), names.end(), name);
 }
 
@@ -78,9 +78,9 @@ struct MeasureRun {
   MeasureRun() { dataSet.set("result", &result); }
 };
 
-std::unique_ptr<vmr::Algorithm> createAlgorithm(vmr::PluginContext* context) {
-  vmr::Plugin* plugin = vmr::PluginLister::getPluginObject(pluginName, context);
-  auto algorithm = dynamic_cast<vmr::Algorithm*>(plugin);
+std::unique_ptr<vmr::Algorithm> createAlgorithm(vmr::PluginContext *context) {
+  vmr::Plugin *plugin = vmr::PluginLister::getPluginObject(pluginName, context);
+  auto algorithm = dynamic_cast<vmr::Algorithm *>(plugin);
   EXPECT_NE(algorithm, nullptr);
   if (algorithm == nullptr)
     delete plugin;
@@ -95,7 +95,7 @@ TEST(PluginLoaderTest, LoadingTheBuiltModuleRegistersExactlyOneFactory) {
   unsigned int before = vmr::PluginLister::numberOfPlugins();
   std::vector<vmr::PluginLibraryReport> reports =
       vmr::PluginLoader::loadPluginsFromDir(VEMORA_PLUGIN_BUILD_DIR);
-  auto ours = std::find_if(reports.begin(), reports.end(), [](const auto& r) {
+  auto ours = std::find_if(reports.begin(), reports.end(), [](const auto &r) {
     return r.path == fs::canonical(modulePath).string();
   });
   ASSERT_NE(ours, reports.end());
@@ -104,7 +104,7 @@ TEST(PluginLoaderTest, LoadingTheBuiltModuleRegistersExactlyOneFactory) {
   // The directory also holds the other measure's module, with its own one
   // factory: each library loaded now adds exactly what it reports.
   unsigned int added = 0;
-  for (const vmr::PluginLibraryReport& report : reports) {
+  for (const vmr::PluginLibraryReport &report : reports) {
     if (report.loaded && !report.alreadyTried)
       added += static_cast<unsigned int>(report.plugins.size());
     if (report.path.find("libParallelLabelPropagation.so") != std::string::npos) {
@@ -115,7 +115,7 @@ TEST(PluginLoaderTest, LoadingTheBuiltModuleRegistersExactlyOneFactory) {
   EXPECT_EQ(count(vmr::PluginLister::availablePlugins(), pluginName), 1);
 
   // The factory is the library's one global object, visible by its name.
-  void* handle = dlopen(modulePath.c_str(), RTLD_NOW | RTLD_NOLOAD);
+  void *handle = dlopen(modulePath.c_str(), RTLD_NOW | RTLD_NOLOAD);
   ASSERT_NE(handle, nullptr);
   EXPECT_NE(dlsym(handle, "LabelPropagationClusteringFactoryInitializer"), nullptr);
   dlclose(handle); // drops only the reference RTLD_NOLOAD took
@@ -131,7 +131,7 @@ TEST(PluginLoaderTest, NeverLoadsTheSameLibraryTwiceWhateverThePath) {
   std::vector<std::string> paths = {modulePath, (dir.path / "alias.so").string(),
                                     std::string(VEMORA_PLUGIN_BUILD_DIR) + "/../plugins/" +
                                         fs::path(modulePath).filename().string()};
-  for (const std::string& path : paths) {
+  for (const std::string &path : paths) {
     vmr::PluginLibraryReport again = vmr::PluginLoader::loadPluginLibrary(path);
     EXPECT_TRUE(again.loaded) << path;
     EXPECT_TRUE(again.alreadyTried) << path;
@@ -169,9 +169,9 @@ TEST(PluginLoaderTest, ReportsABrokenLibraryWithTheLoadersMessageAndGoesOn) {
   EXPECT_TRUE(reports[0].plugins.empty());
   EXPECT_TRUE(reports[1].loaded) << reports[1].error;
   EXPECT_EQ(reports[1].plugins, std::vector<std::string>{pluginName});
-  EXPECT_EQ(warnings.lines(), std::vector<std::string>{"PluginLoader: cannot load " +
-                                                       fs::canonical(broken).string() + ": " +
-                                                       expected});
+  EXPECT_EQ(warnings.lines(),
+            std::vector<std::string>{"PluginLoader: cannot load " + fs::canonical(broken).string() +
+                                     ": " + expected});
   EXPECT_TRUE(vmr::PluginLister::pluginExists(pluginName));
 }
 
@@ -200,9 +200,9 @@ TEST(LabelPropagationIdentityTest, AnswersItsMetadata) {
       "networks</b><br>Physical Review E 76, 036106, 2007.</p>";
   std::unique_ptr<vmr::Algorithm> created = createAlgorithm(nullptr);
   ASSERT_NE(created, nullptr);
-  const vmr::Plugin* registered = vmr::PluginLister::pluginInformation(pluginName);
+  const vmr::Plugin *registered = vmr::PluginLister::pluginInformation(pluginName);
   ASSERT_NE(registered, nullptr);
-  for (const vmr::Plugin* plugin : {static_cast<const vmr::Plugin*>(created.get()), registered}) {
+  for (const vmr::Plugin *plugin : {static_cast<const vmr::Plugin *>(created.get()), registered}) {
     EXPECT_EQ(plugin->name(), pluginName);
     EXPECT_EQ(plugin->group(), "Clustering");
     EXPECT_EQ(plugin->category(), "Measure");
@@ -238,7 +238,7 @@ TEST(LabelPropagationIdentityTest, CheckAcceptsAndLeavesTheMessageAlone) {
 TEST(LabelPropagationIdentityTest, InstancesAreIndependent) {
   loadModule();
   MeasureRun first, second;
-  for (MeasureRun* run : {&first, &second}) {
+  for (MeasureRun *run : {&first, &second}) {
     vmr::node a = run->graph->addNode(), b = run->graph->addNode();
     run->graph->addEdge(a, b);
     run->graph->addNode();
@@ -253,16 +253,16 @@ TEST(LabelPropagationIdentityTest, InstancesAreIndependent) {
   // The survivor still runs, twice, and writes only its own measure.
   EXPECT_TRUE(other->run());
   EXPECT_TRUE(other->run());
-  const std::vector<vmr::node>& nodes = second.graph->nodes();
+  const std::vector<vmr::node> &nodes = second.graph->nodes();
   EXPECT_EQ(second.result.getNodeValue(nodes[0]), second.result.getNodeValue(nodes[1]));
   EXPECT_NE(second.result.getNodeValue(nodes[0]), second.result.getNodeValue(nodes[2]));
   // Category and icon are the same texts on every call and for every
   // instance: a second call, a third instance, the registry's object.
   std::unique_ptr<vmr::Algorithm> third = createAlgorithm(&first.context);
   ASSERT_NE(third, nullptr);
-  const vmr::Plugin* registered = vmr::PluginLister::pluginInformation(pluginName);
-  for (const vmr::Plugin* plugin : {static_cast<const vmr::Plugin*>(other.get()),
-                                    static_cast<const vmr::Plugin*>(third.get()), registered}) {
+  const vmr::Plugin *registered = vmr::PluginLister::pluginInformation(pluginName);
+  for (const vmr::Plugin *plugin : {static_cast<const vmr::Plugin *>(other.get()),
+                                    static_cast<const vmr::Plugin *>(third.get()), registered}) {
     EXPECT_EQ(plugin->category(), "Measure");
     EXPECT_EQ(plugin->category(), third->category());
     EXPECT_EQ(plugin->icon(), ":/vemora/gui/icons/32/plugin_algorithm.png");
@@ -320,12 +320,16 @@ struct BarePropertyAlgorithm : vmr::PropertyAlgorithm {
 
 TEST(AlgorithmCategoryTest, CategoryTextsAndTheBaseThatAnswersThem) {
   const std::vector<std::pair<std::string, std::string>> expected = {
-      {vmr::ALGORITHM_CATEGORY, "Algorithm"},         {vmr::PROPERTY_ALGORITHM_CATEGORY, "Property"},
-      {vmr::BOOLEAN_ALGORITHM_CATEGORY, "Selection"}, {vmr::COLOR_ALGORITHM_CATEGORY, "Coloring"},
-      {vmr::DOUBLE_ALGORITHM_CATEGORY, "Measure"},    {vmr::INTEGER_ALGORITHM_CATEGORY, "Measure"},
-      {vmr::LAYOUT_ALGORITHM_CATEGORY, "Layout"},     {vmr::SIZE_ALGORITHM_CATEGORY, "Resizing"},
+      {vmr::ALGORITHM_CATEGORY, "Algorithm"},
+      {vmr::PROPERTY_ALGORITHM_CATEGORY, "Property"},
+      {vmr::BOOLEAN_ALGORITHM_CATEGORY, "Selection"},
+      {vmr::COLOR_ALGORITHM_CATEGORY, "Coloring"},
+      {vmr::DOUBLE_ALGORITHM_CATEGORY, "Measure"},
+      {vmr::INTEGER_ALGORITHM_CATEGORY, "Measure"},
+      {vmr::LAYOUT_ALGORITHM_CATEGORY, "Layout"},
+      {vmr::SIZE_ALGORITHM_CATEGORY, "Resizing"},
       {vmr::STRING_ALGORITHM_CATEGORY, "Labeling"}};
-  for (const auto& [constant, text] : expected)
+  for (const auto &[constant, text] : expected)
     EXPECT_EQ(constant, text);
   EXPECT_EQ(vmr::DOUBLE_ALGORITHM_CATEGORY, vmr::INTEGER_ALGORITHM_CATEGORY);
 
@@ -343,11 +347,11 @@ TEST(PluginDefaultsTest, VersionNumbersComeFromTheReleaseTexts) {
   EXPECT_EQ(BarePropertyAlgorithm().major(), "0");
 
   struct Case {
-    const char* release;
+    const char *release;
     unsigned int part;
-    const char* expected;
+    const char *expected;
   };
-  for (const Case& c : {Case{"1.10rc2", 1, "10"}, Case{"x.3", 0, "0"}, Case{"x.3", 1, "3"},
+  for (const Case &c : {Case{"1.10rc2", 1, "10"}, Case{"x.3", 0, "0"}, Case{"x.3", 1, "3"},
                         Case{"4..1", 1, "0"}, Case{"4..1", 2, "1"}, Case{"7.", 1, "0"}})
     EXPECT_EQ(vmr::releasePart(c.release, c.part), c.expected) << c.release << " " << c.part;
 }
@@ -376,7 +380,7 @@ struct TaggedPlugin : vmr::Plugin {
 
 struct TaggedFactory : vmr::FactoryInterface {
   TaggedFactory(std::string name, int tag) : name(std::move(name)), tag(tag) {}
-  vmr::Plugin* createPluginObject(vmr::PluginContext*) override {
+  vmr::Plugin *createPluginObject(vmr::PluginContext *) override {
     ++created;
     return new TaggedPlugin(name, tag);
   }
@@ -386,7 +390,7 @@ struct TaggedFactory : vmr::FactoryInterface {
 };
 
 struct FailingFactory : vmr::FactoryInterface {
-  vmr::Plugin* createPluginObject(vmr::PluginContext*) override {
+  vmr::Plugin *createPluginObject(vmr::PluginContext *) override {
     throw std::runtime_error("no memory for it");
   }
 };
@@ -414,15 +418,15 @@ TEST(PluginListerTest, RegistersInOrderAndRefusesADuplicateName) {
   // The first factory stays the one that builds.
   std::unique_ptr<vmr::Plugin> made(vmr::PluginLister::getPluginObject("Registry Test A", nullptr));
   ASSERT_NE(made, nullptr);
-  EXPECT_EQ(static_cast<TaggedPlugin*>(made.get())->tag, 1);
+  EXPECT_EQ(static_cast<TaggedPlugin *>(made.get())->tag, 1);
   EXPECT_EQ(first.created, 2); // its metadata object, then this one
   EXPECT_EQ(duplicate.created, 1);
 
-  const vmr::Plugin* information = vmr::PluginLister::pluginInformation("Registry Test B");
+  const vmr::Plugin *information = vmr::PluginLister::pluginInformation("Registry Test B");
   ASSERT_NE(information, nullptr);
   EXPECT_EQ(information->name(), "Registry Test B");
   EXPECT_EQ(information->minor(), "1");
-  const vmr::ParameterDescription* depth = information->getParameters().find("depth");
+  const vmr::ParameterDescription *depth = information->getParameters().find("depth");
   ASSERT_NE(depth, nullptr);
   EXPECT_EQ(depth->typeName, "unsigned int");
   EXPECT_EQ(depth->defaultValue, "3");
@@ -450,8 +454,8 @@ TEST(ParameterDescriptionListTest, ANameIsDeclaredOnceAndRedeclaringReplacesIt) 
   vmr::ParameterDescriptionList list;
   list.add({"weight", "double", "Edge weights.", "1", false, vmr::IN_PARAM});
   list.add({"result", "double", "Output.", "", true, vmr::OUT_PARAM});
-  list.add({"weight", "string", "Name of the weight property.", "viewMetric", true,
-            vmr::INOUT_PARAM});
+  list.add(
+      {"weight", "string", "Name of the weight property.", "viewMetric", true, vmr::INOUT_PARAM});
   ASSERT_EQ(list.size(), 2u);
   EXPECT_EQ(list.getParameters()[0].name, "weight");
   EXPECT_EQ(list.getParameters()[0].typeName, "string");

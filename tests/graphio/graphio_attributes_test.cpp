@@ -2,14 +2,14 @@
 // and networkx's files with "name" and typed attributes, the rule name, then
 // label, then id, the round trip of attributes through each graph writer,
 // the columns a writer leaves out (with the reason), and bad weights.
-#include "graphio/graph/Attributes.h"
 #include "graphio/Errors.h"
 #include "graphio/GraphFile.h"
 #include "graphio/gml/GmlReader.h"
-#include "graphio/xml/GraphmlReader.h"
+#include "graphio/graph/Attributes.h"
 #include "graphio/xml/GexfReader.h"
-#include "tests/support/graph_round_trip.h"
+#include "graphio/xml/GraphmlReader.h"
 #include "tests/support/cli_support.h"
+#include "tests/support/graph_round_trip.h"
 
 #include <gtest/gtest.h>
 
@@ -84,12 +84,13 @@ TEST(AttributeValues, ParseAsTheirTypeSay) {
            {AttributeType::Double, "1e400", true, 0, inf},
            {AttributeType::Double, "-1e400", true, 0, -inf},
            {AttributeType::Double, "1e-400", true, 0, 0},
-           {AttributeType::Double, "0.000000000000000000000000000000000000000000000000000000"
-                                   "000000000000000000000000000000000000000000000000000000000"
-                                   "000000000000000000000000000000000000000000000000000000000"
-                                   "000000000000000000000000000000000000000000000000000000000"
-                                   "000000000000000000000000000000000000000000000000000000000"
-                                   "00000000000000000000000000000000000000000000000001",
+           {AttributeType::Double,
+            "0.000000000000000000000000000000000000000000000000000000"
+            "000000000000000000000000000000000000000000000000000000000"
+            "000000000000000000000000000000000000000000000000000000000"
+            "000000000000000000000000000000000000000000000000000000000"
+            "000000000000000000000000000000000000000000000000000000000"
+            "00000000000000000000000000000000000000000000000001",
             true, 0, 0},
            {AttributeType::Float, "-INF", true, 0, -inf},
            {AttributeType::Double, ".5", true, 0, 0.5},
@@ -128,10 +129,10 @@ TEST(AttributeColumn, ValuesInAnyOrderStaySortedByElement) {
 TEST(Attributes, IgraphGraphmlAndGmlNameNodesByNameAndKeepTypedAttributes) {
   for (vmrfuzz::GraphFormat format : {vmrfuzz::GraphFormat::Graphml, vmrfuzz::GraphFormat::Gml}) {
     SCOPED_TRACE(format == vmrfuzz::GraphFormat::Gml ? "gml" : "graphml");
-    LoadedGraph g = read(format,
-                         fixture(format == vmrfuzz::GraphFormat::Gml ? "names-igraph.gml"
-                                                                     : "names-igraph.graphml"),
-                         nullptr, true);
+    LoadedGraph g = read(
+        format,
+        fixture(format == vmrfuzz::GraphFormat::Gml ? "names-igraph.gml" : "names-igraph.graphml"),
+        nullptr, true);
     EXPECT_EQ(nodeNames(g), (Names{"Ann Lee", "Bob", "Cy"}));
     EXPECT_EQ(edgeNames(g), (Names{"Ann Lee-Bob", "Bob-Cy", "Cy-Ann Lee", "Cy-Cy"}));
     EXPECT_TRUE(g.directed);
@@ -140,8 +141,8 @@ TEST(Attributes, IgraphGraphmlAndGmlNameNodesByNameAndKeepTypedAttributes) {
     EXPECT_EQ(column(nodes, "score").valueAt(2).real, -2.0);
     const AttributeColumn &member = column(nodes, "member");
     // GraphML declares a boolean; igraph's GML writes it as a number.
-    EXPECT_EQ(member.type(), format == vmrfuzz::GraphFormat::Gml ? AttributeType::Long
-                                                                 : AttributeType::Boolean);
+    EXPECT_EQ(member.type(),
+              format == vmrfuzz::GraphFormat::Gml ? AttributeType::Long : AttributeType::Boolean);
     EXPECT_EQ(member.valueAt(1).integer, 0);
     EXPECT_EQ(column(g.attributes.edges, "kind").valueAt(3).text, "self");
     std::vector<double> weights;
@@ -175,25 +176,36 @@ const std::string graphmlKeys =
 INSTANTIATE_TEST_SUITE_P(
     Cases, NodeNames,
     ::testing::Values(
-        NamingCase{"GmlNameLabelId", vmrfuzz::GraphFormat::Gml,
+        NamingCase{"GmlNameLabelId",
+                   vmrfuzz::GraphFormat::Gml,
                    "graph [ node [ id 1 label \"L\" name \"N\" ] node [ id 2 label \"M\" ]"
                    " node [ id 3 name \"\" ] ]",
-                   {"N", "M", "3"}, 0},
-        NamingCase{"GmlClash", vmrfuzz::GraphFormat::Gml,
-                   "graph [ node [ id 1 name \"x\" ] node [ id 2 label \"x\" ] ]", {"1", "2"}, 1},
-        NamingCase{"GraphmlNameLabelId", vmrfuzz::GraphFormat::Graphml,
+                   {"N", "M", "3"},
+                   0},
+        NamingCase{"GmlClash",
+                   vmrfuzz::GraphFormat::Gml,
+                   "graph [ node [ id 1 name \"x\" ] node [ id 2 label \"x\" ] ]",
+                   {"1", "2"},
+                   1},
+        NamingCase{"GraphmlNameLabelId",
+                   vmrfuzz::GraphFormat::Graphml,
                    graphmlKeys + "<node id=\"a\"><data key=\"l\">L</data><data key=\"n\">N</data>"
                                  "</node><node id=\"b\"><data key=\"l\">M</data></node>"
                                  "<node id=\"c\"/></graph></graphml>",
-                   {"N", "M", "c"}, 0},
-        NamingCase{"GraphmlClash", vmrfuzz::GraphFormat::Graphml,
+                   {"N", "M", "c"},
+                   0},
+        NamingCase{"GraphmlClash",
+                   vmrfuzz::GraphFormat::Graphml,
                    graphmlKeys + "<node id=\"a\"><data key=\"n\">b</data></node><node id=\"b\"/>"
                                  "</graph></graphml>",
-                   {"a", "b"}, 1},
-        NamingCase{"GexfLabelThenId", vmrfuzz::GraphFormat::Gexf,
+                   {"a", "b"},
+                   1},
+        NamingCase{"GexfLabelThenId",
+                   vmrfuzz::GraphFormat::Gexf,
                    "<gexf><graph><nodes><node id=\"1\" label=\"A\"/><node id=\"2\" label=\"\"/>"
                    "</nodes></graph></gexf>",
-                   {"A", "2"}, 0}),
+                   {"A", "2"},
+                   0}),
     [](const ::testing::TestParamInfo<NamingCase> &info) { return std::string(info.param.label); });
 
 // Each graph format gives the attributes back beside the result: the files
@@ -221,9 +233,9 @@ TEST(Attributes, SurviveTheRoundTripOfEachGraphFormat) {
   for (OutputFormat out : {OutputFormat::Graphml, OutputFormat::Gml}) {
     vmr::graphio::StringSink sink;
     vmr::graphio::writeResult(sink, out, karate, result);
-    LoadedGraph back = read(out == OutputFormat::Gml ? vmrfuzz::GraphFormat::Gml
-                                                     : vmrfuzz::GraphFormat::Graphml,
-                            sink.text());
+    LoadedGraph back =
+        read(out == OutputFormat::Gml ? vmrfuzz::GraphFormat::Gml : vmrfuzz::GraphFormat::Graphml,
+             sink.text());
     EXPECT_EQ(column(back.attributes.nodes, "club").valueAt(33).text, "Officer");
     EXPECT_EQ(column(back.attributes.nodes, "community").valueAt(0).integer, 3);
     EXPECT_EQ(column(back.attributes.edges, "weight").valueAt(0).real, 4.0);

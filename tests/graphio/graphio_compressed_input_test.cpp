@@ -65,8 +65,8 @@ protected:
 };
 
 TEST_P(CompressedInput, ReadsExactlyThePlainTextsGraph) {
-  for (const std::string &text : {std::string("a b\nb c\n# note\nc a\n\nd\ta\n"),
-                                  bigEdgeList(std::size_t(5) << 20)}) {
+  for (const std::string &text :
+       {std::string("a b\nb c\n# note\nc a\n\nd\ta\n"), bigEdgeList(std::size_t(5) << 20)}) {
     const std::string path = file("g.edges");
     writeFile(path, compressed(GetParam(), text));
     {
@@ -110,8 +110,8 @@ TEST_P(CompressedInput, TruncatedStreamIsRefusedNamingTheFile) {
   for (std::size_t keep : {std::size_t(8), whole.size() / 2, whole.size() - 1}) {
     SCOPED_TRACE(keep);
     writeFile(path, whole.substr(0, keep));
-    EXPECT_EQ(refusal(path),
-              path + ": truncated " + codec() + " data: the input ends inside the compressed stream");
+    EXPECT_EQ(refusal(path), path + ": truncated " + codec() +
+                                 " data: the input ends inside the compressed stream");
   }
 }
 
@@ -133,8 +133,7 @@ TEST_P(CompressedInput, BytesAfterTheLastStreamAreCorruptData) {
   // Longer than a stream header, so that no codec can take it for the
   // start of another stream cut short.
   writeFile(path, compressed(GetParam(), "a b\n") + "c d\ne f\ng h\ni j\n");
-  EXPECT_EQ(refusal(path).rfind(path + ": corrupt " + codec() + " data: ", 0), 0u)
-      << refusal(path);
+  EXPECT_EQ(refusal(path).rfind(path + ": corrupt " + codec() + " data: ", 0), 0u) << refusal(path);
 }
 
 // A corrupt stream whose garbage troubles the reader before the decoder sees
@@ -144,8 +143,7 @@ TEST_P(CompressedInput, CorruptionIsNamedEvenWhenTheReaderStumblesFirst) {
   whole[whole.size() - 5] = static_cast<char>(whole[whole.size() - 5] ^ 0x5A);
   const std::string path = file("g.edges");
   writeFile(path, whole);
-  EXPECT_EQ(refusal(path).rfind(path + ": corrupt " + codec() + " data: ", 0), 0u)
-      << refusal(path);
+  EXPECT_EQ(refusal(path).rfind(path + ": corrupt " + codec() + " data: ", 0), 0u) << refusal(path);
   // A sound stream keeps the reader's own message.
   writeFile(path, compressed(GetParam(), "lonely\n" + bigEdgeList(std::size_t(3) << 20)));
   EXPECT_EQ(refusal(path), path + ":1: only one node name on the line; an edge needs a source "
@@ -161,11 +159,11 @@ TEST_P(CompressedInput, InnerFormatFromTheNameWithoutTheSuffix) {
     std::string base, text;
     std::vector<std::string> edges;
   };
-  for (const Case &c : {Case{"g.gml", gml, {"x-y"}}, Case{"g.graphml", graphml, {"q-p"}},
-                        Case{"g.xml", graphml, {"q-p"}}, Case{"g.txt", "1 2\n", {"1-2"}},
-                        // No format in the name: the content decides.
-                        Case{"g", gml, {"x-y"}}, Case{"data", graphml, {"q-p"}},
-                        Case{"edges", "1 2\n", {"1-2"}}}) {
+  for (const Case &c :
+       {Case{"g.gml", gml, {"x-y"}}, Case{"g.graphml", graphml, {"q-p"}},
+        Case{"g.xml", graphml, {"q-p"}}, Case{"g.txt", "1 2\n", {"1-2"}},
+        // No format in the name: the content decides.
+        Case{"g", gml, {"x-y"}}, Case{"data", graphml, {"q-p"}}, Case{"edges", "1 2\n", {"1-2"}}}) {
     SCOPED_TRACE(c.base);
     const std::string path = file(c.base);
     writeFile(path, compressed(GetParam(), c.text));
@@ -214,8 +212,8 @@ TEST(PlainInput, PeekedBytesAreReadAgain) {
 // Shorter than any magic number, or the first bytes of one alone.
 TEST(PlainInput, ShortFilesAreText) {
   TempDir dir;
-  for (const std::string &text : {std::string(""), std::string("a b"), std::string("\x1F"),
-                                  std::string("BZh")}) {
+  for (const std::string &text :
+       {std::string(""), std::string("a b"), std::string("\x1F"), std::string("BZh")}) {
     writeFile(dir.path("g"), text);
     InputSource source(dir.path("g"));
     EXPECT_EQ(source.compression(), Compression::None);

@@ -3,8 +3,8 @@
 // name's format unless the content plainly is another (then the exact
 // message), the content's when the name says nothing, an edge list
 // otherwise; archives refused whatever was asked.
-#include "graphio/input/ContentFormat.h"
 #include "graphio/Errors.h"
+#include "graphio/input/ContentFormat.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +23,8 @@ const std::string graphml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
 const std::string gexf = "<?xml version='1.0' encoding='utf-8'?>\n"
                          "<gexf xmlns=\"http://www.gexf.net/1.2draft\" version=\"1.2\">\n";
 // As igraph writes GML: a creator line and a version before the graph.
-const std::string igraphGml = "Creator \"igraph version 0.10.2 Mon Jan  1 2024\"\nVersion 1\ngraph\n[\n";
+const std::string igraphGml =
+    "Creator \"igraph version 0.10.2 Mon Jan  1 2024\"\nVersion 1\ngraph\n[\n";
 const std::string pajek = "*Vertices 3\n1 \"a\"\n2 \"b\"\n3 \"c\"\n*Edges\n1 2\n";
 
 struct Case {
@@ -35,7 +36,9 @@ struct Case {
   std::string error;                 // the whole message, file "F"
 };
 
-void PrintTo(const Case &c, std::ostream *out) { *out << c.label; }
+void PrintTo(const Case &c, std::ostream *out) {
+  *out << c.label;
+}
 
 Case chosen(std::string label, std::string named, std::string path, std::string head,
             InputFormat format) {
@@ -44,8 +47,8 @@ Case chosen(std::string label, std::string named, std::string path, std::string 
 
 Case refused(std::string label, std::string path, std::string head, std::string error,
              std::string named = "") {
-  return Case{std::move(label), std::move(named), std::move(path), std::move(head), std::nullopt,
-              std::move(error)};
+  return Case{std::move(label), std::move(named), std::move(path),
+              std::move(head),  std::nullopt,     std::move(error)};
 }
 
 const std::string notEdgeList = " as the file name says; ";
@@ -117,7 +120,8 @@ std::vector<Case> cases() {
       chosen("PajekNetworkOnStandardInput", "", "-", "*Network test\n*Vertices 2\n",
              InputFormat::Pajek),
       // XML of no format this program reads.
-      refused("OtherXmlOnStandardInput", "-", "<?xml version=\"1.0\"?>\n<!DOCTYPE x [ <!ENTITY a \"]\"> ]>\n<x:y/>",
+      refused("OtherXmlOnStandardInput", "-",
+              "<?xml version=\"1.0\"?>\n<!DOCTYPE x [ <!ENTITY a \"]\"> ]>\n<x:y/>",
               "F: looks like XML with the root element <x:y>; the XML this program reads is "
               "GraphML (root element <graphml>) or GEXF (<gexf>)"),
       // Archives, even with a format asked for.

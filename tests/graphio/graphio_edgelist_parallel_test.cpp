@@ -4,8 +4,8 @@
 // the file's first faulty line, whichever block holds it. Blocks are made
 // tiny so that small seeded files span hundreds of them, with block ends
 // falling mid-line, mid-name, inside quotes and between a CR and its LF.
-#include "graphio/edgelist/EdgeListReader.h"
 #include "graphio/Errors.h"
+#include "graphio/edgelist/EdgeListReader.h"
 
 #include <gtest/gtest.h>
 
@@ -43,13 +43,12 @@ std::ostream &operator<<(std::ostream &out, const Reading &r) {
 }
 
 // Reads text in pieces of the sizes drawn from seed (0: one piece).
-Reading read(const std::string &text, const ReadOptions &options,
-             const EdgeListSettings &settings, unsigned seed = 0) {
+Reading read(const std::string &text, const ReadOptions &options, const EdgeListSettings &settings,
+             unsigned seed = 0) {
   Reading r;
   try {
     EdgeListParser parser(
-        "p.edges", [&r](const std::string &note) { r.notes.push_back(note); }, options,
-        settings);
+        "p.edges", [&r](const std::string &note) { r.notes.push_back(note); }, options, settings);
     std::mt19937 rng(seed);
     for (std::size_t at = 0; at < text.size();) {
       std::size_t piece = seed == 0 ? text.size() : 1 + rng() % 600;
@@ -174,7 +173,8 @@ TEST(ParallelEdgeListReader, RefusesAtTheFirstFaultyLineWhicheverBlockHoldsIt) {
   // Line starts after the header, so that the dialect stays the same.
   std::vector<std::size_t> starts;
   for (std::size_t i = 0; i < g.text.size(); ++i)
-    if ((g.text[i] == '\n' || (g.text[i] == '\r' && (i + 1 == g.text.size() || g.text[i + 1] != '\n'))) &&
+    if ((g.text[i] == '\n' ||
+         (g.text[i] == '\r' && (i + 1 == g.text.size() || g.text[i + 1] != '\n'))) &&
         i + 1 < g.text.size())
       starts.push_back(i + 1);
   std::mt19937 rng(5);
@@ -205,8 +205,8 @@ TEST(ParallelEdgeListReader, RefusesALongLineAfterTheEarlierFaults) {
   const Generated g = generate(Delimiter::Space, 9, 300);
   std::string text = g.text + std::string(5u << 20, 'z') + "\n";
   const Reading expected = read(text, options(false), sequential);
-  EXPECT_EQ(expected.error, "p.edges:" + std::to_string(g.lines + 1) +
-                                ": line is longer than 4194304 bytes");
+  EXPECT_EQ(expected.error,
+            "p.edges:" + std::to_string(g.lines + 1) + ": line is longer than 4194304 bytes");
   for (const EdgeListSettings &s : {parallelSettings[1], parallelSettings[4]})
     EXPECT_EQ(read(text, options(false), s, 0).error, expected.error);
   // An earlier faulty line comes first, also when the long line arrives in

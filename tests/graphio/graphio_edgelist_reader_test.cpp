@@ -41,7 +41,9 @@ struct GoodEdgeList {
   std::vector<double> weights = {};
 };
 
-void PrintTo(const GoodEdgeList &c, std::ostream *out) { *out << c.label; }
+void PrintTo(const GoodEdgeList &c, std::ostream *out) {
+  *out << c.label;
+}
 
 class EdgeListReads : public ::testing::TestWithParam<GoodEdgeList> {};
 
@@ -85,11 +87,23 @@ INSTANTIATE_TEST_SUITE_P(
                      "tab",
                      false,
                      {}},
-        GoodEdgeList{"RunsOfBlanks", "b  a\n \f c \v d  \n", automatic, {"b", "a", "c", "d"},
-                     {"b-a", "c-d"}, "space", false, {}},
+        GoodEdgeList{"RunsOfBlanks",
+                     "b  a\n \f c \v d  \n",
+                     automatic,
+                     {"b", "a", "c", "d"},
+                     {"b-a", "c-d"},
+                     "space",
+                     false,
+                     {}},
         // Lone CRs end lines too, mixed with the other line ends.
-        GoodEdgeList{"CrOnlyLineEnds", "a b\rb c\r\rc a\r\nd a\n", automatic,
-                     {"a", "b", "c", "d"}, {"a-b", "b-c", "c-a", "d-a"}, "space", false, {}},
+        GoodEdgeList{"CrOnlyLineEnds",
+                     "a b\rb c\r\rc a\r\nd a\n",
+                     automatic,
+                     {"a", "b", "c", "d"},
+                     {"a-b", "b-c", "c-a", "d-a"},
+                     "space",
+                     false,
+                     {}},
         // networkx write_edgelist(G, f, delimiter="\t"): names with spaces,
         // the attribute dictionary in the third column.
         GoodEdgeList{"TabsKeepSpacesInNames",
@@ -109,8 +123,14 @@ INSTANTIATE_TEST_SUITE_P(
                      "comma",
                      false,
                      {}},
-        GoodEdgeList{"CsvBlanksAroundFields", "a , b\n c,d \n", automatic, {"a", "b", "c", "d"},
-                     {"a-b", "c-d"}, "comma", false, {}},
+        GoodEdgeList{"CsvBlanksAroundFields",
+                     "a , b\n c,d \n",
+                     automatic,
+                     {"a", "b", "c", "d"},
+                     {"a-b", "c-d"},
+                     "comma",
+                     false,
+                     {}},
         GoodEdgeList{"CsvNamesWithBlanksGetANote",
                      "John Smith,Jane Doe\nJane Doe,Al\n",
                      automatic,
@@ -163,15 +183,15 @@ INSTANTIATE_TEST_SUITE_P(
                      "tab",
                      true,
                      {"g.edges:2: note: the first line 'node\\x09community' is taken as a header"}},
-        GoodEdgeList{"GephiCsvHeader",
-                     "Source,Target,Type,Id,Label,Weight\n1,2,Undirected,0,,1.0\n",
-                     automatic,
-                     {"1", "2"},
-                     {"1-2"},
-                     "comma",
-                     true,
-                     {"taken as a header",
-                      "g.edges:2: note: columns after the second are ignored"}},
+        GoodEdgeList{
+            "GephiCsvHeader",
+            "Source,Target,Type,Id,Label,Weight\n1,2,Undirected,0,,1.0\n",
+            automatic,
+            {"1", "2"},
+            {"1-2"},
+            "comma",
+            true,
+            {"taken as a header", "g.edges:2: note: columns after the second are ignored"}},
         GoodEdgeList{"WeightColumnHeader",
                      "a b weight\nx y 1\n",
                      weighted,
@@ -198,22 +218,55 @@ INSTANTIATE_TEST_SUITE_P(
                      "space",
                      false,
                      {"g.edges:1: note: the first line 'alice bob' is read as an edge"}},
-        GoodEdgeList{"WordsAreEdges", "alice bob\ncarol dave\nbob carol\n", automatic,
-                     {"alice", "bob", "carol", "dave"}, {"alice-bob", "carol-dave", "bob-carol"},
-                     "space", false, {}},
-        // The options decide outright.
-        GoodEdgeList{"HeaderOption", "x y\n1 2\n", with(Delimiter::Auto, HeaderLine::Present),
-                     {"1", "2"}, {"1-2"}, "space", true, {}},
-        GoodEdgeList{"NoHeaderOption", "source,target\n1,2\n",
-                     with(Delimiter::Auto, HeaderLine::Absent),
-                     {"source", "target", "1", "2"}, {"source-target", "1-2"}, "comma", false,
+        GoodEdgeList{"WordsAreEdges",
+                     "alice bob\ncarol dave\nbob carol\n",
+                     automatic,
+                     {"alice", "bob", "carol", "dave"},
+                     {"alice-bob", "carol-dave", "bob-carol"},
+                     "space",
+                     false,
                      {}},
-        GoodEdgeList{"SpaceOption", "a,b c\n\"d\" e\n", with(Delimiter::Space),
-                     {"a,b", "c", "\"d\"", "e"}, {"a,b-c", "\"d\"-e"}, "space", false, {}},
-        GoodEdgeList{"CommaOption", "a b,c\n", with(Delimiter::Comma), {"a b", "c"}, {"a b-c"},
-                     "comma", false, {}},
-        GoodEdgeList{"TabOption", "a b\tc d\n", with(Delimiter::Tab), {"a b", "c d"},
-                     {"a b-c d"}, "tab", false, {}},
+        // The options decide outright.
+        GoodEdgeList{"HeaderOption",
+                     "x y\n1 2\n",
+                     with(Delimiter::Auto, HeaderLine::Present),
+                     {"1", "2"},
+                     {"1-2"},
+                     "space",
+                     true,
+                     {}},
+        GoodEdgeList{"NoHeaderOption",
+                     "source,target\n1,2\n",
+                     with(Delimiter::Auto, HeaderLine::Absent),
+                     {"source", "target", "1", "2"},
+                     {"source-target", "1-2"},
+                     "comma",
+                     false,
+                     {}},
+        GoodEdgeList{"SpaceOption",
+                     "a,b c\n\"d\" e\n",
+                     with(Delimiter::Space),
+                     {"a,b", "c", "\"d\"", "e"},
+                     {"a,b-c", "\"d\"-e"},
+                     "space",
+                     false,
+                     {}},
+        GoodEdgeList{"CommaOption",
+                     "a b,c\n",
+                     with(Delimiter::Comma),
+                     {"a b", "c"},
+                     {"a b-c"},
+                     "comma",
+                     false,
+                     {}},
+        GoodEdgeList{"TabOption",
+                     "a b\tc d\n",
+                     with(Delimiter::Tab),
+                     {"a b", "c d"},
+                     {"a b-c d"},
+                     "tab",
+                     false,
+                     {}},
         // Weights.
         GoodEdgeList{"WeightsIgnoredWithANote",
                      "a b 1.5\nb c 2\n",
@@ -254,13 +307,21 @@ INSTANTIATE_TEST_SUITE_P(
                      {3.5, 4.0}},
         // Nothing to read: a graph without edges, and a note.
         GoodEdgeList{"Empty", "", automatic, {}, {}, "space", false, {noEdges}},
-        GoodEdgeList{"OnlyAByteOrderMark", "\xEF\xBB\xBF", automatic, {}, {}, "space", false,
-                     {noEdges}},
-        GoodEdgeList{"OnlyComments", "# only\n\n% comments\n", weighted, {}, {}, "space", false,
-                     {noEdges}},
-        GoodEdgeList{"OnlyAHeader", "source\ttarget\n", automatic, {}, {}, "tab", true,
+        GoodEdgeList{
+            "OnlyAByteOrderMark", "\xEF\xBB\xBF", automatic, {}, {}, "space", false, {noEdges}},
+        GoodEdgeList{
+            "OnlyComments", "# only\n\n% comments\n", weighted, {}, {}, "space", false, {noEdges}},
+        GoodEdgeList{"OnlyAHeader",
+                     "source\ttarget\n",
+                     automatic,
+                     {},
+                     {},
+                     "tab",
+                     true,
                      {"taken as a header", noEdges}}),
-    [](const ::testing::TestParamInfo<GoodEdgeList> &info) { return std::string(info.param.label); });
+    [](const ::testing::TestParamInfo<GoodEdgeList> &info) {
+      return std::string(info.param.label);
+    });
 
 TEST(EdgeListReader, TokensAreNamesNotNumbers) {
   // Huge or odd numbers must not be taken as ids or sizes.
@@ -270,10 +331,9 @@ TEST(EdgeListReader, TokensAreNamesNotNumbers) {
 }
 
 TEST(EdgeListReader, InputSplitAnywhereReadsTheSame) {
-  for (std::string text :
-       {"\xEF\xBB\xBF"
-        "alpha beta\r\n# c\nbeta gamma\r\rgamma alpha x\ndelta alpha",
-        "source,target\r\n\"a, b\",c\rc,\"d\"\"\"\r\n"}) {
+  for (std::string text : {"\xEF\xBB\xBF"
+                           "alpha beta\r\n# c\nbeta gamma\r\rgamma alpha x\ndelta alpha",
+                           "source,target\r\n\"a, b\",c\rc,\"d\"\"\"\r\n"}) {
     auto whole = edgeList(text);
     for (std::size_t cut1 = 0; cut1 <= text.size(); ++cut1)
       for (std::size_t cut2 = cut1; cut2 <= text.size(); cut2 += 3) {
@@ -297,7 +357,9 @@ struct BadEdgeList {
   ReadOptions options = {};
 };
 
-void PrintTo(const BadEdgeList &c, std::ostream *out) { *out << c.label; }
+void PrintTo(const BadEdgeList &c, std::ostream *out) {
+  *out << c.label;
+}
 
 class EdgeListRefuses : public ::testing::TestWithParam<BadEdgeList> {};
 
@@ -347,8 +409,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "line is longer than 4194304 bytes"},
         BadEdgeList{"NegativeWeight", "a b -1\n", 1, "weight '-1' is not a finite number >= 0",
                     weighted},
-        BadEdgeList{"NanWeight", "a b 1\na b nan\n", 2,
-                    "weight 'nan' is not a finite number >= 0", weighted},
+        BadEdgeList{"NanWeight", "a b 1\na b nan\n", 2, "weight 'nan' is not a finite number >= 0",
+                    weighted},
         BadEdgeList{"InfiniteWeight", "a b inf\n", 1, "weight 'inf' is not a finite number >= 0",
                     weighted},
         BadEdgeList{"HugeWeight", "a b 1e400\n", 1, "weight '1e400' is not a finite number >= 0",

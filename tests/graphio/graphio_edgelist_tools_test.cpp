@@ -8,10 +8,10 @@
 #include "graphio/input/InputSource.h"
 #include "tests/support/cli_support.h"
 
-#include <gtest/gtest.h>
 #include <algorithm>
-#include <tuple>
+#include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <tuple>
 
 namespace {
 

@@ -77,8 +77,8 @@ const std::string gephiStyle =
 
 TEST(GexfReader, ReadsNetworkxKarateWithItsClubAndWeights) {
   std::vector<std::string> notes;
-  LoadedGraph g = gexf(readFile(VEMORA_SOURCE_DIR "/tests/fixtures/karate-networkx.gexf"), &notes,
-                       true);
+  LoadedGraph g =
+      gexf(readFile(VEMORA_SOURCE_DIR "/tests/fixtures/karate-networkx.gexf"), &notes, true);
   ASSERT_EQ(g.nodeCount(), 34u);
   EXPECT_EQ(g.name(0), "0");
   EXPECT_FALSE(g.directed);
@@ -195,7 +195,8 @@ TEST(GexfWriter, CommunityIsAnIntegerAttributeAndAttributesComeBack) {
   EXPECT_EQ(column(back.attributes.nodes, "community").valueAt(0).integer, 1);
   for (const char *name : {"club", "age", "big", "ok", "tags"}) {
     SCOPED_TRACE(name);
-    const AttributeColumn &a = column(g.attributes.nodes, name), &b = column(back.attributes.nodes, name);
+    const AttributeColumn &a = column(g.attributes.nodes, name),
+                          &b = column(back.attributes.nodes, name);
     EXPECT_EQ(a.type(), b.type());
     ASSERT_EQ(a.size(), b.size());
     EXPECT_EQ(a.valueAt(0).integer, b.valueAt(0).integer);

@@ -5,10 +5,10 @@
 // kept, every adjacency in edge order (a self-loop twice), whether or not
 // the graph's ids coincide with the name indices. Each reader is checked the
 // same way on a file with self-loops and repeated edges.
-#include "graphio/xml/GexfReader.h"
 #include "graphio/gml/GmlReader.h"
-#include "graphio/xml/GraphmlReader.h"
 #include "graphio/pajek/PajekReader.h"
+#include "graphio/xml/GexfReader.h"
+#include "graphio/xml/GraphmlReader.h"
 #include "tests/support/cli_support.h"
 
 #include <gtest/gtest.h>
@@ -22,7 +22,7 @@ using vmr::graphio::LoadedGraph;
 
 namespace {
 
-std::vector<unsigned int> walk(const vmr::Graph& g, vmr::node n) {
+std::vector<unsigned int> walk(const vmr::Graph &g, vmr::node n) {
   std::unique_ptr<vmr::Iterator<vmr::node>> it(g.getInOutNodes(n));
   std::vector<unsigned int> ids;
   while (it->hasNext())
@@ -32,7 +32,7 @@ std::vector<unsigned int> walk(const vmr::Graph& g, vmr::node n) {
 
 // The neighbour sequence of every node of g, by name index, next to what
 // the edges in the graph's edge order make of it.
-void expectAdjacencyInEdgeOrder(const LoadedGraph& g) {
+void expectAdjacencyInEdgeOrder(const LoadedGraph &g) {
   for (unsigned int i = 0; i < g.nodeCount(); ++i) {
     const vmr::node n = g.nodeAt(i);
     std::vector<unsigned int> model;
@@ -48,7 +48,7 @@ void expectAdjacencyInEdgeOrder(const LoadedGraph& g) {
 
 // Names a, b, c, d; edges a-b, c-c, b-a, d-a, a-b (d and the last edges
 // kept before their nodes are created).
-void build(LoadedGraph& g) {
+void build(LoadedGraph &g) {
   g.names.insert("a");
   g.names.insert("b");
   g.createNodes();
@@ -98,8 +98,8 @@ TEST(LoadedGraph, EveryReaderBuildsItsGraphInEdgeOrder) {
                            "<edge source='1' target='2'/><edge source='3' target='3'/>"
                            "<edge source='2' target='1'/><edge source='1' target='2'/>"
                            "</edges></graph></gexf>";
-  const std::vector<std::pair<const char*, LoadedGraph>> read = [&] {
-    std::vector<std::pair<const char*, LoadedGraph>> r;
+  const std::vector<std::pair<const char *, LoadedGraph>> read = [&] {
+    std::vector<std::pair<const char *, LoadedGraph>> r;
     r.emplace_back("edge list", clitest::edgeList("1 2\n3 3\n2 1\n1 2\n"));
     r.emplace_back("GML", vmr::graphio::readGml(gml, "g.gml", nullptr));
     r.emplace_back("GraphML", vmr::graphio::readGraphml(graphml, "g.graphml", nullptr));
@@ -108,7 +108,7 @@ TEST(LoadedGraph, EveryReaderBuildsItsGraphInEdgeOrder) {
                                                     "g.net", nullptr));
     return r;
   }();
-  for (const auto& [format, g] : read) {
+  for (const auto &[format, g] : read) {
     SCOPED_TRACE(format);
     EXPECT_EQ(clitest::edgeNames(g), (std::vector<std::string>{"1-2", "3-3", "2-1", "1-2"}));
     EXPECT_EQ(walk(*g.graph, g.nodeAt(0)), (std::vector<unsigned int>{1, 1, 1}));

@@ -62,7 +62,8 @@ TEST(NameTable, BatchesGiveTheIndicesOfInsertsInOrder) {
   std::mt19937 rng(11);
   std::vector<std::string> pool;
   for (int i = 0; i < 5000; ++i)
-    pool.push_back(i % 7 == 0 ? "long-name-" + std::to_string(rng()) : std::to_string(rng() % 9000));
+    pool.push_back(i % 7 == 0 ? "long-name-" + std::to_string(rng())
+                              : std::to_string(rng() % 9000));
   for (int threads : {1, 3, 8}) {
     SCOPED_TRACE(threads);
     NameTable one, batched;
@@ -82,8 +83,8 @@ TEST(NameTable, BatchesGiveTheIndicesOfInsertsInOrder) {
         expected.push_back(one.insert(n).first);
       }
       // Runs of uneven sizes, one of them empty.
-      std::vector<NameTable::Run> runs = {{refs.data(), 1000}, {refs.data() + 1000, 0},
-                                          {refs.data() + 1000, 2000}};
+      std::vector<NameTable::Run> runs = {
+          {refs.data(), 1000}, {refs.data() + 1000, 0}, {refs.data() + 1000, 2000}};
       std::vector<unsigned int> indices;
       batched.insertBatch(runs, indices, threads);
       ASSERT_EQ(indices, expected) << "round " << round;

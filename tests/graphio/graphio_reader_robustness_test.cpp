@@ -3,8 +3,8 @@
 // end in a graph or an InputError, never a crash, a hang or another
 // exception; and files on one line, which have no line bound in GML and
 // GraphML, read like any other.
-#include "graphio/edgelist/EdgeListReader.h"
 #include "graphio/Errors.h"
+#include "graphio/edgelist/EdgeListReader.h"
 #include "graphio/gml/GmlReader.h"
 #include "graphio/xml/GraphmlReader.h"
 
@@ -68,7 +68,9 @@ struct Sample {
 };
 
 // Test listings show a sample by its label, not by its bytes.
-void PrintTo(const Sample &s, std::ostream *os) { *os << s.label; }
+void PrintTo(const Sample &s, std::ostream *os) {
+  *os << s.label;
+}
 
 class ReaderRobustness : public ::testing::TestWithParam<Sample> {};
 

@@ -21,7 +21,9 @@ struct Corpus {
   GraphFormat format;
 };
 
-void PrintTo(const Corpus &c, std::ostream *out) { *out << c.target; }
+void PrintTo(const Corpus &c, std::ostream *out) {
+  *out << c.target;
+}
 
 class ReaderRoundTrip : public ::testing::TestWithParam<Corpus> {};
 

@@ -1,6 +1,6 @@
 // The table writers (TSV, CSV, JSON) and the number texts they use.
-#include "graphio/text/NumberText.h"
 #include "graphio/table/TableWriter.h"
+#include "graphio/text/NumberText.h"
 #include "tests/support/cli_support.h"
 
 #include <gtest/gtest.h>

@@ -47,7 +47,7 @@ namespace {
 
 // ---- the model ------------------------------------------------------------
 
-std::vector<node> drain(vmr::Iterator<node>* it) {
+std::vector<node> drain(vmr::Iterator<node> *it) {
   std::unique_ptr<vmr::Iterator<node>> owned(it);
   std::vector<node> result;
   while (owned->hasNext())
@@ -63,7 +63,7 @@ struct ModelOutcome {
 
 class Model {
 public:
-  explicit Model(const Graph& g) : order(drain(g.getNodes())) {
+  explicit Model(const Graph &g) : order(drain(g.getNodes())) {
     for (node n : order)
       neighbours[n.id] = drain(g.getInOutNodes(n));
   }
@@ -107,7 +107,7 @@ public:
   }
 
 private:
-  unsigned int countCarrying(const std::map<unsigned int, long long>& labels, node v,
+  unsigned int countCarrying(const std::map<unsigned int, long long> &labels, node v,
                              long long label) {
     unsigned int nb = 0;
     for (node u : neighbours[v.id])
@@ -116,7 +116,7 @@ private:
     return nb;
   }
 
-  void number_(ModelOutcome& out, node v, long long label, double number) {
+  void number_(ModelOutcome &out, node v, long long label, double number) {
     out.numbers[v.id] = number;
     for (node u : neighbours[v.id])
       if (out.labels[u.id] == label && out.numbers.count(u.id) == 0)
@@ -144,10 +144,10 @@ void loadPlugin() {
 // One algorithm object on g writing into result, as a host sets it up.
 class PluginRun {
 public:
-  PluginRun(Graph* g, vmr::DoubleProperty* result) : context(g, &dataSet, nullptr) {
+  PluginRun(Graph *g, vmr::DoubleProperty *result) : context(g, &dataSet, nullptr) {
     dataSet.set("result", result);
     plugin.reset(vmr::PluginLister::getPluginObject(pluginName, &context));
-    algorithm = dynamic_cast<vmr::Algorithm*>(plugin.get());
+    algorithm = dynamic_cast<vmr::Algorithm *>(plugin.get());
   }
   // The run with the host's seed; returns the next value rand() gives after
   // it, which tells whether the run drew as often as it should.
@@ -161,7 +161,7 @@ private:
   vmr::DataSet dataSet;
   vmr::AlgorithmContext context;
   std::unique_ptr<vmr::Plugin> plugin;
-  vmr::Algorithm* algorithm = nullptr;
+  vmr::Algorithm *algorithm = nullptr;
 };
 
 // The value rand() gives after srand(seed) and draws draws.
@@ -175,12 +175,12 @@ int randAfter(unsigned int seed, unsigned long long draws) {
 // What a host can check without the model: numbers 0..k-1, each community
 // connected through its own members, and no node outnumbered among its
 // neighbours by another community (a stable label never is by another label).
-void expectCommunityStructure(const Graph& g, const vmr::DoubleProperty& result) {
+void expectCommunityStructure(const Graph &g, const vmr::DoubleProperty &result) {
   std::map<double, std::vector<node>> members;
   for (node n : g.nodes())
     members[result.getNodeValue(n)].push_back(n);
   double expectedNumber = 0;
-  for (const auto& [number, nodes] : members) {
+  for (const auto &[number, nodes] : members) {
     ASSERT_EQ(number, expectedNumber) << "numbers are not 0..k-1";
     expectedNumber += 1;
     std::set<unsigned int> reached = {nodes.front().id};
@@ -199,7 +199,7 @@ void expectCommunityStructure(const Graph& g, const vmr::DoubleProperty& result)
     for (node u : drain(g.getInOutNodes(v)))
       ++around[result.getNodeValue(u)];
     unsigned int own = around[result.getNodeValue(v)];
-    for (const auto& [number, nb] : around)
+    for (const auto &[number, nb] : around)
       ASSERT_LE(nb, own) << "node " << v.id << " is outnumbered by community " << number;
   }
 }
@@ -209,7 +209,7 @@ void expectCommunityStructure(const Graph& g, const vmr::DoubleProperty& result)
 enum class Shape { Whole, Subgraph, ScatteredSubgraph, Planted };
 
 struct GraphKind {
-  const char* name;
+  const char *name;
   Shape shape;
   unsigned int nodes;
   unsigned int edges;
@@ -218,19 +218,21 @@ struct GraphKind {
 };
 
 // gtest names the parameter in failure messages.
-void PrintTo(const GraphKind& kind, std::ostream* os) { *os << kind.name; }
+void PrintTo(const GraphKind &kind, std::ostream *os) {
+  *os << kind.name;
+}
 
 struct TestGraph {
   std::unique_ptr<Graph> root;
-  Graph* g = nullptr; // what the plug-in runs on
+  Graph *g = nullptr; // what the plug-in runs on
 };
 
-TestGraph makeGraph(const GraphKind& kind, unsigned int seed) {
+TestGraph makeGraph(const GraphKind &kind, unsigned int seed) {
   std::mt19937 random(seed);
   auto chance = [&random](double p) { return std::uniform_real_distribution<>(0, 1)(random) < p; };
   TestGraph t;
   t.root.reset(vmr::newGraph());
-  Graph* root = t.root.get();
+  Graph *root = t.root.get();
   const unsigned int rootNodes = kind.shape == Shape::ScatteredSubgraph ? 30000 : kind.nodes;
   std::vector<node> all = root->addNodes(rootNodes);
   std::vector<node> chosen = all;
@@ -242,11 +244,11 @@ TestGraph makeGraph(const GraphKind& kind, unsigned int seed) {
     for (node n : chosen)
       t.g->addNode(n);
   }
-  auto pick = [&](const std::vector<node>& from) {
+  auto pick = [&](const std::vector<node> &from) {
     return from[std::uniform_int_distribution<std::size_t>(0, from.size() - 1)(random)];
   };
   std::vector<std::pair<node, node>> made;
-  auto add = [&](Graph* target, node a, node b) {
+  auto add = [&](Graph *target, node a, node b) {
     made.emplace_back(a, b);
     vmr::edge e = root->addEdge(a, b);
     if (target != root)
@@ -291,7 +293,7 @@ const GraphKind kinds[] = {
 
 // A node id offset that puts every shown id above 2^31 (and, for the larger
 // one, right below the invalid id) while the graph's id bound still fits.
-unsigned int highOffset(const Graph& g, bool nearTheTop) {
+unsigned int highOffset(const Graph &g, bool nearTheTop) {
   return nearTheTop ? UINT_MAX - g.nodeIdBound() : (1u << 31) + 12345u;
 }
 
@@ -306,7 +308,7 @@ protected:
 
 namespace {
 
-unsigned int literalChoice(unsigned int own, const std::vector<unsigned int>& labels) {
+unsigned int literalChoice(unsigned int own, const std::vector<unsigned int> &labels) {
   auto carrying = [&labels](unsigned int label) {
     return std::count(labels.begin(), labels.end(), label);
   };
@@ -323,8 +325,12 @@ unsigned int literalChoice(unsigned int own, const std::vector<unsigned int>& la
 }
 
 template <class Counts> Counts makeCounts();
-template <> lpa::DenseLabelCounts makeCounts() { return lpa::DenseLabelCounts(100, 110); }
-template <> lpa::SparseLabelCounts makeCounts() { return lpa::SparseLabelCounts(); }
+template <> lpa::DenseLabelCounts makeCounts() {
+  return lpa::DenseLabelCounts(100, 110);
+}
+template <> lpa::SparseLabelCounts makeCounts() {
+  return lpa::SparseLabelCounts();
+}
 
 template <class Counts> class LabelChoiceTest : public ::testing::Test {};
 typedef ::testing::Types<lpa::DenseLabelCounts, lpa::SparseLabelCounts> CountKinds;
@@ -344,22 +350,22 @@ TYPED_TEST(LabelChoiceTest, TiesAndMultiplicities) {
     unsigned int expected;
   };
   const std::vector<Case> cases = {
-      {101, {}, 101},                      // nothing around: keep
-      {101, {101, 102}, 101},              // own carried once, another once: keep
-      {101, {102, 101}, 101},              //   whatever the order
-      {103, {105, 107}, 105},              // two singles, own absent: the earliest
-      {103, {109, 109, 104}, 109},         // the more frequent ...
-      {103, {104, 109, 109}, 109},         //   ... wherever it stands
-      {103, {106, 106, 108}, 106},         // one neighbour twice (a double edge)
-      {103, {108, 106, 106}, 106},         //   against another once
-      {103, {106, 108, 106}, 106},         //
-      {101, {102, 102, 101, 101}, 101},    // tie with the own label: keep
+      {101, {}, 101},                   // nothing around: keep
+      {101, {101, 102}, 101},           // own carried once, another once: keep
+      {101, {102, 101}, 101},           //   whatever the order
+      {103, {105, 107}, 105},           // two singles, own absent: the earliest
+      {103, {109, 109, 104}, 109},      // the more frequent ...
+      {103, {104, 109, 109}, 109},      //   ... wherever it stands
+      {103, {106, 106, 108}, 106},      // one neighbour twice (a double edge)
+      {103, {108, 106, 106}, 106},      //   against another once
+      {103, {106, 108, 106}, 106},      //
+      {101, {102, 102, 101, 101}, 101}, // tie with the own label: keep
       {100, {102, 101, 101, 102, 103, 103, 103}, 103},
-      {110, {105, 110, 104, 104}, 104},    // strictly more than the own label
-      {107, {3, 3, 200, 107, 200, 3}, 3},  // labels outside the prepared range
+      {110, {105, 110, 104, 104}, 104},   // strictly more than the own label
+      {107, {3, 3, 200, 107, 200, 3}, 3}, // labels outside the prepared range
   };
   TypeParam counts = makeCounts<TypeParam>();
-  for (const Case& c : cases) {
+  for (const Case &c : cases) {
     EXPECT_EQ(lpa::chooseLabel(c.own, c.labels, counts), c.expected)
         << "own " << c.own << ", " << ::testing::PrintToString(c.labels);
     EXPECT_EQ(literalChoice(c.own, c.labels), c.expected);
@@ -375,7 +381,7 @@ TYPED_TEST(LabelChoiceTest, AgreesWithTheLiteralRuleOnRandomSequences) {
     const unsigned int alphabet = 1 + round % 7;
     std::uniform_int_distribution<unsigned int> label(100, 100 + alphabet);
     std::vector<unsigned int> labels(std::uniform_int_distribution<>(0, 9)(random));
-    for (unsigned int& l : labels)
+    for (unsigned int &l : labels)
       l = label(random);
     const unsigned int own = label(random);
     ASSERT_EQ(lpa::chooseLabel(own, labels, counts), literalChoice(own, labels))
@@ -388,11 +394,11 @@ TYPED_TEST(LabelChoiceTest, AgreesWithTheLiteralRuleOnRandomSequences) {
 // ---- the plug-in against the model ----------------------------------------
 
 TEST_P(LabelPropagationModelTest, SameNumbersAndDrawsAsTheModel) {
-  const GraphKind& kind = GetParam();
+  const GraphKind &kind = GetParam();
   bool sawLoop = false, sawMultiEdge = false;
   for (unsigned int seed = 1; seed <= 30; ++seed) {
     TestGraph t = makeGraph(kind, seed);
-    Graph* g = t.g;
+    Graph *g = t.g;
     Model model(*g);
     ModelOutcome expected = model.run(seed);
     const int expectedNextRand = rand();
@@ -450,7 +456,7 @@ TEST_P(LabelPropagationModelTest, SameNumbersAndDrawsAsTheModel) {
 }
 
 INSTANTIATE_TEST_SUITE_P(RandomGraphs, LabelPropagationModelTest, ::testing::ValuesIn(kinds),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto &info) { return std::string(info.param.name); });
 
 // ---- edge cases -----------------------------------------------------------
 
@@ -529,10 +535,10 @@ TEST_F(LabelPropagationTest, OneLabelInTwoSeparateGroupsGetsTwoNumbers) {
     TestGraph t = makeGraph(kind, seed);
     ModelOutcome expected = Model(*t.g).run(seed);
     std::map<long long, std::set<double>> numbersOfLabel;
-    for (const auto& [id, label] : expected.labels)
+    for (const auto &[id, label] : expected.labels)
       numbersOfLabel[label].insert(expected.numbers[id]);
     bool split = std::any_of(numbersOfLabel.begin(), numbersOfLabel.end(),
-                             [](const auto& entry) { return entry.second.size() > 1; });
+                             [](const auto &entry) { return entry.second.size() > 1; });
     if (!split)
       continue;
     ++found;
@@ -604,22 +610,22 @@ TEST_F(LabelPropagationTest, WalkFromAMarkedStartRenumbersItAndSkipsMarkedNeighb
   ThrowingDoubleProperty result(graph.get());
   result.setAllNodeValue(-1);
   vmr::DataSet dataSet;
-  dataSet.set("result", static_cast<vmr::DoubleProperty*>(&result));
+  dataSet.set("result", static_cast<vmr::DoubleProperty *>(&result));
   vmr::AlgorithmContext context(graph.get(), &dataSet, nullptr);
   std::unique_ptr<vmr::Plugin> plugin(vmr::PluginLister::getPluginObject(pluginName, &context));
   ASSERT_NE(plugin, nullptr);
-  void* module = dlopen((std::string(VEMORA_PLUGIN_BUILD_DIR) + "/libLabelPropagation.so").c_str(),
+  void *module = dlopen((std::string(VEMORA_PLUGIN_BUILD_DIR) + "/libLabelPropagation.so").c_str(),
                         RTLD_NOW | RTLD_NOLOAD);
   ASSERT_NE(module, nullptr);
-  typedef void (*Walk)(void*, const node&, double, double, const vmr::DoubleProperty&,
-                       vmr::BooleanProperty&);
-  Walk walk = reinterpret_cast<Walk>(dlsym(
-      module, "_ZN26LabelPropagationClustering16dfsWithinClusterERKN3vmr4nodeEddRKNS0_"
-              "14DoublePropertyERNS0_15BooleanPropertyE"));
+  typedef void (*Walk)(void *, const node &, double, double, const vmr::DoubleProperty &,
+                       vmr::BooleanProperty &);
+  Walk walk = reinterpret_cast<Walk>(
+      dlsym(module, "_ZN26LabelPropagationClustering16dfsWithinClusterERKN3vmr4nodeEddRKNS0_"
+                    "14DoublePropertyERNS0_15BooleanPropertyE"));
   dlclose(module); // drops only the reference RTLD_NOLOAD took
   ASSERT_NE(walk, nullptr);
 
-  walk(dynamic_cast<void*>(plugin.get()), a, 7, 5, labels, visited);
+  walk(dynamic_cast<void *>(plugin.get()), a, 7, 5, labels, visited);
   EXPECT_EQ(result.nodeWrites,
             (std::map<unsigned int, unsigned int>{{a.id, 1}, {b.id, 1}, {e.id, 1}}));
   for (node numbered : {a, b, e}) {
@@ -668,7 +674,7 @@ TEST_F(LabelPropagationTest, AHostFailureAnywhereReleasesEverythingAndARerunWork
     try {
       plugin.run(21);
       completed = true;
-    } catch (const InjectedFault&) {
+    } catch (const InjectedFault &) {
     }
     host.neverFail();
     if (completed)

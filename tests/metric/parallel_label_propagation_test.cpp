@@ -65,7 +65,7 @@ struct ReferenceOutcome {
 
 class Reference {
 public:
-  Reference(const Graph& g, const vmr::DoubleProperty* weight) : nodes(g.nodes()) {
+  Reference(const Graph &g, const vmr::DoubleProperty *weight) : nodes(g.nodes()) {
     std::map<unsigned int, unsigned int> position;
     for (unsigned int i = 0; i < nodes.size(); ++i)
       position[nodes[i].id] = i;
@@ -96,7 +96,9 @@ public:
     const unsigned int n = static_cast<unsigned int>(nodes.size());
     std::vector<unsigned int> order(n);
     std::iota(order.begin(), order.end(), 0u);
-    auto priority = [&](unsigned int v) { return plp::draw(seed, plp::Stream::colouringPriority, 0, v); };
+    auto priority = [&](unsigned int v) {
+      return plp::draw(seed, plp::Stream::colouringPriority, 0, v);
+    };
     std::sort(order.begin(), order.end(), [&](unsigned int a, unsigned int b) {
       return priority(a) != priority(b) ? priority(a) > priority(b) : a < b;
     });
@@ -104,7 +106,7 @@ public:
     std::vector<unsigned int> colour(n, none);
     for (unsigned int v : order) {
       std::set<unsigned int> taken;
-      for (const Entry& e : entries[v])
+      for (const Entry &e : entries[v])
         if (e.to != v && colour[e.to] != none)
           taken.insert(colour[e.to]);
       unsigned int c = 0;
@@ -136,8 +138,7 @@ public:
           const std::vector<unsigned int> best = maxima(v, out.labels);
           if (best.empty())
             continue;
-          const bool ownAmong =
-              std::find(best.begin(), best.end(), out.labels[v]) != best.end();
+          const bool ownAmong = std::find(best.begin(), best.end(), out.labels[v]) != best.end();
           if (pass >= keepOwnFrom && ownAmong)
             continue;
           out.labels[v] = best[plp::draw(seed, plp::Stream::tieBreak, pass, v) % best.size()];
@@ -158,10 +159,10 @@ public:
 
   // Labels of largest sum among v's entries (weight 0 adds nothing), in
   // order of first appearance.
-  std::vector<unsigned int> maxima(unsigned int v, const std::vector<unsigned int>& labels) const {
+  std::vector<unsigned int> maxima(unsigned int v, const std::vector<unsigned int> &labels) const {
     std::map<unsigned int, double> sums;
     std::vector<unsigned int> seen;
-    for (const Entry& e : entries[v]) {
+    for (const Entry &e : entries[v]) {
       if (e.weight == 0)
         continue;
       const unsigned int label = labels[e.to];
@@ -179,7 +180,7 @@ public:
     return best;
   }
 
-  std::vector<unsigned int> numbering(const std::vector<unsigned int>& labels) const {
+  std::vector<unsigned int> numbering(const std::vector<unsigned int> &labels) const {
     const unsigned int n = static_cast<unsigned int>(nodes.size());
     const unsigned int none = std::numeric_limits<unsigned int>::max();
     std::vector<unsigned int> number(n, none);
@@ -190,7 +191,7 @@ public:
       std::vector<unsigned int> queue = {start};
       number[start] = next;
       for (std::size_t q = 0; q < queue.size(); ++q)
-        for (const Entry& e : entries[queue[q]])
+        for (const Entry &e : entries[queue[q]])
           if (number[e.to] == none && labels[e.to] == labels[start]) {
             number[e.to] = next;
             queue.push_back(e.to);
@@ -202,7 +203,7 @@ public:
 
   std::uint64_t edgeEntries() const {
     std::uint64_t total = 0;
-    for (const auto& list : entries)
+    for (const auto &list : entries)
       total += list.size();
     return total;
   }
@@ -227,10 +228,10 @@ void loadPlugin() {
 // the parameters set by the test through dataSet.
 class PluginRun {
 public:
-  PluginRun(Graph* g, vmr::DoubleProperty* result) : context(g, &dataSet, &progress) {
+  PluginRun(Graph *g, vmr::DoubleProperty *result) : context(g, &dataSet, &progress) {
     dataSet.set("result", result);
     plugin.reset(vmr::PluginLister::getPluginObject(pluginName, &context));
-    algorithm = dynamic_cast<vmr::Algorithm*>(plugin.get());
+    algorithm = dynamic_cast<vmr::Algorithm *>(plugin.get());
   }
   bool run(unsigned int seed) {
     vmr::setSeedOfRandomSequence(seed);
@@ -241,11 +242,11 @@ public:
   vmr::SimplePluginProgress progress;
   vmr::AlgorithmContext context;
   std::unique_ptr<vmr::Plugin> plugin;
-  vmr::Algorithm* algorithm = nullptr;
+  vmr::Algorithm *algorithm = nullptr;
 };
 
-std::vector<unsigned int> runPlugin(Graph* g, unsigned int seed, unsigned int threads,
-                                    vmr::DoubleProperty* weight = nullptr) {
+std::vector<unsigned int> runPlugin(Graph *g, unsigned int seed, unsigned int threads,
+                                    vmr::DoubleProperty *weight = nullptr) {
   vmr::DoubleProperty result(g);
   PluginRun plugin(g, &result);
   plugin.dataSet.set("threads", threads);
@@ -264,13 +265,15 @@ std::vector<unsigned int> runPlugin(Graph* g, unsigned int seed, unsigned int th
 
 struct TestGraph {
   std::unique_ptr<Graph> root;
-  Graph* g = nullptr; // what the measure runs on
+  Graph *g = nullptr; // what the measure runs on
   std::unique_ptr<vmr::DoubleProperty> weight;
 };
 
 typedef TestGraph (*Builder)(unsigned int seed);
 
-void join(Graph* g, unsigned int a, unsigned int b) { g->addEdge(node(a), node(b)); }
+void join(Graph *g, unsigned int a, unsigned int b) {
+  g->addEdge(node(a), node(b));
+}
 
 TestGraph fresh(unsigned int nodes) {
   TestGraph t;
@@ -357,7 +360,7 @@ TestGraph loopsAndMultiEdges(unsigned int seed) {
 // A subgraph of every other node of a random graph: ids are not positions.
 TestGraph subgraph(unsigned int seed) {
   TestGraph t = randomGraph(seed);
-  Graph* sub = t.root->addSubGraph();
+  Graph *sub = t.root->addSubGraph();
   for (unsigned int i = 0; i < 300; i += 2)
     sub->addNode(node(i));
   for (edge e : t.root->edges())
@@ -396,10 +399,12 @@ TestGraph weightedMultiEdges(unsigned int seed) {
 }
 
 struct Kind {
-  const char* name;
+  const char *name;
   Builder build;
 };
-void PrintTo(const Kind& kind, std::ostream* os) { *os << kind.name; }
+void PrintTo(const Kind &kind, std::ostream *os) {
+  *os << kind.name;
+}
 
 const Kind kinds[] = {
     {"Random", randomGraph},
@@ -510,7 +515,7 @@ TEST_P(ParallelLabelPropagationKinds, TheColouringIsTheGreedyOneForEveryThreadCo
 TEST_P(ParallelLabelPropagationKinds, CommunitiesAreNumberedInOrderConnectedAndSettled) {
   TestGraph t = GetParam().build(7);
   const std::vector<unsigned int> numbers = runPlugin(t.g, 7, 4, t.weight.get());
-  const std::vector<node>& nodes = t.g->nodes();
+  const std::vector<node> &nodes = t.g->nodes();
   std::map<unsigned int, unsigned int> position;
   for (unsigned int i = 0; i < nodes.size(); ++i)
     position[nodes[i].id] = i;
@@ -522,7 +527,7 @@ TEST_P(ParallelLabelPropagationKinds, CommunitiesAreNumberedInOrderConnectedAndS
   std::map<unsigned int, std::vector<unsigned int>> members;
   for (unsigned int i = 0; i < numbers.size(); ++i)
     members[numbers[i]].push_back(i);
-  for (const auto& [number, list] : members) {
+  for (const auto &[number, list] : members) {
     std::set<unsigned int> reached = {list.front()};
     std::vector<unsigned int> todo = {list.front()};
     while (!todo.empty()) {
@@ -545,13 +550,13 @@ TEST_P(ParallelLabelPropagationKinds, CommunitiesAreNumberedInOrderConnectedAndS
       around[numbers[position.at(t.g->opposite(e, nodes[v]).id)]] +=
           t.weight ? t.weight->getEdgeValue(e) : 1.0;
     }
-    for (const auto& [number, sum] : around)
+    for (const auto &[number, sum] : around)
       ASSERT_LE(sum, around[numbers[v]]) << "node " << v << " is outweighed by " << number;
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(Graphs, ParallelLabelPropagationKinds, testing::ValuesIn(kinds),
-                         [](const testing::TestParamInfo<Kind>& info) {
+                         [](const testing::TestParamInfo<Kind> &info) {
                            return std::string(info.param.name);
                          });
 
@@ -571,14 +576,14 @@ TEST_F(ParallelLabelPropagationTest, LoadingTheModuleRegistersItAndItDescribesIt
   EXPECT_EQ(plugin->category(), "Measure");
   EXPECT_NE(plugin->info().find("Raghavan"), std::string::npos);
   EXPECT_NE(plugin->info().find("Cordasco"), std::string::npos);
-  const vmr::ParameterDescriptionList& parameters = plugin->getParameters();
+  const vmr::ParameterDescriptionList &parameters = plugin->getParameters();
   ASSERT_EQ(parameters.size(), 2u);
-  const vmr::ParameterDescription* threads = parameters.find("threads");
+  const vmr::ParameterDescription *threads = parameters.find("threads");
   ASSERT_NE(threads, nullptr);
   EXPECT_EQ(threads->typeName, "unsigned int");
   EXPECT_EQ(threads->defaultValue, "0");
   EXPECT_FALSE(threads->mandatory);
-  const vmr::ParameterDescription* weight = parameters.find("weight");
+  const vmr::ParameterDescription *weight = parameters.find("weight");
   ASSERT_NE(weight, nullptr);
   EXPECT_EQ(weight->typeName, "DoubleProperty");
   EXPECT_EQ(weight->defaultValue, "");
@@ -619,14 +624,14 @@ TEST_F(ParallelLabelPropagationTest, WeightsSplitACompleteGraphIntoItsHeavyTrian
 TEST_F(ParallelLabelPropagationTest, BadWeightsAreRefusedNamingTheEdgeAndNothingIsWritten) {
   struct Case {
     double value;
-    const char* text;
+    const char *text;
   };
   const Case cases[] = {{-1, "-1"},
                         {-1e-300, "-1e-300"},
                         {std::numeric_limits<double>::infinity(), "inf"},
                         {-std::numeric_limits<double>::infinity(), "-inf"},
                         {std::numeric_limits<double>::quiet_NaN(), "nan"}};
-  for (const Case& c : cases) {
+  for (const Case &c : cases) {
     TestGraph t = fresh(4);
     join(t.g, 0, 1);
     join(t.g, 1, 2);
@@ -659,21 +664,21 @@ TEST_F(ParallelLabelPropagationTest, ParametersOfTheWrongTypeOrSizeAreRefused) {
   TestGraph t = fresh(3);
   vmr::DoubleProperty result(t.g);
   struct Case {
-    const char* what;
-    void (*set)(vmr::DataSet&);
-    const char* message;
+    const char *what;
+    void (*set)(vmr::DataSet &);
+    const char *message;
   };
   const Case cases[] = {
-      {"threads as text", [](vmr::DataSet& d) { d.set<std::string>("threads", "four"); },
+      {"threads as text", [](vmr::DataSet &d) { d.set<std::string>("threads", "four"); },
        "the parameter \"threads\" must be a whole number from 0 to 1024"},
-      {"negative threads", [](vmr::DataSet& d) { d.set<int>("threads", -2); },
+      {"negative threads", [](vmr::DataSet &d) { d.set<int>("threads", -2); },
        "the parameter \"threads\" must be a whole number from 0 to 1024"},
-      {"too many threads", [](vmr::DataSet& d) { d.set<unsigned int>("threads", 5000); },
+      {"too many threads", [](vmr::DataSet &d) { d.set<unsigned int>("threads", 5000); },
        "the parameter \"threads\" is 5000; at most 1024 threads"},
-      {"weight as a number", [](vmr::DataSet& d) { d.set<double>("weight", 1.0); },
+      {"weight as a number", [](vmr::DataSet &d) { d.set<double>("weight", 1.0); },
        "the parameter \"weight\" must be an edge DoubleProperty"},
   };
-  for (const Case& c : cases) {
+  for (const Case &c : cases) {
     PluginRun plugin(t.g, &result);
     c.set(plugin.dataSet);
     std::string why;
@@ -685,7 +690,7 @@ TEST_F(ParallelLabelPropagationTest, ParametersOfTheWrongTypeOrSizeAreRefused) {
   // A signed count is taken, and a null weight means none.
   PluginRun plugin(t.g, &result);
   plugin.dataSet.set<int>("threads", 2);
-  plugin.dataSet.set<vmr::DoubleProperty*>("weight", nullptr);
+  plugin.dataSet.set<vmr::DoubleProperty *>("weight", nullptr);
   std::string why;
   EXPECT_TRUE(plugin.algorithm->check(why)) << why;
   EXPECT_TRUE(plugin.run(1));

@@ -133,8 +133,8 @@ inline Outcome vemora(const TempDir &dir, const std::vector<std::string> &args,
 
 // Reads an edge list given as text.
 inline vmr::graphio::LoadedGraph edgeList(const std::string &text,
-                                      std::vector<std::string> *notes = nullptr,
-                                      const vmr::graphio::ReadOptions &options = {}) {
+                                          std::vector<std::string> *notes = nullptr,
+                                          const vmr::graphio::ReadOptions &options = {}) {
   vmr::graphio::EdgeListParser parser(
       "g.edges",
       [notes](const std::string &n) {

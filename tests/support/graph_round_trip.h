@@ -33,21 +33,21 @@
 #ifndef VEMORA_FUZZ_GRAPH_ROUND_TRIP_H
 #define VEMORA_FUZZ_GRAPH_ROUND_TRIP_H
 
-#include "graphio/edgelist/EdgeListReader.h"
 #include "graphio/Errors.h"
-#include "graphio/xml/GexfReader.h"
-#include "graphio/xml/GexfWriter.h"
+#include "graphio/GraphFile.h"
+#include "graphio/edgelist/EdgeListReader.h"
 #include "graphio/gml/GmlReader.h"
 #include "graphio/gml/GmlWriter.h"
-#include "graphio/xml/GraphmlReader.h"
-#include "graphio/GraphFile.h"
-#include "graphio/xml/GraphmlWriter.h"
 #include "graphio/graph/LoadedGraph.h"
+#include "graphio/output/Sink.h"
+#include "graphio/pajek/PajekReader.h"
 #include "graphio/table/NodeResult.h"
 #include "graphio/text/NumberText.h"
-#include "graphio/pajek/PajekReader.h"
-#include "graphio/output/Sink.h"
 #include "graphio/text/TextCodec.h"
+#include "graphio/xml/GexfReader.h"
+#include "graphio/xml/GexfWriter.h"
+#include "graphio/xml/GraphmlReader.h"
+#include "graphio/xml/GraphmlWriter.h"
 
 #include <algorithm>
 #include <cmath>
@@ -208,9 +208,10 @@ inline bool sameValue(vmr::graphio::AttributeType ta, const vmr::graphio::Attrib
 inline std::string columnDifference(const vmr::graphio::LoadedGraph &a,
                                     const vmr::graphio::LoadedGraph &b, GraphFormat format,
                                     const vmr::graphio::NodeResult &result) {
-  vmr::graphio::OutputFormat out = format == GraphFormat::Gml   ? vmr::graphio::OutputFormat::Gml
-                                   : format == GraphFormat::Gexf ? vmr::graphio::OutputFormat::Gexf
-                                                                 : vmr::graphio::OutputFormat::Graphml;
+  vmr::graphio::OutputFormat out = format == GraphFormat::Gml ? vmr::graphio::OutputFormat::Gml
+                                   : format == GraphFormat::Gexf
+                                       ? vmr::graphio::OutputFormat::Gexf
+                                       : vmr::graphio::OutputFormat::Graphml;
   const vmr::graphio::WrittenColumns written = vmr::graphio::columnsFor(out, a, result);
   for (int kind = 0; kind < 2; ++kind) {
     const auto &columns = kind == 0 ? written.nodes : written.edges;
@@ -219,8 +220,8 @@ inline std::string columnDifference(const vmr::graphio::LoadedGraph &a,
       // GML's labels are the names (the column comes back with them).
       if (format == GraphFormat::Gml && kind == 0 && c->name() == "label")
         continue;
-      const std::string what = (kind == 0 ? "node column '" : "edge column '") +
-                               printable(c->name()) + "'";
+      const std::string what =
+          (kind == 0 ? "node column '" : "edge column '") + printable(c->name()) + "'";
       const vmr::graphio::AttributeColumn *d = table.find(c->name());
       if (d == nullptr)
         return what + " is lost";
@@ -240,7 +241,8 @@ inline std::string columnDifference(const vmr::graphio::LoadedGraph &a,
 
 // The difference between two graphs, or "" when they are equal; b's names
 // are compared with a's as the format gives them back.
-inline std::string graphDifference(const vmr::graphio::LoadedGraph &a, const vmr::graphio::LoadedGraph &b,
+inline std::string graphDifference(const vmr::graphio::LoadedGraph &a,
+                                   const vmr::graphio::LoadedGraph &b,
                                    GraphFormat format = GraphFormat::EdgeList) {
   if (a.directed != b.directed)
     return "direction differs";

@@ -31,7 +31,7 @@ struct InjectedFault : std::runtime_error {
 
 class InstrumentedGraph : public vmr::Graph {
 public:
-  explicit InstrumentedGraph(vmr::Graph* real, unsigned int nodeIdOffset = 0)
+  explicit InstrumentedGraph(vmr::Graph *real, unsigned int nodeIdOffset = 0)
       : real(real), offset(nodeIdOffset) {}
 
   void failAt(unsigned long long k) { failingCall = k; }
@@ -55,18 +55,18 @@ public:
     return tick(), writable()->addNodes(nb);
   }
   void addNode(vmr::node n) override { tick(), writable()->addNode(n); }
-  void addNodes(const std::vector<vmr::node>& nodes) override {
+  void addNodes(const std::vector<vmr::node> &nodes) override {
     tick(), writable()->addNodes(nodes);
   }
   vmr::edge addEdge(vmr::node s, vmr::node t) override { return tick(), writable()->addEdge(s, t); }
-  void addEdges(const std::vector<std::pair<vmr::node, vmr::node>>& ends) override {
+  void addEdges(const std::vector<std::pair<vmr::node, vmr::node>> &ends) override {
     tick(), writable()->addEdges(ends);
   }
-  void addEdges(std::vector<std::pair<vmr::node, vmr::node>>&& ends) override {
+  void addEdges(std::vector<std::pair<vmr::node, vmr::node>> &&ends) override {
     tick(), writable()->addEdges(std::move(ends));
   }
   void addEdge(vmr::edge e) override { tick(), writable()->addEdge(e); }
-  void addEdges(const std::vector<vmr::edge>& edges) override {
+  void addEdges(const std::vector<vmr::edge> &edges) override {
     tick(), writable()->addEdges(edges);
   }
   void reserveNodes(unsigned int nb) override { tick(), writable()->reserveNodes(nb); }
@@ -78,7 +78,7 @@ public:
   unsigned int numberOfEdges() const override { return tick(), real->numberOfEdges(); }
   vmr::node source(vmr::edge e) const override { return tick(), toShown(real->source(e)); }
   vmr::node target(vmr::edge e) const override { return tick(), toShown(real->target(e)); }
-  const std::pair<vmr::node, vmr::node>& ends(vmr::edge e) const override {
+  const std::pair<vmr::node, vmr::node> &ends(vmr::edge e) const override {
     tick();
     shownEnds = {toShown(real->source(e)), toShown(real->target(e))};
     return shownEnds;
@@ -96,56 +96,58 @@ public:
   unsigned int nodeIdBound() const override { return tick(), real->nodeIdBound() + offset; }
   unsigned int edgeIdBound() const override { return tick(), real->edgeIdBound(); }
 
-  vmr::Iterator<vmr::node>* getNodes() const override { return tick(), watchNodes(real->getNodes()); }
-  vmr::Iterator<vmr::edge>* getEdges() const override { return tick(), watch(real->getEdges()); }
-  vmr::Iterator<vmr::node>* getInNodes(vmr::node n) const override {
+  vmr::Iterator<vmr::node> *getNodes() const override {
+    return tick(), watchNodes(real->getNodes());
+  }
+  vmr::Iterator<vmr::edge> *getEdges() const override { return tick(), watch(real->getEdges()); }
+  vmr::Iterator<vmr::node> *getInNodes(vmr::node n) const override {
     return tick(), watchNodes(real->getInNodes(toReal(n)));
   }
-  vmr::Iterator<vmr::node>* getOutNodes(vmr::node n) const override {
+  vmr::Iterator<vmr::node> *getOutNodes(vmr::node n) const override {
     return tick(), watchNodes(real->getOutNodes(toReal(n)));
   }
-  vmr::Iterator<vmr::node>* getInOutNodes(vmr::node n) const override {
+  vmr::Iterator<vmr::node> *getInOutNodes(vmr::node n) const override {
     return tick(), watchNodes(real->getInOutNodes(toReal(n)));
   }
-  vmr::Iterator<vmr::edge>* getInEdges(vmr::node n) const override {
+  vmr::Iterator<vmr::edge> *getInEdges(vmr::node n) const override {
     return tick(), watch(real->getInEdges(toReal(n)));
   }
-  vmr::Iterator<vmr::edge>* getOutEdges(vmr::node n) const override {
+  vmr::Iterator<vmr::edge> *getOutEdges(vmr::node n) const override {
     return tick(), watch(real->getOutEdges(toReal(n)));
   }
-  vmr::Iterator<vmr::edge>* getInOutEdges(vmr::node n) const override {
+  vmr::Iterator<vmr::edge> *getInOutEdges(vmr::node n) const override {
     return tick(), watch(real->getInOutEdges(toReal(n)));
   }
 
-  const std::vector<vmr::node>& nodes() const override {
+  const std::vector<vmr::node> &nodes() const override {
     tick();
     shownNodes.clear();
     for (vmr::node n : real->nodes())
       shownNodes.push_back(toShown(n));
     return shownNodes;
   }
-  const std::vector<vmr::edge>& edges() const override { return tick(), real->edges(); }
+  const std::vector<vmr::edge> &edges() const override { return tick(), real->edges(); }
 
   // The hierarchy is the real graph's: its graphs are not instrumented.
-  vmr::Graph* addSubGraph() override { return tick(), writable()->addSubGraph(); }
-  void delSubGraph(vmr::Graph* sg) override { tick(), writable()->delSubGraph(sg); }
-  const std::vector<vmr::Graph*>& getSubGraphs() const override {
+  vmr::Graph *addSubGraph() override { return tick(), writable()->addSubGraph(); }
+  void delSubGraph(vmr::Graph *sg) override { tick(), writable()->delSubGraph(sg); }
+  const std::vector<vmr::Graph *> &getSubGraphs() const override {
     return tick(), real->getSubGraphs();
   }
-  vmr::Graph* getParentGraph() const override { return tick(), real->getParentGraph(); }
-  vmr::Graph* getRoot() const override { return tick(), real->getRoot(); }
+  vmr::Graph *getParentGraph() const override { return tick(), real->getParentGraph(); }
+  vmr::Graph *getRoot() const override { return tick(), real->getRoot(); }
   unsigned int getId() const override { return tick(), real->getId(); }
-  bool hasDescendantGraph(const vmr::Graph* sg) const override {
+  bool hasDescendantGraph(const vmr::Graph *sg) const override {
     return tick(), real->hasDescendantGraph(sg);
   }
-  vmr::Graph* findDescendantGraph(unsigned int id) const override {
+  vmr::Graph *findDescendantGraph(unsigned int id) const override {
     return tick(), real->findDescendantGraph(id);
   }
 
 private:
   template <typename T> class WatchedIterator : public vmr::Iterator<T> {
   public:
-    WatchedIterator(const InstrumentedGraph& owner, vmr::Iterator<T>* inner, bool shiftNodes)
+    WatchedIterator(const InstrumentedGraph &owner, vmr::Iterator<T> *inner, bool shiftNodes)
         : owner(owner), inner(inner), shiftNodes(shiftNodes) {
       ++owner.nbLiveIterators;
     }
@@ -164,24 +166,24 @@ private:
     bool hasNext() override { return owner.tick(), inner->hasNext(); }
 
   private:
-    const InstrumentedGraph& owner;
-    vmr::Iterator<T>* inner;
+    const InstrumentedGraph &owner;
+    vmr::Iterator<T> *inner;
     bool shiftNodes;
   };
 
-  vmr::Iterator<vmr::node>* watchNodes(vmr::Iterator<vmr::node>* it) const {
+  vmr::Iterator<vmr::node> *watchNodes(vmr::Iterator<vmr::node> *it) const {
     return new WatchedIterator<vmr::node>(*this, it, true);
   }
-  vmr::Iterator<vmr::edge>* watch(vmr::Iterator<vmr::edge>* it) const {
+  vmr::Iterator<vmr::edge> *watch(vmr::Iterator<vmr::edge> *it) const {
     return new WatchedIterator<vmr::edge>(*this, it, false);
   }
-  vmr::Graph* writable() const {
+  vmr::Graph *writable() const {
     if (offset != 0)
       throw std::logic_error("a graph view with shifted node ids is read-only");
     return real;
   }
 
-  vmr::Graph* real;
+  vmr::Graph *real;
   unsigned int offset;
   unsigned long long failingCall = 0;
   mutable unsigned long long nbCalls = 0;
@@ -194,7 +196,7 @@ private:
 // of graph (which may throw before the write). Edge writes are counted too.
 class ThrowingDoubleProperty : public vmr::DoubleProperty {
 public:
-  ThrowingDoubleProperty(vmr::Graph* g, const InstrumentedGraph* host = nullptr)
+  ThrowingDoubleProperty(vmr::Graph *g, const InstrumentedGraph *host = nullptr)
       : vmr::DoubleProperty(g), host(host) {}
   void setNodeValue(const vmr::node n, double v) override {
     if (host != nullptr)
@@ -211,7 +213,7 @@ public:
   unsigned int edgeWrites = 0;
 
 private:
-  const InstrumentedGraph* host;
+  const InstrumentedGraph *host;
 };
 
 } // namespace vmr_test

@@ -18,49 +18,49 @@ struct MutableContainerTestAccess {
   static constexpr int HASH = 1;
   static constexpr int INVALID = 2;
 
-  template <typename T> static int state(const MutableContainer<T>& c) {
+  template <typename T> static int state(const MutableContainer<T> &c) {
     return static_cast<int>(c.state);
   }
-  template <typename T> static unsigned int minIndex(const MutableContainer<T>& c) {
+  template <typename T> static unsigned int minIndex(const MutableContainer<T> &c) {
     return c.minIndex;
   }
-  template <typename T> static unsigned int maxIndex(const MutableContainer<T>& c) {
+  template <typename T> static unsigned int maxIndex(const MutableContainer<T> &c) {
     return c.maxIndex;
   }
-  template <typename T> static unsigned int elementInserted(const MutableContainer<T>& c) {
+  template <typename T> static unsigned int elementInserted(const MutableContainer<T> &c) {
     return c.elementInserted;
   }
-  template <typename T> static double ratio(const MutableContainer<T>& c) { return c.ratio; }
-  template <typename T> static bool compressing(const MutableContainer<T>& c) {
+  template <typename T> static double ratio(const MutableContainer<T> &c) { return c.ratio; }
+  template <typename T> static bool compressing(const MutableContainer<T> &c) {
     return c.compressing;
   }
-  template <typename T> static bool hasArray(const MutableContainer<T>& c) {
+  template <typename T> static bool hasArray(const MutableContainer<T> &c) {
     return c.vData != nullptr;
   }
-  template <typename T> static bool hasMap(const MutableContainer<T>& c) {
+  template <typename T> static bool hasMap(const MutableContainer<T> &c) {
     return c.hData != nullptr;
   }
   // Number of slots of the dense array, of entries of the sparse map.
-  template <typename T> static std::size_t arraySize(const MutableContainer<T>& c) {
+  template <typename T> static std::size_t arraySize(const MutableContainer<T> &c) {
     return c.vData->size();
   }
-  template <typename T> static std::size_t mapSize(const MutableContainer<T>& c) {
+  template <typename T> static std::size_t mapSize(const MutableContainer<T> &c) {
     return c.hData->size();
   }
 
-  template <typename T> static void forceState(MutableContainer<T>& c, int s) {
+  template <typename T> static void forceState(MutableContainer<T> &c, int s) {
     c.state = static_cast<typename MutableContainer<T>::State>(s);
   }
 
   // The storage itself, so that a test can see it outlive a destructor run
   // in an invalid state (which frees nothing) and free it afterwards.
   template <typename T>
-  static DoubleEndedArray<typename StoredType<T>::Value>* array(const MutableContainer<T>& c) {
+  static DoubleEndedArray<typename StoredType<T>::Value> *array(const MutableContainer<T> &c) {
     return c.vData;
   }
   template <typename T>
-  static std::unordered_map<unsigned int, typename StoredType<T>::Value>*
-  map(const MutableContainer<T>& c) {
+  static std::unordered_map<unsigned int, typename StoredType<T>::Value> *
+  map(const MutableContainer<T> &c) {
     return c.hData;
   }
 };
@@ -75,12 +75,12 @@ template <typename T> struct Values;
 template <> struct Values<bool> {
   static constexpr bool def = false;
   static constexpr bool other = true;
-  static constexpr const char* name = "bool";
+  static constexpr const char *name = "bool";
 };
 template <> struct Values<double> {
   static constexpr double def = 0.0;
   static constexpr double other = 1.5;
-  static constexpr const char* name = "double";
+  static constexpr const char *name = "double";
 };
 
 } // namespace vmr_test

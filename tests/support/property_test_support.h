@@ -32,7 +32,7 @@ using vmr::Graph;
 using vmr::Iterator;
 using vmr::node;
 
-template <typename T> std::vector<T> drain(Iterator<T>* it) {
+template <typename T> std::vector<T> drain(Iterator<T> *it) {
   std::unique_ptr<Iterator<T>> owned(it);
   std::vector<T> result;
   while (owned->hasNext())
@@ -40,7 +40,7 @@ template <typename T> std::vector<T> drain(Iterator<T>* it) {
   return result;
 }
 
-template <typename T> std::vector<unsigned int> ids(const std::vector<T>& elements) {
+template <typename T> std::vector<unsigned int> ids(const std::vector<T> &elements) {
   std::vector<unsigned int> result;
   for (const T element : elements)
     result.push_back(element.id);
@@ -49,7 +49,7 @@ template <typename T> std::vector<unsigned int> ids(const std::vector<T>& elemen
 
 template <typename T> class VectorIterator : public Iterator<T> {
 public:
-  explicit VectorIterator(std::vector<T> elements, bool* deleted = nullptr)
+  explicit VectorIterator(std::vector<T> elements, bool *deleted = nullptr)
       : elements(std::move(elements)), deleted(deleted) {}
   ~VectorIterator() override {
     if (deleted != nullptr)
@@ -61,7 +61,7 @@ public:
 private:
   std::vector<T> elements;
   size_t pos = 0;
-  bool* deleted;
+  bool *deleted;
 };
 
 // Uniform access to the node or the edge side of a property.
@@ -76,168 +76,168 @@ template <typename PROP, typename ELT> struct Kind {
   static Value one() { return Value(isDouble ? 2.5 : 1); }
   static Value zero() { return Value(); }
 
-  static const std::vector<ELT>& all(const Graph* g) {
+  static const std::vector<ELT> &all(const Graph *g) {
     if constexpr (isNode)
       return g->nodes();
     else
       return g->edges();
   }
-  static Value get(const PROP& p, ELT e) {
+  static Value get(const PROP &p, ELT e) {
     if constexpr (isNode)
       return p.getNodeValue(e);
     else
       return p.getEdgeValue(e);
   }
-  static void set(PROP& p, ELT e, Value v) {
+  static void set(PROP &p, ELT e, Value v) {
     if constexpr (isNode)
       p.setNodeValue(e, v);
     else
       p.setEdgeValue(e, v);
   }
-  static Value getDefault(const PROP& p) {
+  static Value getDefault(const PROP &p) {
     if constexpr (isNode)
       return p.getNodeDefaultValue();
     else
       return p.getEdgeDefaultValue();
   }
-  static void setAll(PROP& p, Value v) {
+  static void setAll(PROP &p, Value v) {
     if constexpr (isNode)
       p.setAllNodeValue(v);
     else
       p.setAllEdgeValue(v);
   }
-  static void setAllOn(PROP& p, Value v, const Graph* g) {
+  static void setAllOn(PROP &p, Value v, const Graph *g) {
     if constexpr (isNode)
       p.setAllNodeValue(v, g);
     else
       p.setAllEdgeValue(v, g);
   }
-  static void setToGraph(PROP& p, Value v, const Graph* g) {
+  static void setToGraph(PROP &p, Value v, const Graph *g) {
     if constexpr (isNode)
       p.setValueToGraphNodes(v, g);
     else
       p.setValueToGraphEdges(v, g);
   }
-  static void setDefault(PROP& p, Value v) {
+  static void setDefault(PROP &p, Value v) {
     if constexpr (isNode)
       p.setNodeDefaultValue(v);
     else
       p.setEdgeDefaultValue(v);
   }
-  static void erase(PROP& p, ELT e) { p.erase(e); }
-  static bool copy(PROP& p, ELT dst, ELT src, vmr::PropertyInterface* from, bool ifNotDefault) {
+  static void erase(PROP &p, ELT e) { p.erase(e); }
+  static bool copy(PROP &p, ELT dst, ELT src, vmr::PropertyInterface *from, bool ifNotDefault) {
     return p.copy(dst, src, from, ifNotDefault);
   }
-  static int compare(const PROP& p, ELT a, ELT b) { return p.compare(a, b); }
-  static Iterator<ELT>* equalTo(const PROP& p, Value v, const Graph* g) {
+  static int compare(const PROP &p, ELT a, ELT b) { return p.compare(a, b); }
+  static Iterator<ELT> *equalTo(const PROP &p, Value v, const Graph *g) {
     if constexpr (isNode)
       return p.getNodesEqualTo(v, g);
     else
       return p.getEdgesEqualTo(v, g);
   }
-  static Iterator<ELT>* nonDefault(const PROP& p, const Graph* g) {
+  static Iterator<ELT> *nonDefault(const PROP &p, const Graph *g) {
     if constexpr (isNode)
       return p.getNonDefaultValuatedNodes(g);
     else
       return p.getNonDefaultValuatedEdges(g);
   }
-  static unsigned int count(const PROP& p, const Graph* g) {
+  static unsigned int count(const PROP &p, const Graph *g) {
     if constexpr (isNode)
       return p.numberOfNonDefaultValuatedNodes(g);
     else
       return p.numberOfNonDefaultValuatedEdges(g);
   }
-  static vmr::DataMem* box(const PROP& p, ELT e) {
+  static vmr::DataMem *box(const PROP &p, ELT e) {
     if constexpr (isNode)
       return p.getNodeDataMemValue(e);
     else
       return p.getEdgeDataMemValue(e);
   }
-  static vmr::DataMem* boxDefault(const PROP& p) {
+  static vmr::DataMem *boxDefault(const PROP &p) {
     if constexpr (isNode)
       return p.getNodeDefaultDataMemValue();
     else
       return p.getEdgeDefaultDataMemValue();
   }
-  static void setBoxed(PROP& p, ELT e, const vmr::DataMem* v) {
+  static void setBoxed(PROP &p, ELT e, const vmr::DataMem *v) {
     if constexpr (isNode)
       p.setNodeDataMemValue(e, v);
     else
       p.setEdgeDataMemValue(e, v);
   }
-  static void setAllBoxed(PROP& p, const vmr::DataMem* v) {
+  static void setAllBoxed(PROP &p, const vmr::DataMem *v) {
     if constexpr (isNode)
       p.setAllNodeDataMemValue(v);
     else
       p.setAllEdgeDataMemValue(v);
   }
-  static std::string text(const PROP& p, ELT e) {
+  static std::string text(const PROP &p, ELT e) {
     if constexpr (isNode)
       return p.getNodeStringValue(e);
     else
       return p.getEdgeStringValue(e);
   }
-  static std::string defaultText(const PROP& p) {
+  static std::string defaultText(const PROP &p) {
     if constexpr (isNode)
       return p.getNodeDefaultStringValue();
     else
       return p.getEdgeDefaultStringValue();
   }
-  static bool setText(PROP& p, ELT e, const std::string& t) {
+  static bool setText(PROP &p, ELT e, const std::string &t) {
     if constexpr (isNode)
       return p.setNodeStringValue(e, t);
     else
       return p.setEdgeStringValue(e, t);
   }
-  static bool setDefaultText(PROP& p, const std::string& t) {
+  static bool setDefaultText(PROP &p, const std::string &t) {
     if constexpr (isNode)
       return p.setNodeDefaultStringValue(t);
     else
       return p.setEdgeDefaultStringValue(t);
   }
-  static bool setAllText(PROP& p, const std::string& t) {
+  static bool setAllText(PROP &p, const std::string &t) {
     if constexpr (isNode)
       return p.setAllNodeStringValue(t);
     else
       return p.setAllEdgeStringValue(t);
   }
-  static bool setAllTextOn(PROP& p, const std::string& t, const Graph* g) {
+  static bool setAllTextOn(PROP &p, const std::string &t, const Graph *g) {
     if constexpr (isNode)
       return p.setAllNodeStringValue(t, g);
     else
       return p.setAllEdgeStringValue(t, g);
   }
-  static bool setTextToGraph(PROP& p, const std::string& t, const Graph* g) {
+  static bool setTextToGraph(PROP &p, const std::string &t, const Graph *g) {
     if constexpr (isNode)
       return p.setStringValueToGraphNodes(t, g);
     else
       return p.setStringValueToGraphEdges(t, g);
   }
-  static unsigned int valueSize(const PROP& p) {
+  static unsigned int valueSize(const PROP &p) {
     if constexpr (isNode)
       return p.nodeValueSize();
     else
       return p.edgeValueSize();
   }
-  static void write(const PROP& p, std::ostream& os, ELT e) {
+  static void write(const PROP &p, std::ostream &os, ELT e) {
     if constexpr (isNode)
       p.writeNodeValue(os, e);
     else
       p.writeEdgeValue(os, e);
   }
-  static void writeDefault(const PROP& p, std::ostream& os) {
+  static void writeDefault(const PROP &p, std::ostream &os) {
     if constexpr (isNode)
       p.writeNodeDefaultValue(os);
     else
       p.writeEdgeDefaultValue(os);
   }
-  static bool read(PROP& p, std::istream& is, ELT e) {
+  static bool read(PROP &p, std::istream &is, ELT e) {
     if constexpr (isNode)
       return p.readNodeValue(is, e);
     else
       return p.readEdgeValue(is, e);
   }
-  static bool readDefault(PROP& p, std::istream& is) {
+  static bool readDefault(PROP &p, std::istream &is) {
     if constexpr (isNode)
       return p.readNodeDefaultValue(is);
     else
@@ -262,15 +262,15 @@ struct KindNames {
 // the default read then).
 template <typename PROP> class PropertyRecorder : public vmr::Observable {
 public:
-  explicit PropertyRecorder(PROP& prop) : prop(prop) { prop.addListener(this); }
+  explicit PropertyRecorder(PROP &prop) : prop(prop) { prop.addListener(this); }
 
-  void treatEvent(const vmr::Event& ev) override {
-    auto pev = dynamic_cast<const vmr::PropertyEvent*>(&ev);
+  void treatEvent(const vmr::Event &ev) override {
+    auto pev = dynamic_cast<const vmr::PropertyEvent *>(&ev);
     if (pev == nullptr || pev->sender() != &prop) {
       seen.push_back("unexpected event");
       return;
     }
-    static const char* const names[] = {"BEFORE_SET_NODE_VALUE",     "AFTER_SET_NODE_VALUE",
+    static const char *const names[] = {"BEFORE_SET_NODE_VALUE",     "AFTER_SET_NODE_VALUE",
                                         "BEFORE_SET_ALL_NODE_VALUE", "AFTER_SET_ALL_NODE_VALUE",
                                         "BEFORE_SET_EDGE_VALUE",     "AFTER_SET_EDGE_VALUE",
                                         "BEFORE_SET_ALL_EDGE_VALUE", "AFTER_SET_ALL_EDGE_VALUE"};
@@ -297,7 +297,7 @@ public:
     seen.push_back(line);
   }
 
-  PROP& prop;
+  PROP &prop;
   std::vector<std::string> seen;
 };
 
@@ -308,7 +308,7 @@ public:
   typedef typename PROP::RealType Value;
   typedef typename PROP::AbstractProperty Abstract;
 
-  explicit Spy(Graph* g, const std::string& n = "") : PROP(g, n) {}
+  explicit Spy(Graph *g, const std::string &n = "") : PROP(g, n) {}
 
   void setNodeValue(const node n, Value v) override {
     note("setNodeValue " + std::to_string(n.id));
@@ -322,7 +322,7 @@ public:
     note("setAllNodeValue");
     PROP::setAllNodeValue(v);
   }
-  void setAllNodeValue(Value v, const Graph* g) override {
+  void setAllNodeValue(Value v, const Graph *g) override {
     note("setAllNodeValue on graph");
     PROP::setAllNodeValue(v, g);
   }
@@ -330,15 +330,15 @@ public:
     note("setAllEdgeValue");
     PROP::setAllEdgeValue(v);
   }
-  void setAllEdgeValue(Value v, const Graph* g) override {
+  void setAllEdgeValue(Value v, const Graph *g) override {
     note("setAllEdgeValue on graph");
     PROP::setAllEdgeValue(v, g);
   }
-  void setValueToGraphNodes(Value v, const Graph* g) override {
+  void setValueToGraphNodes(Value v, const Graph *g) override {
     note("setValueToGraphNodes");
     PROP::setValueToGraphNodes(v, g);
   }
-  void setValueToGraphEdges(Value v, const Graph* g) override {
+  void setValueToGraphEdges(Value v, const Graph *g) override {
     note("setValueToGraphEdges");
     PROP::setValueToGraphEdges(v, g);
   }
@@ -350,23 +350,23 @@ public:
     note("setEdgeDefaultValue");
     PROP::setEdgeDefaultValue(v);
   }
-  bool setStringValueToGraphNodes(const std::string& t, const Graph* g) override {
+  bool setStringValueToGraphNodes(const std::string &t, const Graph *g) override {
     note("setStringValueToGraphNodes");
     return PROP::setStringValueToGraphNodes(t, g);
   }
-  bool setStringValueToGraphEdges(const std::string& t, const Graph* g) override {
+  bool setStringValueToGraphEdges(const std::string &t, const Graph *g) override {
     note("setStringValueToGraphEdges");
     return PROP::setStringValueToGraphEdges(t, g);
   }
-  Iterator<node>* getNonDefaultValuatedNodes(const Graph* g = nullptr) const override {
+  Iterator<node> *getNonDefaultValuatedNodes(const Graph *g = nullptr) const override {
     note("getNonDefaultValuatedNodes");
     return PROP::getNonDefaultValuatedNodes(g);
   }
-  Iterator<edge>* getNonDefaultValuatedEdges(const Graph* g = nullptr) const override {
+  Iterator<edge> *getNonDefaultValuatedEdges(const Graph *g = nullptr) const override {
     note("getNonDefaultValuatedEdges");
     return PROP::getNonDefaultValuatedEdges(g);
   }
-  Abstract& operator=(Abstract& prop) override {
+  Abstract &operator=(Abstract &prop) override {
     note("operator=");
     return Abstract::operator=(prop);
   }
@@ -374,13 +374,13 @@ public:
   mutable std::vector<std::string> calls;
 
 protected:
-  void clone_handler(Abstract& prop) override {
+  void clone_handler(Abstract &prop) override {
     note("clone_handler");
     PROP::clone_handler(prop);
   }
 
 private:
-  void note(const std::string& call) const { calls.push_back(call); }
+  void note(const std::string &call) const { calls.push_back(call); }
 };
 
 // Forwards everything to a real graph. With throwOnIteration set,
@@ -389,19 +389,19 @@ private:
 // throwOnContains set, contains() throws.
 class ForwardingGraph : public Graph {
 public:
-  explicit ForwardingGraph(Graph* real) : real(real) {}
+  explicit ForwardingGraph(Graph *real) : real(real) {}
 
   node addNode() override { return real->addNode(); }
   std::vector<node> addNodes(unsigned int nb) override { return real->addNodes(nb); }
   void addNode(node n) override { real->addNode(n); }
-  void addNodes(const std::vector<node>& nodes) override { real->addNodes(nodes); }
+  void addNodes(const std::vector<node> &nodes) override { real->addNodes(nodes); }
   edge addEdge(node s, node t) override { return real->addEdge(s, t); }
-  void addEdges(const std::vector<std::pair<node, node>>& ends) override { real->addEdges(ends); }
-  void addEdges(std::vector<std::pair<node, node>>&& ends) override {
+  void addEdges(const std::vector<std::pair<node, node>> &ends) override { real->addEdges(ends); }
+  void addEdges(std::vector<std::pair<node, node>> &&ends) override {
     real->addEdges(std::move(ends));
   }
   void addEdge(edge e) override { real->addEdge(e); }
-  void addEdges(const std::vector<edge>& edges) override { real->addEdges(edges); }
+  void addEdges(const std::vector<edge> &edges) override { real->addEdges(edges); }
   void reserveNodes(unsigned int nb) override { real->reserveNodes(nb); }
   void reserveEdges(unsigned int nb) override { real->reserveEdges(nb); }
   void delNode(node n) override { real->delNode(n); }
@@ -410,7 +410,7 @@ public:
   unsigned int numberOfEdges() const override { return real->numberOfEdges(); }
   node source(edge e) const override { return real->source(e); }
   node target(edge e) const override { return real->target(e); }
-  const std::pair<node, node>& ends(edge e) const override { return real->ends(e); }
+  const std::pair<node, node> &ends(edge e) const override { return real->ends(e); }
   node opposite(edge e, node n) const override { return real->opposite(e, n); }
   unsigned int deg(node n) const override { return real->deg(n); }
   unsigned int indeg(node n) const override { return real->indeg(n); }
@@ -419,24 +419,24 @@ public:
   bool contains(edge e) const override { return refuseIfAsked(), real->contains(e); }
   unsigned int nodeIdBound() const override { return real->nodeIdBound(); }
   unsigned int edgeIdBound() const override { return real->edgeIdBound(); }
-  Iterator<node>* getNodes() const override { return watch(real->getNodes()); }
-  Iterator<edge>* getEdges() const override { return watch(real->getEdges()); }
-  Iterator<node>* getInNodes(node n) const override { return real->getInNodes(n); }
-  Iterator<node>* getOutNodes(node n) const override { return real->getOutNodes(n); }
-  Iterator<node>* getInOutNodes(node n) const override { return real->getInOutNodes(n); }
-  Iterator<edge>* getInEdges(node n) const override { return real->getInEdges(n); }
-  Iterator<edge>* getOutEdges(node n) const override { return real->getOutEdges(n); }
-  Iterator<edge>* getInOutEdges(node n) const override { return real->getInOutEdges(n); }
-  const std::vector<node>& nodes() const override { return real->nodes(); }
-  const std::vector<edge>& edges() const override { return real->edges(); }
-  Graph* addSubGraph() override { return real->addSubGraph(); }
-  void delSubGraph(Graph* sg) override { real->delSubGraph(sg); }
-  const std::vector<Graph*>& getSubGraphs() const override { return real->getSubGraphs(); }
-  Graph* getParentGraph() const override { return real->getParentGraph(); }
-  Graph* getRoot() const override { return real->getRoot(); }
+  Iterator<node> *getNodes() const override { return watch(real->getNodes()); }
+  Iterator<edge> *getEdges() const override { return watch(real->getEdges()); }
+  Iterator<node> *getInNodes(node n) const override { return real->getInNodes(n); }
+  Iterator<node> *getOutNodes(node n) const override { return real->getOutNodes(n); }
+  Iterator<node> *getInOutNodes(node n) const override { return real->getInOutNodes(n); }
+  Iterator<edge> *getInEdges(node n) const override { return real->getInEdges(n); }
+  Iterator<edge> *getOutEdges(node n) const override { return real->getOutEdges(n); }
+  Iterator<edge> *getInOutEdges(node n) const override { return real->getInOutEdges(n); }
+  const std::vector<node> &nodes() const override { return real->nodes(); }
+  const std::vector<edge> &edges() const override { return real->edges(); }
+  Graph *addSubGraph() override { return real->addSubGraph(); }
+  void delSubGraph(Graph *sg) override { real->delSubGraph(sg); }
+  const std::vector<Graph *> &getSubGraphs() const override { return real->getSubGraphs(); }
+  Graph *getParentGraph() const override { return real->getParentGraph(); }
+  Graph *getRoot() const override { return real->getRoot(); }
   unsigned int getId() const override { return real->getId(); }
-  bool hasDescendantGraph(const Graph* sg) const override { return real->hasDescendantGraph(sg); }
-  Graph* findDescendantGraph(unsigned int id) const override {
+  bool hasDescendantGraph(const Graph *sg) const override { return real->hasDescendantGraph(sg); }
+  Graph *findDescendantGraph(unsigned int id) const override {
     return real->findDescendantGraph(id);
   }
 
@@ -453,7 +453,7 @@ private:
 
   template <typename T> class Watched : public Iterator<T> {
   public:
-    Watched(const ForwardingGraph& g, Iterator<T>* inner) : g(g), inner(inner) {
+    Watched(const ForwardingGraph &g, Iterator<T> *inner) : g(g), inner(inner) {
       ++g.liveIterators;
       g.lastIteratorRead = 0;
     }
@@ -470,15 +470,15 @@ private:
     bool hasNext() override { return inner->hasNext(); }
 
   private:
-    const ForwardingGraph& g;
-    Iterator<T>* inner;
+    const ForwardingGraph &g;
+    Iterator<T> *inner;
   };
 
-  template <typename T> Iterator<T>* watch(Iterator<T>* inner) const {
+  template <typename T> Iterator<T> *watch(Iterator<T> *inner) const {
     return new Watched<T>(*this, inner);
   }
 
-  Graph* real;
+  Graph *real;
 };
 
 } // namespace vmr_test

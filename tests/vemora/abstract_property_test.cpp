@@ -36,7 +36,7 @@ protected:
     elts = K::all(graph.get());
   }
 
-  std::vector<Value> values(const typename K::Property& p) const {
+  std::vector<Value> values(const typename K::Property &p) const {
     std::vector<Value> result;
     for (Elt e : elts)
       result.push_back(K::get(p, e));
@@ -248,19 +248,19 @@ TYPED_TEST(PropertyKindTest, BoxedValues) {
   K::set(p, e, K::one());
 
   std::unique_ptr<DataMem> boxed(K::box(p, e));
-  auto typed = dynamic_cast<TypedValueContainer<Value>*>(boxed.get());
+  auto typed = dynamic_cast<TypedValueContainer<Value> *>(boxed.get());
   ASSERT_NE(typed, nullptr);
   EXPECT_EQ(typed->value, K::one());
   std::unique_ptr<DataMem> boxedDefault(K::boxDefault(p));
-  auto typedDefault = dynamic_cast<TypedValueContainer<Value>*>(boxedDefault.get());
+  auto typedDefault = dynamic_cast<TypedValueContainer<Value> *>(boxedDefault.get());
   ASSERT_NE(typedDefault, nullptr);
   EXPECT_EQ(typedDefault->value, K::zero());
 
   // Only explicit values come out of getNonDefaultDataMemValue.
   EXPECT_EQ(std::unique_ptr<DataMem>(p.getNonDefaultDataMemValue(this->elts[0])), nullptr);
   std::unique_ptr<DataMem> explicitValue(p.getNonDefaultDataMemValue(e));
-  ASSERT_NE(dynamic_cast<TypedValueContainer<Value>*>(explicitValue.get()), nullptr);
-  EXPECT_EQ(static_cast<TypedValueContainer<Value>*>(explicitValue.get())->value, K::one());
+  ASSERT_NE(dynamic_cast<TypedValueContainer<Value> *>(explicitValue.get()), nullptr);
+  EXPECT_EQ(static_cast<TypedValueContainer<Value> *>(explicitValue.get())->value, K::one());
 
   // The boxed setters go through the virtual setters and leave the box to
   // the caller.
@@ -354,7 +354,7 @@ TEST_F(DoublePropertyTest, ClonePrototypeCarriesDefaultsButNoValue) {
   p.setAllEdgeValue(-1.0);
   p.setNodeValue(n[0], 9.0);
   std::unique_ptr<PropertyInterface> clone(p.clonePrototype(graph.get(), "copy"));
-  auto typed = dynamic_cast<DoubleProperty*>(clone.get());
+  auto typed = dynamic_cast<DoubleProperty *>(clone.get());
   ASSERT_NE(typed, nullptr);
   EXPECT_EQ(typed->getName(), "copy");
   EXPECT_EQ(typed->getGraph(), graph.get());
@@ -365,14 +365,14 @@ TEST_F(DoublePropertyTest, ClonePrototypeCarriesDefaultsButNoValue) {
   BooleanProperty b(graph.get());
   b.setAllEdgeValue(true);
   std::unique_ptr<PropertyInterface> bclone(b.clonePrototype(nullptr, ""));
-  ASSERT_NE(dynamic_cast<BooleanProperty*>(bclone.get()), nullptr);
-  EXPECT_TRUE(static_cast<BooleanProperty*>(bclone.get())->getEdgeDefaultValue());
-  EXPECT_FALSE(static_cast<BooleanProperty*>(bclone.get())->getNodeDefaultValue());
+  ASSERT_NE(dynamic_cast<BooleanProperty *>(bclone.get()), nullptr);
+  EXPECT_TRUE(static_cast<BooleanProperty *>(bclone.get())->getEdgeDefaultValue());
+  EXPECT_FALSE(static_cast<BooleanProperty *>(bclone.get())->getNodeDefaultValue());
 }
 
 TEST_F(DoublePropertyTest, NumericInterfaceReadsTheTypedValues) {
   DoubleProperty p(graph.get());
-  NumericProperty& numeric = p;
+  NumericProperty &numeric = p;
   p.setAllNodeValue(0.5);
   p.setNodeValue(n[2], -3.0);
   p.setNodeValue(n[3], NaN);
@@ -381,7 +381,7 @@ TEST_F(DoublePropertyTest, NumericInterfaceReadsTheTypedValues) {
   // NaN is left out of the extremes.
   EXPECT_EQ(numeric.getNodeDoubleMin(), -3.0);
   EXPECT_EQ(numeric.getNodeDoubleMax(), 0.5);
-  Graph* sub = graph->addSubGraph();
+  Graph *sub = graph->addSubGraph();
   sub->addNode(n[3]);
   // A graph holding no number falls back to the default.
   EXPECT_EQ(numeric.getNodeDoubleMin(sub), 0.5);

@@ -11,7 +11,8 @@
 
 namespace {
 
-template <typename T> void expectSame(const vmr::DoubleEndedArray<T>& array, const std::deque<T>& model) {
+template <typename T>
+void expectSame(const vmr::DoubleEndedArray<T> &array, const std::deque<T> &model) {
   ASSERT_EQ(array.size(), model.size());
   EXPECT_EQ(array.empty(), model.empty());
   EXPECT_EQ(std::size_t(array.end() - array.begin()), model.size());

@@ -25,16 +25,16 @@
 namespace vmr {
 
 struct MemoryPoolTestAccess {
-  template <typename T> static std::vector<void*>& list(size_t thread) {
+  template <typename T> static std::vector<void *> &list(size_t thread) {
     return MemoryPool<T>::_freeObject[thread];
   }
-  template <typename T> static std::vector<void*>& overflow() {
+  template <typename T> static std::vector<void *> &overflow() {
     return MemoryPool<T>::_overflowObject;
   }
-  template <typename T> static void* take(size_t thread) {
+  template <typename T> static void *take(size_t thread) {
     return MemoryPool<T>::getObject(thread);
   }
-  template <typename T> static void give(size_t thread, void* p) {
+  template <typename T> static void give(size_t thread, void *p) {
     MemoryPool<T>::releaseObject(thread, p);
   }
 };
@@ -54,19 +54,19 @@ template <int N> struct Probe : public MemoryPool<Probe<N>> {
   std::uint64_t payload[3] = {0, 0, 0};
 };
 
-char* at(void* p) {
-  return static_cast<char*>(p);
+char *at(void *p) {
+  return static_cast<char *>(p);
 }
 
 TEST(MemoryPool, RefillHandsOutABlockFromTheTopDown) {
   typedef Probe<1> P;
   const size_t size = sizeof(P);
-  std::vector<P*> taken;
+  std::vector<P *> taken;
   taken.push_back(new P);
   // One block of 20: the 20th slot is handed out, the first 19 wait on the
   // list in increasing address order.
-  char* base = at(taken[0]) - (BUFFOBJ - 1) * size;
-  const std::vector<void*>& list = Pool::list<P>(0);
+  char *base = at(taken[0]) - (BUFFOBJ - 1) * size;
+  const std::vector<void *> &list = Pool::list<P>(0);
   ASSERT_EQ(list.size(), BUFFOBJ - 1);
   for (size_t i = 0; i < list.size(); ++i)
     EXPECT_EQ(at(list[i]), base + i * size) << i;
@@ -82,21 +82,21 @@ TEST(MemoryPool, RefillHandsOutABlockFromTheTopDown) {
   EXPECT_EQ(list.size(), BUFFOBJ - 1);
 
   // Slots come back onto the list, the last given back served first.
-  for (P* p : taken)
+  for (P *p : taken)
     delete p;
   EXPECT_EQ(list.size(), BUFFOBJ - 1 + 21);
   EXPECT_EQ(list.back(), taken.back());
-  P* again = new P;
+  P *again = new P;
   EXPECT_EQ(again, taken.back());
   delete again;
 }
 
 TEST(MemoryPool, SlotGivenBackOnAnotherThreadJoinsThatThreadsList) {
   typedef Probe<2> P;
-  P* p = new P; // thread 0
-  const std::vector<void*> before0 = Pool::list<P>(0);
+  P *p = new P; // thread 0
+  const std::vector<void *> before0 = Pool::list<P>(0);
   int teamSize = 0;
-  P* retaken = nullptr;
+  P *retaken = nullptr;
   omp_set_dynamic(0);
 #pragma omp parallel num_threads(2)
   {
@@ -111,13 +111,13 @@ TEST(MemoryPool, SlotGivenBackOnAnotherThreadJoinsThatThreadsList) {
   if (teamSize < 2)
     GTEST_SKIP() << "the OpenMP runtime gave no second thread";
   EXPECT_EQ(Pool::list<P>(0), before0);
-  EXPECT_EQ(Pool::list<P>(1), (std::vector<void*>{p}));
+  EXPECT_EQ(Pool::list<P>(1), (std::vector<void *>{p}));
   EXPECT_EQ(retaken, p);
 }
 
 TEST(MemoryPool, ThreadNumbersBeyondTheListsShareASafeOverflowList) {
   typedef Probe<3> P;
-  void* p = Pool::take<P>(MAXNBTHREADS);
+  void *p = Pool::take<P>(MAXNBTHREADS);
   ASSERT_NE(p, nullptr);
   std::memset(p, 0xab, sizeof(P)); // a whole, writable slot
   EXPECT_EQ(Pool::overflow<P>().size(), BUFFOBJ - 1);
@@ -140,17 +140,17 @@ TEST(MemoryPool, ATeamLargerThanTheListsKeepsEverySlotToItself) {
 #pragma omp single
     teamSize = omp_get_num_threads();
     const std::uint64_t me = static_cast<std::uint64_t>(omp_get_thread_num());
-    std::vector<P*> mine;
+    std::vector<P *> mine;
     for (int round = 0; round < 25; ++round) {
-      P* p = new P;
+      P *p = new P;
       p->payload[0] = p->payload[1] = p->payload[2] = me;
       mine.push_back(p);
     }
 #pragma omp barrier
-    for (P* p : mine)
+    for (P *p : mine)
       if (p->payload[0] != me || p->payload[1] != me || p->payload[2] != me)
         ++damaged;
-    for (P* p : mine)
+    for (P *p : mine)
       delete p;
   }
   if (teamSize <= static_cast<int>(MAXNBTHREADS))
@@ -192,7 +192,7 @@ template <typename VALUE, typename ELT> struct Walk {
       typename std::conditional<isNode, SGraphNodeIterator<VALUE>, SGraphEdgeIterator<VALUE>>::type
           Iter;
   static Value one() { return Value(2); }
-  static const std::vector<ELT>& all(const Graph* g) {
+  static const std::vector<ELT> &all(const Graph *g) {
     if constexpr (isNode)
       return g->nodes();
     else
@@ -218,7 +218,7 @@ protected:
 
   std::unique_ptr<Graph> real{newGraph()};
   ForwardingGraph graph{real.get()};
-  Graph* sub = nullptr;
+  Graph *sub = nullptr;
   MutableContainer<typename W::Value> store;
 };
 
@@ -281,13 +281,13 @@ TYPED_TEST(SGraphIteratorTest, NullGraphYieldsNothing) {
 
 TYPED_TEST(SGraphIteratorTest, ComesFromThePoolAndGoesBackOnThrow) {
   typedef TypeParam W;
-  std::vector<void*>& list = Pool::list<typename W::Iter>(0);
+  std::vector<void *> &list = Pool::list<typename W::Iter>(0);
   delete new typename W::Iter(&this->graph, this->store, W::one()); // the list is filled
   ASSERT_FALSE(list.empty());
-  void* top = list.back();
+  void *top = list.back();
   const size_t size = list.size();
-  typename W::Iter* it = new typename W::Iter(&this->graph, this->store, W::one());
-  EXPECT_EQ(static_cast<void*>(it), top);
+  typename W::Iter *it = new typename W::Iter(&this->graph, this->store, W::one());
+  EXPECT_EQ(static_cast<void *>(it), top);
   EXPECT_EQ(list.size(), size - 1);
   delete it;
   EXPECT_EQ(list.back(), top);
@@ -317,7 +317,7 @@ TEST(SGraphIteratorDouble, NaNMatchesNothingAndNegativeZeroMatchesZero) {
 TEST(GraphEltIterator, KeepsTheGraphsElementsInTheWrappedOrder) {
   std::unique_ptr<Graph> g(newGraph());
   std::vector<node> n = g->addNodes(6);
-  Graph* sub = g->addSubGraph();
+  Graph *sub = g->addSubGraph();
   sub->addNode(n[4]);
   sub->addNode(n[1]);
   bool deleted = false;
@@ -336,7 +336,7 @@ TEST(GraphEltIterator, NothingToKeepIsKnownAtConstruction) {
   std::unique_ptr<Graph> g(newGraph());
   std::vector<node> n = g->addNodes(2);
   edge e = g->addEdge(n[0], n[1]);
-  Graph* sub = g->addSubGraph();
+  Graph *sub = g->addSubGraph();
   std::unique_ptr<Iterator<node>> empty(
       new GraphEltIterator<node>(g.get(), new VectorIterator<node>({})));
   EXPECT_FALSE(empty->hasNext());

@@ -26,21 +26,23 @@ namespace {
 
 const double NaN = std::numeric_limits<double>::quiet_NaN();
 
-bool same(double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); }
+bool same(double a, double b) {
+  return a == b || (std::isnan(a) && std::isnan(b));
+}
 
 // A DoubleProperty whose caches can be looked at.
 class Probe : public DoubleProperty {
 public:
   using DoubleProperty::DoubleProperty;
 
-  bool hasNodeEntry(const Graph* g) const { return minMaxNode.count(g->getId()) != 0; }
-  bool hasEdgeEntry(const Graph* g) const { return minMaxEdge.count(g->getId()) != 0; }
+  bool hasNodeEntry(const Graph *g) const { return minMaxNode.count(g->getId()) != 0; }
+  bool hasEdgeEntry(const Graph *g) const { return minMaxEdge.count(g->getId()) != 0; }
   bool hasNodeEntry(unsigned int id) const { return minMaxNode.count(id) != 0; }
   bool hasEdgeEntry(unsigned int id) const { return minMaxEdge.count(id) != 0; }
   size_t nodeEntries() const { return minMaxNode.size(); }
   size_t edgeEntries() const { return minMaxEdge.size(); }
-  std::pair<double, double> nodeEntry(const Graph* g) const { return minMaxNode.at(g->getId()); }
-  std::pair<double, double> edgeEntry(const Graph* g) const { return minMaxEdge.at(g->getId()); }
+  std::pair<double, double> nodeEntry(const Graph *g) const { return minMaxNode.at(g->getId()); }
+  std::pair<double, double> edgeEntry(const Graph *g) const { return minMaxEdge.at(g->getId()); }
 
   // As a derived class with a use of its own for the graph's events would.
   void keepOwnGraphListener() {
@@ -58,59 +60,55 @@ struct NodeSide {
   typedef node Elt;
   static constexpr GraphEvent::GraphEventType addType = GraphEvent::VMR_ADD_NODE;
   static constexpr GraphEvent::GraphEventType delType = GraphEvent::VMR_DEL_NODE;
-  static const std::vector<node>& all(const Graph* g) { return g->nodes(); }
-  static void set(Probe& p, node n, double v) { p.setNodeValue(n, v); }
-  static void setAll(Probe& p, double v) { p.setAllNodeValue(v); }
-  static void setDefault(Probe& p, double v) { p.setNodeDefaultValue(v); }
-  static double get(const Probe& p, node n) { return p.getNodeValue(n); }
-  static double defaultValue(const Probe& p) { return p.getNodeDefaultValue(); }
-  static void writeStoreOnly(Probe& p, node n, double v) { p.writeNodeStoreOnly(n, v); }
-  static double min(Probe& p, const Graph* g = nullptr) { return p.getNodeDoubleMin(g); }
-  static double max(Probe& p, const Graph* g = nullptr) { return p.getNodeDoubleMax(g); }
-  static bool hasEntry(const Probe& p, const Graph* g) { return p.hasNodeEntry(g); }
-  static bool hasEntry(const Probe& p, unsigned int id) { return p.hasNodeEntry(id); }
-  static size_t entries(const Probe& p) { return p.nodeEntries(); }
-  static std::pair<double, double> entry(const Probe& p, const Graph* g) {
-    return p.nodeEntry(g);
-  }
-  static bool hasOtherEntry(const Probe& p, const Graph* g) { return p.hasEdgeEntry(g); }
-  static size_t otherEntries(const Probe& p) { return p.edgeEntries(); }
-  static void cacheOther(Probe& p, const Graph* g) { p.getEdgeDoubleMin(g); }
-  static node add(Graph* g) { return g->addNode(); }
-  static void del(Graph* g, node n) { g->delNode(n); }
-  static void read(Probe& p, std::istream& is, node n) { ASSERT_TRUE(p.readNodeValue(is, n)); }
-  static void readDefault(Probe& p, std::istream& is) { ASSERT_TRUE(p.readNodeDefaultValue(is)); }
+  static const std::vector<node> &all(const Graph *g) { return g->nodes(); }
+  static void set(Probe &p, node n, double v) { p.setNodeValue(n, v); }
+  static void setAll(Probe &p, double v) { p.setAllNodeValue(v); }
+  static void setDefault(Probe &p, double v) { p.setNodeDefaultValue(v); }
+  static double get(const Probe &p, node n) { return p.getNodeValue(n); }
+  static double defaultValue(const Probe &p) { return p.getNodeDefaultValue(); }
+  static void writeStoreOnly(Probe &p, node n, double v) { p.writeNodeStoreOnly(n, v); }
+  static double min(Probe &p, const Graph *g = nullptr) { return p.getNodeDoubleMin(g); }
+  static double max(Probe &p, const Graph *g = nullptr) { return p.getNodeDoubleMax(g); }
+  static bool hasEntry(const Probe &p, const Graph *g) { return p.hasNodeEntry(g); }
+  static bool hasEntry(const Probe &p, unsigned int id) { return p.hasNodeEntry(id); }
+  static size_t entries(const Probe &p) { return p.nodeEntries(); }
+  static std::pair<double, double> entry(const Probe &p, const Graph *g) { return p.nodeEntry(g); }
+  static bool hasOtherEntry(const Probe &p, const Graph *g) { return p.hasEdgeEntry(g); }
+  static size_t otherEntries(const Probe &p) { return p.edgeEntries(); }
+  static void cacheOther(Probe &p, const Graph *g) { p.getEdgeDoubleMin(g); }
+  static node add(Graph *g) { return g->addNode(); }
+  static void del(Graph *g, node n) { g->delNode(n); }
+  static void read(Probe &p, std::istream &is, node n) { ASSERT_TRUE(p.readNodeValue(is, n)); }
+  static void readDefault(Probe &p, std::istream &is) { ASSERT_TRUE(p.readNodeDefaultValue(is)); }
 };
 
 struct EdgeSide {
   typedef edge Elt;
   static constexpr GraphEvent::GraphEventType addType = GraphEvent::VMR_ADD_EDGE;
   static constexpr GraphEvent::GraphEventType delType = GraphEvent::VMR_DEL_EDGE;
-  static const std::vector<edge>& all(const Graph* g) { return g->edges(); }
-  static void set(Probe& p, edge e, double v) { p.setEdgeValue(e, v); }
-  static void setAll(Probe& p, double v) { p.setAllEdgeValue(v); }
-  static void setDefault(Probe& p, double v) { p.setEdgeDefaultValue(v); }
-  static double get(const Probe& p, edge e) { return p.getEdgeValue(e); }
-  static double defaultValue(const Probe& p) { return p.getEdgeDefaultValue(); }
-  static void writeStoreOnly(Probe& p, edge e, double v) { p.writeEdgeStoreOnly(e, v); }
-  static double min(Probe& p, const Graph* g = nullptr) { return p.getEdgeDoubleMin(g); }
-  static double max(Probe& p, const Graph* g = nullptr) { return p.getEdgeDoubleMax(g); }
-  static bool hasEntry(const Probe& p, const Graph* g) { return p.hasEdgeEntry(g); }
-  static bool hasEntry(const Probe& p, unsigned int id) { return p.hasEdgeEntry(id); }
-  static size_t entries(const Probe& p) { return p.edgeEntries(); }
-  static std::pair<double, double> entry(const Probe& p, const Graph* g) {
-    return p.edgeEntry(g);
-  }
-  static bool hasOtherEntry(const Probe& p, const Graph* g) { return p.hasNodeEntry(g); }
-  static size_t otherEntries(const Probe& p) { return p.nodeEntries(); }
-  static void cacheOther(Probe& p, const Graph* g) { p.getNodeDoubleMin(g); }
-  static edge add(Graph* g) {
-    const std::vector<node>& n = g->nodes();
+  static const std::vector<edge> &all(const Graph *g) { return g->edges(); }
+  static void set(Probe &p, edge e, double v) { p.setEdgeValue(e, v); }
+  static void setAll(Probe &p, double v) { p.setAllEdgeValue(v); }
+  static void setDefault(Probe &p, double v) { p.setEdgeDefaultValue(v); }
+  static double get(const Probe &p, edge e) { return p.getEdgeValue(e); }
+  static double defaultValue(const Probe &p) { return p.getEdgeDefaultValue(); }
+  static void writeStoreOnly(Probe &p, edge e, double v) { p.writeEdgeStoreOnly(e, v); }
+  static double min(Probe &p, const Graph *g = nullptr) { return p.getEdgeDoubleMin(g); }
+  static double max(Probe &p, const Graph *g = nullptr) { return p.getEdgeDoubleMax(g); }
+  static bool hasEntry(const Probe &p, const Graph *g) { return p.hasEdgeEntry(g); }
+  static bool hasEntry(const Probe &p, unsigned int id) { return p.hasEdgeEntry(id); }
+  static size_t entries(const Probe &p) { return p.edgeEntries(); }
+  static std::pair<double, double> entry(const Probe &p, const Graph *g) { return p.edgeEntry(g); }
+  static bool hasOtherEntry(const Probe &p, const Graph *g) { return p.hasNodeEntry(g); }
+  static size_t otherEntries(const Probe &p) { return p.nodeEntries(); }
+  static void cacheOther(Probe &p, const Graph *g) { p.getNodeDoubleMin(g); }
+  static edge add(Graph *g) {
+    const std::vector<node> &n = g->nodes();
     return g->addEdge(n.front(), n.back());
   }
-  static void del(Graph* g, edge e) { g->delEdge(e); }
-  static void read(Probe& p, std::istream& is, edge e) { ASSERT_TRUE(p.readEdgeValue(is, e)); }
-  static void readDefault(Probe& p, std::istream& is) { ASSERT_TRUE(p.readEdgeDefaultValue(is)); }
+  static void del(Graph *g, edge e) { g->delEdge(e); }
+  static void read(Probe &p, std::istream &is, edge e) { ASSERT_TRUE(p.readEdgeValue(is, e)); }
+  static void readDefault(Probe &p, std::istream &is) { ASSERT_TRUE(p.readEdgeDefaultValue(is)); }
 };
 
 struct SideNames {
@@ -152,7 +150,7 @@ template <typename SIDE> struct Scene {
   }
 
   std::unique_ptr<Graph> root;
-  Graph* sub;
+  Graph *sub;
   std::vector<node> n;
   std::vector<edge> e;
   Probe p;
@@ -165,7 +163,7 @@ TYPED_TEST_SUITE(MinMaxTest, Sides, SideNames);
 
 TYPED_TEST(MinMaxTest, QueryCachesPerGraphAndListens) {
   typedef TypeParam S;
-  Probe& p = this->p;
+  Probe &p = this->p;
   EXPECT_FALSE(S::hasEntry(p, this->root.get()));
   EXPECT_FALSE(this->root->isListenedBy(&p));
 
@@ -202,7 +200,7 @@ TYPED_TEST(MinMaxTest, GraphOutsideTheHierarchyIsWalkedEveryTimeAndNotListenedTo
 
 TYPED_TEST(MinMaxTest, GraphWithoutAnyNumberAnswersTheDefault) {
   typedef TypeParam S;
-  Graph* empty = this->root->addSubGraph();
+  Graph *empty = this->root->addSubGraph();
   EXPECT_EQ(S::min(this->p, empty), 0.0);
   EXPECT_EQ(S::max(this->p, empty), 0.0);
   // The answer follows the default, cached entry or not.
@@ -236,13 +234,13 @@ TYPED_TEST(MinMaxTest, GraphWithoutAnyNumberAnswersTheDefault) {
 
 // One row of the state table for an element deletion.
 struct DeletionCase {
-  const char* name;
-  bool inSub;       // the deleting graph is sub, else the root (own graph)
-  int element;      // the deleted element (see the fixture's table)
-  bool nanValue;    // the element's value is made NaN first
-  bool cached;      // the graph has an entry of the deleted kind
-  bool otherEntry;  // the graph has an entry of the other kind
-  bool needGraph;   // needGraphListener
+  const char *name;
+  bool inSub;      // the deleting graph is sub, else the root (own graph)
+  int element;     // the deleted element (see the fixture's table)
+  bool nanValue;   // the element's value is made NaN first
+  bool cached;     // the graph has an entry of the deleted kind
+  bool otherEntry; // the graph has an entry of the other kind
+  bool needGraph;  // needGraphListener
   bool entryStays;
   bool listenerStays;
 };
@@ -264,10 +262,10 @@ const DeletionCase deletionCases[] = {
 
 TYPED_TEST(MinMaxTest, DeletionFollowsTheStateTable) {
   typedef TypeParam S;
-  for (const DeletionCase& c : deletionCases) {
+  for (const DeletionCase &c : deletionCases) {
     SCOPED_TRACE(c.name);
     Scene<TypeParam> f; // a fresh graph and property per row
-    Graph* g = c.inSub ? f.sub : f.root.get();
+    Graph *g = c.inSub ? f.sub : f.root.get();
     if (c.needGraph)
       f.p.keepOwnGraphListener();
     if (c.nanValue)
@@ -290,7 +288,7 @@ TYPED_TEST(MinMaxTest, DeletionFollowsTheStateTable) {
 
 TYPED_TEST(MinMaxTest, DeletionThroughTheGraphKeepsTheBoundsTrue) {
   typedef TypeParam S;
-  Probe& p = this->p;
+  Probe &p = this->p;
   S::min(p);
   S::min(p, this->sub);
   // Element 2 lies inside everything: it leaves both graphs, both entries
@@ -316,8 +314,8 @@ TYPED_TEST(MinMaxTest, DeletionThroughTheGraphKeepsTheBoundsTrue) {
 
 TYPED_TEST(MinMaxTest, AddingAnElementClearsEveryEntryOfItsKind) {
   typedef TypeParam S;
-  Probe& p = this->p;
-  Graph* quiet = this->root->addSubGraph(); // the property never listens to it
+  Probe &p = this->p;
+  Graph *quiet = this->root->addSubGraph(); // the property never listens to it
   quiet->addNode(this->n[0]);
   quiet->addNode(this->n[1]);
   for (bool fromQuiet : {false, true}) {
@@ -355,9 +353,9 @@ TYPED_TEST(MinMaxTest, AdditionKeepsTheOwnGraphListenedWithNeedGraphListener) {
 
 TEST(MinMaxEventTest, OtherEventsLeaveCachesAndRegistrationsAlone) {
   Scene<NodeSide> f;
-  Probe& p = f.p;
-  const Graph* root = f.root.get();
-  const Graph* sub = f.sub;
+  Probe &p = f.p;
+  const Graph *root = f.root.get();
+  const Graph *sub = f.sub;
   p.getNodeDoubleMin(root);
   p.getEdgeDoubleMin(root);
   p.getNodeDoubleMax(sub);
@@ -375,7 +373,7 @@ TEST(MinMaxEventTest, OtherEventsLeaveCachesAndRegistrationsAlone) {
     SCOPED_TRACE(t);
     const auto type = static_cast<GraphEvent::GraphEventType>(t);
     // Elements carrying bounds, in the events of both graphs.
-    for (const Graph* g : {root, sub}) {
+    for (const Graph *g : {root, sub}) {
       p.treatEvent(GraphEvent(*g, type, f.n[0]));
       p.treatEvent(GraphEvent(*g, type, f.n[1]));
       p.treatEvent(GraphEvent(*g, type, f.e[4]));
@@ -388,8 +386,8 @@ TEST(MinMaxEventTest, OtherEventsLeaveCachesAndRegistrationsAlone) {
   p.treatEvent(Event(*root));
   for (int t = PropertyEvent::VMR_BEFORE_SET_NODE_VALUE;
        t <= PropertyEvent::VMR_AFTER_SET_ALL_EDGE_VALUE; ++t)
-    p.treatEvent(PropertyEvent(*root, static_cast<PropertyEvent::PropertyEventType>(t),
-                               f.n[0], f.e[0]));
+    p.treatEvent(
+        PropertyEvent(*root, static_cast<PropertyEvent::PropertyEventType>(t), f.n[0], f.e[0]));
   unchanged();
 }
 
@@ -398,7 +396,7 @@ TYPED_TEST(MinMaxTest, GraphsThatHaveGoneArePassedOver) {
   for (int round = 0; round < 3; ++round) {
     SCOPED_TRACE(round);
     Scene<S> f;
-    Graph* g = f.sub->addSubGraph();
+    Graph *g = f.sub->addSubGraph();
     g->addNode(f.n[2]);
     g->addNode(f.n[3]);
     g->addEdge(f.e[2]);
@@ -434,8 +432,8 @@ TYPED_TEST(MinMaxTest, GraphsThatHaveGoneArePassedOver) {
 
 TYPED_TEST(MinMaxTest, ValueChangesKeepEveryBoundTrue) {
   typedef TypeParam S;
-  Probe& p = this->p;
-  Graph* root = this->root.get();
+  Probe &p = this->p;
+  Graph *root = this->root.get();
   auto cacheBoth = [&] {
     S::min(p);
     S::min(p, this->sub);
@@ -494,8 +492,8 @@ TYPED_TEST(MinMaxTest, ValueChangesKeepEveryBoundTrue) {
 
 TYPED_TEST(MinMaxTest, SetAllRewritesTheEntriesInPlace) {
   typedef TypeParam S;
-  Probe& p = this->p;
-  Graph* empty = this->root->addSubGraph();
+  Probe &p = this->p;
+  Graph *empty = this->root->addSubGraph();
   S::min(p);
   S::min(p, this->sub);
   S::min(p, empty);
@@ -526,7 +524,7 @@ TYPED_TEST(MinMaxTest, SetAllRewritesTheEntriesInPlace) {
 
 TYPED_TEST(MinMaxTest, StreamReadsKeepTheBoundsTrue) {
   typedef TypeParam S;
-  Probe& p = this->p;
+  Probe &p = this->p;
   DoubleProperty source(this->root.get());
   source.setNodeValue(this->n[2], 40.0);
   source.setEdgeValue(this->e[2], 40.0);
@@ -560,12 +558,12 @@ TYPED_TEST(MinMaxTest, StreamReadsKeepTheBoundsTrue) {
 // must not leave a stale bound in the cache.
 class BoundReader : public Observable {
 public:
-  explicit BoundReader(Probe& p) : p(p) { p.addListener(this); }
-  void treatEvent(const Event&) override {
+  explicit BoundReader(Probe &p) : p(p) { p.addListener(this); }
+  void treatEvent(const Event &) override {
     seenMax.push_back(p.getNodeDoubleMax());
     seenEdgeMax.push_back(p.getEdgeDoubleMax());
   }
-  Probe& p;
+  Probe &p;
   std::vector<double> seenMax, seenEdgeMax;
 };
 
@@ -577,7 +575,7 @@ TYPED_TEST(MinMaxTest, BoundsReadDuringNotificationsStayTrue) {
   EXPECT_EQ(S::max(this->p), 3.0);
   S::setAll(this->p, 1.0);
   EXPECT_EQ(S::max(this->p), 1.0);
-  const std::vector<double>& seen =
+  const std::vector<double> &seen =
       std::is_same<S, NodeSide>::value ? reader.seenMax : reader.seenEdgeMax;
   // before and after each of the two changes
   EXPECT_EQ(seen, (std::vector<double>{5.0, 3.0, 3.0, 1.0}));
@@ -587,7 +585,7 @@ TEST(MinMaxLifetimeTest, PropertyDestroyedBeforeItsGraphsLeavesNoRegistration) {
   std::unique_ptr<Graph> root(newGraph());
   root->addNodes(3);
   root->addEdge(root->nodes()[0], root->nodes()[1]);
-  Graph* sub = root->addSubGraph();
+  Graph *sub = root->addSubGraph();
   sub->addNode(root->nodes()[0]);
   {
     Probe p(root.get());
@@ -608,7 +606,7 @@ TEST(MinMaxLifetimeTest, GraphsDestroyedBeforeThePropertyLeaveNothingBehind) {
   std::unique_ptr<Graph> root(newGraph());
   root->addNodes(3);
   Probe p(root.get());
-  Graph* sub = root->addSubGraph();
+  Graph *sub = root->addSubGraph();
   sub->addNode(root->nodes()[1]);
   p.setNodeValue(root->nodes()[1], 4.0);
   EXPECT_EQ(p.getNodeDoubleMax(sub), 4.0);
@@ -630,7 +628,7 @@ TEST(MinMaxLifetimeTest, DestructionCallsNoGraph) {
   real->addNodes(3);
   real->addEdge(real->nodes()[0], real->nodes()[1]);
   vmr_test::InstrumentedGraph host(real.get());
-  Graph* sub = real->addSubGraph();
+  Graph *sub = real->addSubGraph();
   sub->addNode(real->nodes()[2]);
   auto p = std::make_unique<Probe>(&host);
   p->keepOwnGraphListener();
@@ -649,7 +647,7 @@ TEST(MinMaxLifetimeTest, DestructionCallsNoGraph) {
 
 // ---- random sequences against a brute-force walk ---------------------------
 
-double bruteMin(const std::vector<double>& values, double def) {
+double bruteMin(const std::vector<double> &values, double def) {
   double best = NaN;
   for (double v : values)
     if (!std::isnan(v) && (std::isnan(best) || v < best))
@@ -657,7 +655,7 @@ double bruteMin(const std::vector<double>& values, double def) {
   return std::isnan(best) ? def : best;
 }
 
-double bruteMax(const std::vector<double>& values, double def) {
+double bruteMax(const std::vector<double> &values, double def) {
   double best = NaN;
   for (double v : values)
     if (!std::isnan(v) && (std::isnan(best) || v > best))
@@ -665,7 +663,7 @@ double bruteMax(const std::vector<double>& values, double def) {
   return std::isnan(best) ? def : best;
 }
 
-template <typename S> std::vector<double> valuesOf(const Probe& p, const Graph* g) {
+template <typename S> std::vector<double> valuesOf(const Probe &p, const Graph *g) {
   std::vector<double> values;
   for (const auto elt : S::all(g))
     values.push_back(S::get(p, elt));
@@ -682,9 +680,9 @@ public:
     root->addNodes(8);
     for (int i = 0; i < 10; ++i)
       root->addEdge(pick(root->nodes()), pick(root->nodes()));
-    Graph* sub = root->addSubGraph();
-    Graph* subsub = sub->addSubGraph();
-    Graph* sub2 = root->addSubGraph();
+    Graph *sub = root->addSubGraph();
+    Graph *subsub = sub->addSubGraph();
+    Graph *sub2 = root->addSubGraph();
     graphs = {root.get(), sub, subsub, sub2};
     for (int i = 0; i < 4; ++i) {
       subsub->addNode(pick(root->nodes()));
@@ -699,14 +697,14 @@ public:
       change(op);
       // Queries make entries, so that the changes meet cached bounds.
       for (int q = 0; q < 2; ++q) {
-        Graph* g = graphs[std::uniform_int_distribution<size_t>(0, graphs.size() - 1)(rng)];
+        Graph *g = graphs[std::uniform_int_distribution<size_t>(0, graphs.size() - 1)(rng)];
         checkBounds(g, coin());
       }
       checkRegistrations();
       if (HasFailure())
         return;
     }
-    for (Graph* g : graphs) {
+    for (Graph *g : graphs) {
       checkBounds(g, true);
       checkBounds(g, false);
     }
@@ -721,15 +719,15 @@ private:
     static const double choices[] = {-inf, -2, -1, 0, 0.5, 1, 2, 3, inf, NaN, NaN};
     return choices[std::uniform_int_distribution<int>(0, 10)(rng)];
   }
-  template <typename T> T pick(const std::vector<T>& v) {
+  template <typename T> T pick(const std::vector<T> &v) {
     return v[std::uniform_int_distribution<size_t>(0, v.size() - 1)(rng)];
   }
-  Graph* anyGraph() { return pick(graphs); }
+  Graph *anyGraph() { return pick(graphs); }
 
   void change(int op) {
-    Graph* g = anyGraph();
-    const std::vector<node>& gn = g->nodes();
-    const std::vector<edge>& ge = g->edges();
+    Graph *g = anyGraph();
+    const std::vector<node> &gn = g->nodes();
+    const std::vector<edge> &ge = g->edges();
     if (op < 25) {
       if (!gn.empty())
         p.setNodeValue(pick(gn), value());
@@ -783,13 +781,13 @@ private:
       other.setAllNodeValue(value());
       if (!gn.empty())
         other.setNodeValue(pick(gn), value());
-      static_cast<DoubleProperty&>(p) = other;
+      static_cast<DoubleProperty &>(p) = other;
     } else {
       replaceLeafSubgraph();
     }
   }
 
-  void readFromStream(Graph* g) {
+  void readFromStream(Graph *g) {
     DoubleProperty source(root.get());
     std::stringstream ss;
     const double v = value();
@@ -819,16 +817,15 @@ private:
   // The deepest subgraph goes, entries and all, and a new one takes its
   // place.
   void replaceLeafSubgraph() {
-    Graph* sub = graphs[1];
+    Graph *sub = graphs[1];
     sub->delSubGraph(graphs[2]);
     graphs[2] = sub->addSubGraph();
     if (!sub->nodes().empty())
       graphs[2]->addNode(pick(sub->nodes()));
   }
 
-  void checkBounds(Graph* g, bool nodes) {
-    SCOPED_TRACE(::testing::Message() << (nodes ? "nodes" : "edges") << " of graph "
-                                      << g->getId());
+  void checkBounds(Graph *g, bool nodes) {
+    SCOPED_TRACE(::testing::Message() << (nodes ? "nodes" : "edges") << " of graph " << g->getId());
     if (nodes) {
       const std::vector<double> values = valuesOf<NodeSide>(p, g);
       const double def = p.getNodeDefaultValue();
@@ -845,7 +842,7 @@ private:
   // Listened to exactly while holding an entry (the own graph always, when
   // the property keeps it).
   void checkRegistrations() {
-    for (Graph* g : graphs) {
+    for (Graph *g : graphs) {
       const bool entry = p.hasNodeEntry(g) || p.hasEdgeEntry(g);
       if (keepOwn && g == root.get())
         EXPECT_TRUE(g->isListenedBy(&p));
@@ -856,7 +853,7 @@ private:
   std::mt19937 rng;
   std::unique_ptr<Graph> root;
   Probe p;
-  std::vector<Graph*> graphs;
+  std::vector<Graph *> graphs;
   const bool keepOwn;
 };
 

@@ -1,8 +1,8 @@
 // The value store against the model of tests/support/store_script.h in every test
 // run: the seed corpus of the fuzz target and every input the fuzzer found a
 // fault with, then each such fault as a plain case.
-#include "tests/support/store_script.h"
 #include "tests/support/mutable_container_access.h"
+#include "tests/support/store_script.h"
 
 #include <gtest/gtest.h>
 

@@ -28,8 +28,12 @@ namespace {
 const double NaN = std::numeric_limits<double>::quiet_NaN();
 
 // Same value, a NaN matching a NaN: what a read must give back.
-bool same(bool a, bool b) { return a == b; }
-bool same(double a, double b) { return (std::isnan(a) && std::isnan(b)) || a == b; }
+bool same(bool a, bool b) {
+  return a == b;
+}
+bool same(double a, double b) {
+  return (std::isnan(a) && std::isnan(b)) || a == b;
+}
 
 // ---------------------------------------------------------------------------
 // Form, bounds and count after a sequence of writes.
@@ -40,7 +44,7 @@ template <typename T> struct Write {
 };
 
 template <typename T> struct FormCase {
-  const char* name;
+  const char *name;
   std::vector<Write<T>> writes;
   int form;
   unsigned int minIndex;
@@ -49,19 +53,19 @@ template <typename T> struct FormCase {
   std::size_t size; // array slots when dense, map entries when sparse
 };
 
-template <typename T> std::ostream& operator<<(std::ostream& os, const FormCase<T>& c) {
+template <typename T> std::ostream &operator<<(std::ostream &os, const FormCase<T> &c) {
   return os << c.name;
 }
 
-template <typename T> std::string caseName(const testing::TestParamInfo<FormCase<T>>& info) {
+template <typename T> std::string caseName(const testing::TestParamInfo<FormCase<T>> &info) {
   return info.param.name;
 }
 
-template <typename T> void checkForm(const FormCase<T>& c) {
+template <typename T> void checkForm(const FormCase<T> &c) {
   MutableContainer<T> store;
   const T def = store.getDefault();
   std::map<unsigned int, T> model;
-  for (const Write<T>& w : c.writes) {
+  for (const Write<T> &w : c.writes) {
     store.set(w.index, w.value);
     model[w.index] = w.value;
   }
@@ -83,7 +87,7 @@ template <typename T> void checkForm(const FormCase<T>& c) {
 
   // Every written index reads its last value, its neighbours that were never
   // written read the default, and notDefault tells the two apart.
-  for (const auto& [index, value] : model) {
+  for (const auto &[index, value] : model) {
     const bool notDefault = !vmr::StoredType<T>::equal(value, def);
     bool flag = !notDefault;
     EXPECT_TRUE(same(store.get(index), value)) << "index " << index;
@@ -110,7 +114,7 @@ std::vector<Write<bool>> trues(std::vector<unsigned int> indices) {
   return writes;
 }
 
-std::vector<Write<bool>> operator+(std::vector<Write<bool>> a, const std::vector<Write<bool>>& b) {
+std::vector<Write<bool>> operator+(std::vector<Write<bool>> a, const std::vector<Write<bool>> &b) {
   a.insert(a.end(), b.begin(), b.end());
   return a;
 }
@@ -146,8 +150,8 @@ const FormCase<bool> boolCases[] = {
     {"CountAtHysteresisBoundStaysSparse", trues({0, 25, 5, 10}), A::HASH, 0, 25, 4, 4},
     {"CountAboveHysteresisBoundTurnsDense", trues({0, 25, 5, 10, 15}), A::VECT, 0, 25, 5, 26},
     {"EmptyingSwitchThenStore", trues({5}) + falses({5}) + trues({20}), A::HASH, 20, 20, 1, 1},
-    {"DenseReturnsFromEmptiedSparse", trues({5}) + falses({5}) + trues(range(20, 31)), A::VECT,
-     20, 31, 12, 12},
+    {"DenseReturnsFromEmptiedSparse", trues({5}) + falses({5}) + trues(range(20, 31)), A::VECT, 20,
+     31, 12, 12},
     {"GrowsAtTheFront", trues({5, 3}), A::VECT, 3, 5, 2, 3},
     {"FrontWriteOfSpanElevenStaysDense", trues({10, 0}), A::VECT, 0, 10, 2, 11},
     {"ResetsKeepTheArray", trues(range(0, 10)) + falses(range(0, 10)), A::VECT, 0, 10, 0, 11},
@@ -162,7 +166,9 @@ const FormCase<bool> boolCases[] = {
 };
 
 class BoolForm : public testing::TestWithParam<FormCase<bool>> {};
-TEST_P(BoolForm, FormBoundsCountAndReads) { checkForm(GetParam()); }
+TEST_P(BoolForm, FormBoundsCountAndReads) {
+  checkForm(GetParam());
+}
 INSTANTIATE_TEST_SUITE_P(Writes, BoolForm, testing::ValuesIn(boolCases), caseName<bool>);
 
 std::vector<Write<double>> ones(std::vector<unsigned int> indices) {
@@ -173,7 +179,7 @@ std::vector<Write<double>> ones(std::vector<unsigned int> indices) {
 }
 
 std::vector<Write<double>> operator+(std::vector<Write<double>> a,
-                                     const std::vector<Write<double>>& b) {
+                                     const std::vector<Write<double>> &b) {
   a.insert(a.end(), b.begin(), b.end());
   return a;
 }
@@ -186,8 +192,7 @@ const FormCase<double> doubleCases[] = {
     {"CountEqualToLimitStaysDense", ones({0, 1, 2, 3, 15}), A::VECT, 0, 15, 5, 16},
     {"CountBelowLimitTurnsSparse", ones({0, 1, 2, 15}), A::HASH, 0, 15, 4, 4},
     {"CountAtHysteresisBoundStaysSparse", ones({0, 1, 2, 15, 3, 4, 5}), A::HASH, 0, 15, 7, 7},
-    {"CountAboveHysteresisBoundTurnsDense", ones({0, 1, 2, 15, 3, 4, 5, 6}), A::VECT, 0, 15, 8,
-     16},
+    {"CountAboveHysteresisBoundTurnsDense", ones({0, 1, 2, 15, 3, 4, 5, 6}), A::VECT, 0, 15, 8, 16},
     {"OverwriteKeepsCount", {{3, 1.5}, {3, 2.5}}, A::VECT, 3, 3, 1, 1},
     {"SparseOverwriteKeepsCount", {{0, 1.5}, {40, 1.5}, {40, 2.5}}, A::HASH, 0, 40, 2, 2},
     {"NaNIsStored", {{3, NaN}}, A::VECT, 3, 3, 1, 1},
@@ -203,7 +208,9 @@ const FormCase<double> doubleCases[] = {
 };
 
 class DoubleForm : public testing::TestWithParam<FormCase<double>> {};
-TEST_P(DoubleForm, FormBoundsCountAndReads) { checkForm(GetParam()); }
+TEST_P(DoubleForm, FormBoundsCountAndReads) {
+  checkForm(GetParam());
+}
 INSTANTIATE_TEST_SUITE_P(Writes, DoubleForm, testing::ValuesIn(doubleCases), caseName<double>);
 
 // ---------------------------------------------------------------------------
@@ -217,14 +224,14 @@ protected:
 
   // Dense store of indices 0..9 (a span never evaluated) where only 0 and 9
   // hold other.
-  static void fillEnds(MutableContainer<T>& store) {
+  static void fillEnds(MutableContainer<T> &store) {
     store.set(0, other);
     store.set(9, other);
     ASSERT_EQ(A::state(store), A::VECT);
     ASSERT_EQ(A::arraySize(store), 10u);
   }
   // Sparse store holding other at 0 and 100.
-  static void fillSparse(MutableContainer<T>& store) {
+  static void fillSparse(MutableContainer<T> &store) {
     store.set(0, other);
     store.set(100, other);
     ASSERT_EQ(A::state(store), A::HASH);
@@ -268,9 +275,8 @@ TYPED_TEST(Store, NotDefaultFlagInBothForms) {
   dense.set(5, this->other);
   // Dense: outside the bounds, or an in-range slot holding the default, is
   // not a stored value.
-  for (const auto& [index, expected] :
-       std::vector<std::pair<unsigned int, bool>>{{2, false}, {3, true}, {4, false}, {5, true},
-                                                  {6, false}}) {
+  for (const auto &[index, expected] : std::vector<std::pair<unsigned int, bool>>{
+           {2, false}, {3, true}, {4, false}, {5, true}, {6, false}}) {
     bool notDefault = !expected;
     dense.get(index, notDefault);
     EXPECT_EQ(notDefault, expected) << "dense index " << index;
@@ -278,8 +284,8 @@ TYPED_TEST(Store, NotDefaultFlagInBothForms) {
 
   MutableContainer<TypeParam> sparse;
   this->fillSparse(sparse);
-  for (const auto& [index, expected] :
-       std::vector<std::pair<unsigned int, bool>>{{0, true}, {50, false}, {100, true}, {101, false}}) {
+  for (const auto &[index, expected] : std::vector<std::pair<unsigned int, bool>>{
+           {0, true}, {50, false}, {100, true}, {101, false}}) {
     bool notDefault = !expected;
     sparse.get(index, notDefault);
     EXPECT_EQ(notDefault, expected) << "sparse index " << index;
@@ -459,33 +465,33 @@ TEST(DoubleStoreNaN, SparseNaNEntrySurvivesResetsOfOthersAndSwitches) {
 // error stream as the operation's signature followed by the fixed text, and
 // the operation falls back.
 
-const char* const BAD = "unexpected state value (serious bug)";
+const char *const BAD = "unexpected state value (serious bug)";
 
 // The bool texts; the double store's carry "double" after every " = ".
-const char* const SET_TEXT =
+const char *const SET_TEXT =
     "void vmr::MutableContainer<TYPE>::set(unsigned int, typename "
     "vmr::StoredType<TYPE>::ReturnedConstValue) [with TYPE = bool; typename "
     "vmr::StoredType<TYPE>::ReturnedConstValue = bool]";
-const char* const COMPRESS_TEXT = "void vmr::MutableContainer<TYPE>::compress(unsigned int, "
+const char *const COMPRESS_TEXT = "void vmr::MutableContainer<TYPE>::compress(unsigned int, "
                                   "unsigned int, unsigned int) [with TYPE = bool]";
-const char* const SETALL_TEXT =
+const char *const SETALL_TEXT =
     "void vmr::MutableContainer<TYPE>::setAll(typename "
     "vmr::StoredType<TYPE>::ReturnedConstValue) [with TYPE = bool; typename "
     "vmr::StoredType<TYPE>::ReturnedConstValue = bool]";
-const char* const GET_TEXT =
+const char *const GET_TEXT =
     "typename vmr::StoredType<TYPE>::ReturnedConstValue vmr::MutableContainer<TYPE>::get(unsigned "
     "int) const [with TYPE = bool; typename vmr::StoredType<TYPE>::ReturnedConstValue = bool]";
-const char* const GET_NOT_DEFAULT_TEXT =
+const char *const GET_NOT_DEFAULT_TEXT =
     "typename vmr::StoredType<TYPE>::ReturnedValue vmr::MutableContainer<TYPE>::get(unsigned int, "
     "bool&) const [with TYPE = bool; typename vmr::StoredType<TYPE>::ReturnedValue = bool]";
-const char* const FIND_TEXT =
+const char *const FIND_TEXT =
     "vmr::IteratorValue* vmr::MutableContainer<TYPE>::findAllValues(typename "
     "vmr::StoredType<TYPE>::ReturnedConstValue, bool) const [with TYPE = bool; typename "
     "vmr::StoredType<TYPE>::ReturnedConstValue = bool]";
-const char* const DESTRUCTOR_TEXT =
+const char *const DESTRUCTOR_TEXT =
     "vmr::MutableContainer<TYPE>::~MutableContainer() [with TYPE = bool]";
 
-template <typename T> std::string line(const char* boolText) {
+template <typename T> std::string line(const char *boolText) {
   std::string text = boolText;
   const std::string from = " = bool";
   const std::string to = std::string(" = ") + Values<T>::name;
@@ -500,7 +506,7 @@ template <typename T> std::string line(const char* boolText) {
 TEST(ErrorText, DoubleTextsReplaceOnlyTheTypeAfterEquals) {
   std::ostringstream captured;
   vmr::setErrorStream(captured);
-  auto lineOf = [&captured](auto& store) {
+  auto lineOf = [&captured](auto &store) {
     const int saved = A::state(store);
     A::forceState(store, A::INVALID);
     bool notDefault;
@@ -530,9 +536,9 @@ protected:
 
   // Runs the next steps with the form made invalid, then restores it.
   struct Invalid {
-    MutableContainer<T>& store;
+    MutableContainer<T> &store;
     int saved;
-    explicit Invalid(MutableContainer<T>& s) : store(s), saved(A::state(s)) {
+    explicit Invalid(MutableContainer<T> &s) : store(s), saved(A::state(s)) {
       A::forceState(store, A::INVALID);
     }
     ~Invalid() { A::forceState(store, saved); }
@@ -640,13 +646,13 @@ TYPED_TEST(BadState, FindAllReportsAndReturnsNull) {
 TYPED_TEST(BadState, DestructorReportsAndFreesNothing) {
   for (bool sparseFirst : {false, true}) {
     SCOPED_TRACE(sparseFirst ? "from sparse" : "from dense");
-    auto* store = new MutableContainer<TypeParam>();
+    auto *store = new MutableContainer<TypeParam>();
     if (sparseFirst)
       this->fillSparse(*store);
     else
       this->fillEnds(*store);
-    auto* array = A::array(*store);
-    auto* map = A::map(*store);
+    auto *array = A::array(*store);
+    auto *map = A::map(*store);
     A::forceState(*store, A::INVALID);
     delete store;
     EXPECT_EQ(this->take(), line<TypeParam>(DESTRUCTOR_TEXT));

@@ -45,7 +45,7 @@ TEST_F(SortedViewTest, NodesAreSortedStablyWithNaNLast) {
 }
 
 TEST_F(SortedViewTest, ASubgraphIsSortedInItsOwnOrderForTies) {
-  Graph* sub = graph->addSubGraph();
+  Graph *sub = graph->addSubGraph();
   for (unsigned int id : {5u, 1u, 3u, 2u, 0u})
     sub->addNode(node(id));
   EXPECT_EQ(ids(drain(p.getSortedNodes(sub))), (std::vector<unsigned int>{5, 2, 3, 0, 1}));
@@ -82,14 +82,14 @@ TEST(SortedViewWithoutGraph, IsEmpty) {
 
 // ---- uniform quantification -------------------------------------------------
 
-std::vector<double> nodeValues(const DoubleProperty& p, const Graph& g) {
+std::vector<double> nodeValues(const DoubleProperty &p, const Graph &g) {
   std::vector<double> values;
   for (const node n : g.nodes())
     values.push_back(p.getNodeValue(n));
   return values;
 }
 
-std::vector<double> edgeValues(const DoubleProperty& p, const Graph& g) {
+std::vector<double> edgeValues(const DoubleProperty &p, const Graph &g) {
   std::vector<double> values;
   for (const edge e : g.edges())
     values.push_back(p.getEdgeValue(e));
@@ -116,7 +116,7 @@ protected:
 };
 
 TEST_F(QuantificationTest, ValuesBecomeTheirClassNumbers) {
-  NumericProperty& numeric = p;
+  NumericProperty &numeric = p;
   numeric.nodesUniformQuantification(3);
   // Ranks 0, 3, 1, 2, 4, 5 out of 6: classes floor(rank * 3 / 6).
   EXPECT_EQ(nodeValues(p, *graph), (std::vector<double>{0, 1, 0, 1, 2, 2}));
@@ -132,13 +132,13 @@ TEST_F(QuantificationTest, ValuesBecomeTheirClassNumbers) {
 TEST_F(QuantificationTest, BothSidesWriteThroughTheSettersOfTheGraphsElementsOnly) {
   p.setNodeValue(node(40), 1000.0); // not in the graph
   p.calls.clear();
-  NumericProperty& numeric = p;
+  NumericProperty &numeric = p;
   numeric.uniformQuantification(2);
   EXPECT_EQ(nodeValues(p, *graph), (std::vector<double>{0, 1, 0, 0, 1, 1}));
   EXPECT_EQ(edgeValues(p, *graph), (std::vector<double>{0, 0, 0, 1, 1, 0}));
   EXPECT_EQ(p.getNodeValue(node(40)), 1000.0);
   std::vector<std::string> expected;
-  for (const char* side : {"setNodeValue ", "setEdgeValue "})
+  for (const char *side : {"setNodeValue ", "setEdgeValue "})
     for (unsigned int id = 0; id < 6; ++id)
       expected.push_back(side + std::to_string(id));
   EXPECT_EQ(p.calls, expected);

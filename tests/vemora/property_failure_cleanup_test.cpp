@@ -33,28 +33,30 @@ long allocationsBeforeFailure = -1;
 
 } // namespace
 
-void* operator new(std::size_t size) {
+void *operator new(std::size_t size) {
   if (allocationsBeforeFailure == 0) {
     allocationsBeforeFailure = -1; // one failure; the unwinding may allocate
     throw std::bad_alloc();
   }
   if (allocationsBeforeFailure > 0)
     --allocationsBeforeFailure;
-  void* block = std::malloc(size == 0 ? 1 : size);
+  void *block = std::malloc(size == 0 ? 1 : size);
   if (block == nullptr)
     throw std::bad_alloc();
   ++liveBlocks;
   return block;
 }
 
-void operator delete(void* block) noexcept {
+void operator delete(void *block) noexcept {
   if (block == nullptr)
     return;
   --liveBlocks;
   std::free(block);
 }
 
-void operator delete(void* block, std::size_t) noexcept { operator delete(block); }
+void operator delete(void *block, std::size_t) noexcept {
+  operator delete(block);
+}
 
 using namespace vmr;
 using namespace vmr_test;
@@ -64,7 +66,7 @@ namespace {
 // Fails allocation k (from 0) of the call, for k = 0, 1, ... until the call
 // gets through; each failure must leave exactly the blocks alive before it.
 // Returns the number of allocations the call makes.
-template <typename ELT> long sweepAllocations(const std::function<Iterator<ELT>*()>& call) {
+template <typename ELT> long sweepAllocations(const std::function<Iterator<ELT> *()> &call) {
   delete call(); // fills the pools, whose memory stays
   for (long k = 0;; ++k) {
     const long before = liveBlocks;
@@ -72,7 +74,7 @@ template <typename ELT> long sweepAllocations(const std::function<Iterator<ELT>*
     allocationsBeforeFailure = k;
     try {
       delete call();
-    } catch (const std::bad_alloc&) {
+    } catch (const std::bad_alloc &) {
       failed = true;
     }
     allocationsBeforeFailure = -1;
@@ -99,14 +101,14 @@ protected:
       else
         sub->addEdge(edge(id));
     }
-    for (Property* p : {&named, &unnamed}) {
+    for (Property *p : {&named, &unnamed}) {
       K::set(*p, Elt(2), K::one());
       K::set(*p, Elt(5), K::one());
     }
   }
 
   std::unique_ptr<Graph> graph{newGraph()};
-  Graph* sub = nullptr;
+  Graph *sub = nullptr;
   Property named{graph.get(), "p"};
   Property unnamed{graph.get()};
 };
@@ -117,8 +119,8 @@ TYPED_TEST_SUITE(FailureCleanupTest, Kinds, KindNames);
 TYPED_TEST(FailureCleanupTest, EveryAllocationOfTheValueListingsMayFail) {
   typedef TypeParam K;
   typedef typename K::Elt Elt;
-  const auto& p = this->named;
-  Graph* const sub = this->sub;
+  const auto &p = this->named;
+  Graph *const sub = this->sub;
   // The store's listing: its id iterator, then the handle adapter.
   EXPECT_EQ(sweepAllocations<Elt>([&] { return K::equalTo(p, K::one(), nullptr); }), 2);
   // Graph walks: the graph's own iterator inside a pooled walker.
@@ -129,9 +131,9 @@ TYPED_TEST(FailureCleanupTest, EveryAllocationOfTheValueListingsMayFail) {
 TYPED_TEST(FailureCleanupTest, EveryAllocationOfTheNonDefaultListingsMayFail) {
   typedef TypeParam K;
   typedef typename K::Elt Elt;
-  const auto& named = this->named;
-  const auto& unnamed = this->unnamed;
-  Graph* const sub = this->sub;
+  const auto &named = this->named;
+  const auto &unnamed = this->unnamed;
+  Graph *const sub = this->sub;
   // Id iterator and handle adapter, then the membership filter when one is
   // needed.
   EXPECT_EQ(sweepAllocations<Elt>([&] { return K::nonDefault(named, nullptr); }), 2);
@@ -155,7 +157,7 @@ protected:
 
   // Runs call, which must throw the graph's refusal, and checks that the
   // blocks alive are those alive before.
-  void expectRefusedWithoutLeak(const std::function<void()>& call) {
+  void expectRefusedWithoutLeak(const std::function<void()> &call) {
     const long before = liveBlocks;
     host.throwOnContains = true;
     EXPECT_THROW(call(), std::runtime_error);
@@ -200,12 +202,12 @@ TYPED_TEST(ThrowingHostTest, AssignmentPassesTheFailureOnWithNothingLeft) {
   K::set(source, typename K::Elt(2), K::one());
   typename K::Property target(&this->host, "t");
   typedef typename K::Property::AbstractProperty Abstract;
-  this->expectRefusedWithoutLeak([&] { static_cast<Abstract&>(target) = source; });
+  this->expectRefusedWithoutLeak([&] { static_cast<Abstract &>(target) = source; });
 
   // Different graphs: each element of the target's graph is looked up in
   // the source's.
   typename K::Property onReal(this->real.get(), "r");
-  this->expectRefusedWithoutLeak([&] { static_cast<Abstract&>(onReal) = source; });
+  this->expectRefusedWithoutLeak([&] { static_cast<Abstract &>(onReal) = source; });
   EXPECT_EQ(K::count(onReal, nullptr), 0u);
 }
 

@@ -45,16 +45,16 @@ protected:
   void TearDown() override { delete other; }
 
   // Elements 1, 3, 5 and the outside id 7 hold one().
-  void fill(Property& p) {
+  void fill(Property &p) {
     for (unsigned int id : {5u, 1u, 3u, 7u})
       K::set(p, Elt(id), K::one());
   }
 
-  std::vector<unsigned int> read(Iterator<Elt>* it) { return ids(drain(it)); }
+  std::vector<unsigned int> read(Iterator<Elt> *it) { return ids(drain(it)); }
 
   std::unique_ptr<Graph> graph{newGraph()};
-  Graph* sub = nullptr;
-  Graph* other = nullptr;
+  Graph *sub = nullptr;
+  Graph *other = nullptr;
 };
 
 typedef ::testing::Types<DoubleNodes, DoubleEdges, BoolNodes, BoolEdges> Kinds;
@@ -87,7 +87,7 @@ TYPED_TEST(GraphQueryTest, EqualToOnASubgraphWalksItInItsOrder) {
   this->fill(p);
   EXPECT_EQ(this->read(K::equalTo(p, K::one(), this->sub)), (std::vector<unsigned int>{3, 1}));
   EXPECT_EQ(this->read(K::equalTo(p, K::zero(), this->sub)), (std::vector<unsigned int>{4}));
-  Graph* empty = this->graph->addSubGraph();
+  Graph *empty = this->graph->addSubGraph();
   EXPECT_TRUE(this->read(K::equalTo(p, K::one(), empty)).empty());
   EXPECT_TRUE(this->read(K::equalTo(p, K::zero(), empty)).empty());
 }
@@ -160,7 +160,7 @@ TYPED_TEST(GraphQueryTest, SetValueToAForeignOrMissingGraphDoesNothing) {
   EXPECT_TRUE(rec.seen.empty());
   EXPECT_EQ(K::count(p, nullptr), 0u);
   // The own graph, and a graph two levels below, are accepted.
-  Graph* deep = this->sub->addSubGraph();
+  Graph *deep = this->sub->addSubGraph();
   if constexpr (K::isNode)
     deep->addNode(node(1));
   else

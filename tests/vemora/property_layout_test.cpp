@@ -30,9 +30,9 @@ template <typename MEMBER> long slotOf(MEMBER member) {
   static_assert(sizeof(MEMBER) == 2 * sizeof(std::ptrdiff_t), "Itanium member pointer");
   std::ptrdiff_t words[2];
   std::memcpy(words, &member, sizeof words);
-  if (words[1] != 0 || words[0] % static_cast<std::ptrdiff_t>(sizeof(void*)) != 1)
+  if (words[1] != 0 || words[0] % static_cast<std::ptrdiff_t>(sizeof(void *)) != 1)
     return -1;
-  return static_cast<long>((words[0] - 1) / static_cast<std::ptrdiff_t>(sizeof(void*)));
+  return static_cast<long>((words[0] - 1) / static_cast<std::ptrdiff_t>(sizeof(void *)));
 }
 
 struct Slot {
@@ -48,11 +48,13 @@ template <typename P> std::vector<Slot> commonSlots() {
       {"treatEvent", slotOf(&P::treatEvent)},
       {"erase(node)", slotOf(static_cast<void (P::*)(const node)>(&P::erase))},
       {"erase(edge)", slotOf(static_cast<void (P::*)(const edge)>(&P::erase))},
-      {"copy(node)", slotOf(static_cast<bool (P::*)(const node, const node, PropertyInterface*,
-                                                     bool)>(&P::copy))},
-      {"copy(edge)", slotOf(static_cast<bool (P::*)(const edge, const edge, PropertyInterface*,
-                                                     bool)>(&P::copy))},
-      {"copy(property)", slotOf(static_cast<void (P::*)(PropertyInterface*)>(&P::copy))},
+      {"copy(node)",
+       slotOf(
+           static_cast<bool (P::*)(const node, const node, PropertyInterface *, bool)>(&P::copy))},
+      {"copy(edge)",
+       slotOf(
+           static_cast<bool (P::*)(const edge, const edge, PropertyInterface *, bool)>(&P::copy))},
+      {"copy(property)", slotOf(static_cast<void (P::*)(PropertyInterface *)>(&P::copy))},
       {"getTypename", slotOf(&P::getTypename)},
       {"clonePrototype", slotOf(&P::clonePrototype)},
       {"getNodeStringValue", slotOf(&P::getNodeStringValue)},
@@ -63,16 +65,16 @@ template <typename P> std::vector<Slot> commonSlots() {
       {"getEdgeDefaultStringValue", slotOf(&P::getEdgeDefaultStringValue)},
       {"setNodeDefaultStringValue", slotOf(&P::setNodeDefaultStringValue)},
       {"setAllNodeStringValue(text)",
-       slotOf(static_cast<bool (P::*)(const std::string&)>(&P::setAllNodeStringValue))},
+       slotOf(static_cast<bool (P::*)(const std::string &)>(&P::setAllNodeStringValue))},
       {"setAllNodeStringValue(text, graph)",
-       slotOf(static_cast<bool (P::*)(const std::string&, const Graph*)>(
+       slotOf(static_cast<bool (P::*)(const std::string &, const Graph *)>(
            &P::setAllNodeStringValue))},
       {"setStringValueToGraphNodes", slotOf(&P::setStringValueToGraphNodes)},
       {"setEdgeDefaultStringValue", slotOf(&P::setEdgeDefaultStringValue)},
       {"setAllEdgeStringValue(text)",
-       slotOf(static_cast<bool (P::*)(const std::string&)>(&P::setAllEdgeStringValue))},
+       slotOf(static_cast<bool (P::*)(const std::string &)>(&P::setAllEdgeStringValue))},
       {"setAllEdgeStringValue(text, graph)",
-       slotOf(static_cast<bool (P::*)(const std::string&, const Graph*)>(
+       slotOf(static_cast<bool (P::*)(const std::string &, const Graph *)>(
            &P::setAllEdgeStringValue))},
       {"setStringValueToGraphEdges", slotOf(&P::setStringValueToGraphEdges)},
       {"getNodeDefaultDataMemValue", slotOf(&P::getNodeDefaultDataMemValue)},
@@ -82,9 +84,9 @@ template <typename P> std::vector<Slot> commonSlots() {
       {"getNodeDataMemValue", slotOf(&P::getNodeDataMemValue)},
       {"getEdgeDataMemValue", slotOf(&P::getEdgeDataMemValue)},
       {"getNonDefaultDataMemValue(node)",
-       slotOf(static_cast<DataMem* (P::*)(const node) const>(&P::getNonDefaultDataMemValue))},
+       slotOf(static_cast<DataMem *(P::*)(const node) const>(&P::getNonDefaultDataMemValue))},
       {"getNonDefaultDataMemValue(edge)",
-       slotOf(static_cast<DataMem* (P::*)(const edge) const>(&P::getNonDefaultDataMemValue))},
+       slotOf(static_cast<DataMem *(P::*)(const edge) const>(&P::getNonDefaultDataMemValue))},
       {"setNodeDataMemValue", slotOf(&P::setNodeDataMemValue)},
       {"setEdgeDataMemValue", slotOf(&P::setEdgeDataMemValue)},
       {"getNonDefaultValuatedNodes", slotOf(&P::getNonDefaultValuatedNodes)},
@@ -102,9 +104,9 @@ template <typename P> std::vector<Slot> commonSlots() {
       {"readEdgeDefaultValue", slotOf(&P::readEdgeDefaultValue)},
       {"readEdgeValue", slotOf(&P::readEdgeValue)},
       {"computeMetaValue(node)",
-       slotOf(static_cast<void (P::*)(node, Graph*, Graph*)>(&P::computeMetaValue))},
+       slotOf(static_cast<void (P::*)(node, Graph *, Graph *)>(&P::computeMetaValue))},
       {"computeMetaValue(edge)",
-       slotOf(static_cast<void (P::*)(edge, Iterator<edge>*, Graph*)>(&P::computeMetaValue))},
+       slotOf(static_cast<void (P::*)(edge, Iterator<edge> *, Graph *)>(&P::computeMetaValue))},
       {"setMetaValueCalculator", slotOf(&P::setMetaValueCalculator)},
       {"compare(node, node)",
        slotOf(static_cast<int (P::*)(const node, const node) const>(&P::compare))},
@@ -125,12 +127,12 @@ template <typename P> std::vector<Slot> ownSlots() {
       {"setAllNodeValue(v)", slotOf(static_cast<void (P::*)(NV)>(&P::setAllNodeValue))},
       {"setNodeDefaultValue", slotOf(&P::setNodeDefaultValue)},
       {"setAllNodeValue(v, graph)",
-       slotOf(static_cast<void (P::*)(NV, const Graph*)>(&P::setAllNodeValue))},
+       slotOf(static_cast<void (P::*)(NV, const Graph *)>(&P::setAllNodeValue))},
       {"setValueToGraphNodes", slotOf(&P::setValueToGraphNodes)},
       {"setEdgeDefaultValue", slotOf(&P::setEdgeDefaultValue)},
       {"setAllEdgeValue(v)", slotOf(static_cast<void (P::*)(EV)>(&P::setAllEdgeValue))},
       {"setAllEdgeValue(v, graph)",
-       slotOf(static_cast<void (P::*)(EV, const Graph*)>(&P::setAllEdgeValue))},
+       slotOf(static_cast<void (P::*)(EV, const Graph *)>(&P::setAllEdgeValue))},
       {"setValueToGraphEdges", slotOf(&P::setValueToGraphEdges)},
       {"operator=", slotOf(&P::operator=)},
   };
@@ -170,15 +172,15 @@ struct BooleanHook : BooleanBase {
 
 // Each listed operation takes the slot after the previous one, the first
 // one slot 2 (after the destructor's complete and deleting forms).
-void expectConsecutiveFromTwo(const std::vector<Slot>& table) {
+void expectConsecutiveFromTwo(const std::vector<Slot> &table) {
   long expected = 2;
-  for (const Slot& entry : table) {
+  for (const Slot &entry : table) {
     EXPECT_EQ(entry.slot, expected) << entry.name;
     expected = entry.slot + 1;
   }
 }
 
-template <typename T> void append(std::vector<T>& to, const std::vector<T>& from) {
+template <typename T> void append(std::vector<T> &to, const std::vector<T> &from) {
   to.insert(to.end(), from.begin(), from.end());
 }
 

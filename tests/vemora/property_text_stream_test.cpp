@@ -59,7 +59,7 @@ protected:
   }
 
   // Everything a failed setter must leave alone.
-  std::string snapshot(const typename K::Property& p) const {
+  std::string snapshot(const typename K::Property &p) const {
     std::string s = K::defaultText(p) + "|";
     for (Elt e : elts)
       s += K::text(p, e) + ",";
@@ -85,7 +85,7 @@ TYPED_TEST(TextStreamKindTest, RefusedTextsChangeNothingAndNotifyNothing) {
   const std::vector<std::string> bad =
       K::isDouble ? std::vector<std::string>{"", " ", "abc", "1.5x", "1,5", "x 2", "--1"}
                   : std::vector<std::string>{"", "yes", "truex", "2", "true false"};
-  for (const std::string& t : bad) {
+  for (const std::string &t : bad) {
     SCOPED_TRACE("text \"" + t + "\"");
     EXPECT_FALSE(K::setText(p, this->elts[0], t));
     EXPECT_FALSE(K::setDefaultText(p, t));
@@ -122,7 +122,7 @@ TYPED_TEST(TextStreamKindTest, AcceptedTextsReachTheTypedOperations) {
 TYPED_TEST(TextStreamKindTest, SetAllTextOnAGraphIsTheGraphSetter) {
   typedef TypeParam K;
   Spy<typename K::Property> p(this->graph.get(), "p");
-  Graph* sub = this->graph->addSubGraph();
+  Graph *sub = this->graph->addSubGraph();
   sub->addNode(node(3));
   sub->addNode(node(4));
   sub->addEdge(this->graph->edges()[3]); // 3 -> 4
@@ -202,7 +202,7 @@ TYPED_TEST(TextStreamKindTest, ReadingTheDefaultDropsExplicitValues) {
 
 struct DoubleText {
   double value;
-  const char* text;
+  const char *text;
 };
 
 class DoubleTextTest : public ::testing::TestWithParam<DoubleText> {
@@ -279,7 +279,7 @@ TEST(BooleanText, Words) {
   BooleanProperty p(graph.get());
   EXPECT_EQ(p.getNodeStringValue(n), "false");
   EXPECT_EQ(p.getNodeDefaultStringValue(), "false");
-  for (const char* t : {"true", "TRUE", "1", " true "}) {
+  for (const char *t : {"true", "TRUE", "1", " true "}) {
     p.setNodeValue(n, false);
     EXPECT_TRUE(p.setNodeStringValue(n, t)) << t;
     EXPECT_TRUE(p.getNodeValue(n)) << t;
@@ -287,7 +287,7 @@ TEST(BooleanText, Words) {
   EXPECT_EQ(p.getNodeStringValue(n), "true");
 }
 
-std::string hex(const std::string& bytes) {
+std::string hex(const std::string &bytes) {
   std::string out;
   char buf[4];
   for (unsigned char c : bytes) {
@@ -355,18 +355,18 @@ TEST(BinaryForm, BooleanIsOneByteAndAnyNonZeroByteIsTrue) {
 
 template <typename PROP> struct RecordingCalculator : PROP::MetaValueCalculator {
   typedef typename PROP::AbstractProperty Abstract;
-  void computeMetaValue(Abstract* property, node n, Graph* sg, Graph* mg) override {
+  void computeMetaValue(Abstract *property, node n, Graph *sg, Graph *mg) override {
     calls.push_back({property, n.id, sg, mg, nullptr});
   }
-  void computeMetaValue(Abstract* property, edge e, Iterator<edge>* itE, Graph* mg) override {
+  void computeMetaValue(Abstract *property, edge e, Iterator<edge> *itE, Graph *mg) override {
     calls.push_back({property, e.id, nullptr, mg, itE});
   }
   struct Call {
-    Abstract* property;
+    Abstract *property;
     unsigned int id;
-    Graph* sg;
-    Graph* mg;
-    Iterator<edge>* itE;
+    Graph *sg;
+    Graph *mg;
+    Iterator<edge> *itE;
   };
   std::vector<Call> calls;
 };
@@ -374,7 +374,7 @@ template <typename PROP> struct RecordingCalculator : PROP::MetaValueCalculator 
 TEST(MetaValue, CalculatorIsHandedTheElementAndItsGraphs) {
   std::unique_ptr<Graph> graph(newGraph());
   std::vector<node> n = graph->addNodes(2);
-  Graph* sub = graph->addSubGraph();
+  Graph *sub = graph->addSubGraph();
   DoubleProperty p(graph.get());
   RecordingCalculator<DoubleProperty> calc;
   p.computeMetaValue(n[0], sub, graph.get()); // no calculator yet: nothing
@@ -403,7 +403,7 @@ TEST(MetaValue, CalculatorIsHandedTheElementAndItsGraphs) {
 }
 
 // POSIX extended regular expression matching text literally.
-std::string literally(const std::string& text) {
+std::string literally(const std::string &text) {
   std::string re;
   for (char c : text) {
     if (std::strchr(".[]{}()\\*+?^$|", c) != nullptr)
@@ -420,13 +420,13 @@ protected:
 
 // In a death test's child: the property whose calculator the abort handler
 // reports on, and the calculator it held before the refused call.
-const PropertyInterface* watchedProperty = nullptr;
-const PropertyInterface::MetaValueCalculator* calculatorBefore = nullptr;
+const PropertyInterface *watchedProperty = nullptr;
+const PropertyInterface::MetaValueCalculator *calculatorBefore = nullptr;
 
 // Tells on the error stream whether the refused call stored anything before
 // the abort, then dies of the abort signal as it would have.
 void reportCalculatorOnAbort(int) {
-  const char* text = watchedProperty->getMetaValueCalculator() == calculatorBefore
+  const char *text = watchedProperty->getMetaValueCalculator() == calculatorBefore
                          ? "calculator kept\n"
                          : "calculator replaced\n";
   if (write(2, text, std::strlen(text)) < 0) {
@@ -437,8 +437,8 @@ void reportCalculatorOnAbort(int) {
 }
 
 // Gives p the calculator kept, then hands it the one of another type.
-void refuseInChild(PropertyInterface& p, PropertyInterface::MetaValueCalculator* kept,
-                   PropertyInterface::MetaValueCalculator* wrong) {
+void refuseInChild(PropertyInterface &p, PropertyInterface::MetaValueCalculator *kept,
+                   PropertyInterface::MetaValueCalculator *wrong) {
   setWarningStream(std::cerr);
   p.setMetaValueCalculator(kept);
   watchedProperty = &p;

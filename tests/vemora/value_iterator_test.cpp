@@ -27,7 +27,7 @@ namespace {
 const double NaN = std::numeric_limits<double>::quiet_NaN();
 
 // Walks an iterator to its end, in its own order.
-std::vector<unsigned int> drain(vmr::Iterator<unsigned int>* it) {
+std::vector<unsigned int> drain(vmr::Iterator<unsigned int> *it) {
   std::vector<unsigned int> indices;
   std::unique_ptr<vmr::Iterator<unsigned int>> owner(it);
   while (it->hasNext())
@@ -35,7 +35,7 @@ std::vector<unsigned int> drain(vmr::Iterator<unsigned int>* it) {
   return indices;
 }
 
-std::set<unsigned int> drainSet(vmr::Iterator<unsigned int>* it) {
+std::set<unsigned int> drainSet(vmr::Iterator<unsigned int> *it) {
   std::vector<unsigned int> indices = drain(it);
   std::set<unsigned int> unique(indices.begin(), indices.end());
   EXPECT_EQ(unique.size(), indices.size()) << "an index came twice";
@@ -43,9 +43,10 @@ std::set<unsigned int> drainSet(vmr::Iterator<unsigned int>* it) {
 }
 
 // Walks with nextValue, collecting index and value.
-template <typename T> std::vector<std::pair<unsigned int, T>> drainValues(vmr::Iterator<unsigned int>* it) {
+template <typename T>
+std::vector<std::pair<unsigned int, T>> drainValues(vmr::Iterator<unsigned int> *it) {
   std::unique_ptr<vmr::Iterator<unsigned int>> owner(it);
-  auto* values = dynamic_cast<vmr::IteratorValue*>(it);
+  auto *values = dynamic_cast<vmr::IteratorValue *>(it);
   EXPECT_NE(values, nullptr);
   std::vector<std::pair<unsigned int, T>> found;
   if (values == nullptr)
@@ -64,14 +65,14 @@ protected:
   static constexpr T other = Values<T>::other;
 
   // other at 3 and 5: dense over 3..5.
-  static void denseThreeFive(MutableContainer<T>& store) {
+  static void denseThreeFive(MutableContainer<T> &store) {
     store.set(3, other);
     store.set(5, other);
     ASSERT_EQ(A::state(store), A::VECT);
     ASSERT_EQ(A::arraySize(store), 3u);
   }
   // The same values in the sparse form, bounds [3, 100].
-  static void sparseThreeFive(MutableContainer<T>& store) {
+  static void sparseThreeFive(MutableContainer<T> &store) {
     store.set(3, other);
     store.set(100, other);
     store.set(100, def);
@@ -165,7 +166,7 @@ TEST(IteratorsBool, NextValueMixedWithNext) {
   for (unsigned int i : {2u, 4u, 6u, 8u})
     store.set(i, true);
   std::unique_ptr<vmr::Iterator<unsigned int>> it(store.findAll(false, false));
-  auto* values = dynamic_cast<vmr::IteratorValue*>(it.get());
+  auto *values = dynamic_cast<vmr::IteratorValue *>(it.get());
   ASSERT_NE(values, nullptr);
   vmr::TypedValueContainer<bool> holder(false);
   ASSERT_TRUE(values->hasNext());
@@ -186,7 +187,7 @@ TEST(IteratorsDouble, EqualQueryPicksOneValueInBothForms) {
     SCOPED_TRACE(sparse ? "sparse" : "dense");
     MutableContainer<double> store;
     const std::map<unsigned int, double> values{{1, 2.5}, {2, -1.0}, {4, 2.5}, {7, 8.0}};
-    for (const auto& [i, v] : values)
+    for (const auto &[i, v] : values)
       store.set(i, v);
     if (sparse) {
       store.set(1000, 1.0);
@@ -215,7 +216,7 @@ TEST(IteratorsDouble, NaNEqualsNothingButIsNonDefault) {
     }
     ASSERT_EQ(A::state(store), sparse ? A::HASH : A::VECT);
     // NaN is not the default, so the query is made, and matches nothing.
-    vmr::Iterator<unsigned int>* nan = store.findAll(NaN, true);
+    vmr::Iterator<unsigned int> *nan = store.findAll(NaN, true);
     ASSERT_NE(nan, nullptr);
     EXPECT_TRUE(drain(nan).empty());
     auto found = drainValues<double>(store.findAll(0.0, false));
@@ -232,7 +233,7 @@ TEST(IteratorsDouble, NaNDefaultIsNeverRefused) {
   store.setAll(NaN);
   store.set(3, 1.0);
   store.set(4, NaN);
-  vmr::Iterator<unsigned int>* it = store.findAll(NaN, true);
+  vmr::Iterator<unsigned int> *it = store.findAll(NaN, true);
   ASSERT_NE(it, nullptr);
   EXPECT_TRUE(drain(it).empty());
   // Every slot differs from a NaN default.
@@ -263,7 +264,7 @@ TEST(IteratorsModel, RandomWritesMatchTheModelInEveryForm) {
       }
       formsSeen.insert(A::state(store));
       std::set<unsigned int> nonDefault, twos;
-      for (const auto& [i, v] : model) {
+      for (const auto &[i, v] : model) {
         nonDefault.insert(i);
         if (v == 2.0)
           twos.insert(i);

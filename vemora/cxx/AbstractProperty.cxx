@@ -24,7 +24,7 @@
 // It looks one element ahead: construction already finds the first one.
 template <typename ELT_TYPE> class GraphEltIterator : public vmr::Iterator<ELT_TYPE> {
 public:
-  GraphEltIterator(const vmr::Graph* g, vmr::Iterator<ELT_TYPE>* itN)
+  GraphEltIterator(const vmr::Graph *g, vmr::Iterator<ELT_TYPE> *itN)
       : it(itN), graph(g), curElt(ELT_TYPE()), _hasnext(false) {
     try {
       advance();
@@ -53,8 +53,8 @@ private:
     return kept;
   }
 
-  vmr::Iterator<ELT_TYPE>* it;
-  const vmr::Graph* graph;
+  vmr::Iterator<ELT_TYPE> *it;
+  const vmr::Graph *graph;
   ELT_TYPE curElt;
   bool _hasnext;
 };
@@ -66,12 +66,12 @@ namespace abstract_property_detail {
 // around them.
 template <typename T> struct BinaryValue {
   static const unsigned int size = sizeof(T);
-  static void write(std::ostream& os, const T& v) {
-    os.write(reinterpret_cast<const char*>(&v), sizeof(T));
+  static void write(std::ostream &os, const T &v) {
+    os.write(reinterpret_cast<const char *>(&v), sizeof(T));
   }
-  static bool read(std::istream& is, T& v) {
+  static bool read(std::istream &is, T &v) {
     T read{};
-    is.read(reinterpret_cast<char*>(&read), sizeof(T));
+    is.read(reinterpret_cast<char *>(&read), sizeof(T));
     if (is.fail())
       return false;
     v = read;
@@ -83,8 +83,8 @@ template <typename T> struct BinaryValue {
 // would be, so a byte never yields a bool outside {false, true}.
 template <> struct BinaryValue<bool> {
   static const unsigned int size = 1;
-  static void write(std::ostream& os, const bool& v) { os.put(v ? '\1' : '\0'); }
-  static bool read(std::istream& is, bool& v) {
+  static void write(std::ostream &os, const bool &v) { os.put(v ? '\1' : '\0'); }
+  static bool read(std::istream &is, bool &v) {
     char byte = 0;
     is.read(&byte, 1);
     if (is.fail())
@@ -97,7 +97,7 @@ template <> struct BinaryValue<bool> {
 // IEEE-754 binary64, least significant byte first, on every host.
 template <> struct BinaryValue<double> {
   static const unsigned int size = 8;
-  static void write(std::ostream& os, const double& v) {
+  static void write(std::ostream &os, const double &v) {
     std::uint64_t bits;
     std::memcpy(&bits, &v, sizeof bits);
     char bytes[8];
@@ -105,9 +105,9 @@ template <> struct BinaryValue<double> {
       bytes[i] = static_cast<char>((bits >> (8 * i)) & 0xff);
     os.write(bytes, 8);
   }
-  static bool read(std::istream& is, double& v) {
+  static bool read(std::istream &is, double &v) {
     unsigned char bytes[8] = {};
-    is.read(reinterpret_cast<char*>(bytes), 8);
+    is.read(reinterpret_cast<char *>(bytes), 8);
     if (is.fail())
       return false;
     std::uint64_t bits = 0;
@@ -121,13 +121,13 @@ template <> struct BinaryValue<double> {
 // The source-level name of T ("vmr::DoubleType"), for messages.
 template <typename T> std::string typeName() {
   int status = 0;
-  char* demangled = abi::__cxa_demangle(typeid(T).name(), nullptr, nullptr, &status);
+  char *demangled = abi::__cxa_demangle(typeid(T).name(), nullptr, nullptr, &status);
   std::string result = (status == 0 && demangled != nullptr) ? demangled : typeid(T).name();
   std::free(demangled);
   return result;
 }
 
-template <typename T> int compareValues(const T& v1, const T& v2) {
+template <typename T> int compareValues(const T &v1, const T &v2) {
   if (v1 < v2)
     return -1;
   return v1 == v2 ? 0 : 1;
@@ -136,18 +136,15 @@ template <typename T> int compareValues(const T& v1, const T& v2) {
 } // namespace abstract_property_detail
 
 template <class Tnode, class Tedge, class Tprop>
-void AbstractProperty<Tnode, Tedge, Tprop>::MetaValueCalculator::computeMetaValue(AbstractProperty*,
-                                                                                  node, Graph*,
-                                                                                  Graph*) {}
+void AbstractProperty<Tnode, Tedge, Tprop>::MetaValueCalculator::computeMetaValue(
+    AbstractProperty *, node, Graph *, Graph *) {}
 
 template <class Tnode, class Tedge, class Tprop>
-void AbstractProperty<Tnode, Tedge, Tprop>::MetaValueCalculator::computeMetaValue(AbstractProperty*,
-                                                                                  edge,
-                                                                                  Iterator<edge>*,
-                                                                                  Graph*) {}
+void AbstractProperty<Tnode, Tedge, Tprop>::MetaValueCalculator::computeMetaValue(
+    AbstractProperty *, edge, Iterator<edge> *, Graph *) {}
 
 template <class Tnode, class Tedge, class Tprop>
-AbstractProperty<Tnode, Tedge, Tprop>::AbstractProperty(Graph* sg, const std::string& n)
+AbstractProperty<Tnode, Tedge, Tprop>::AbstractProperty(Graph *sg, const std::string &n)
     : nodeDefaultValue(Tnode::defaultValue()), edgeDefaultValue(Tedge::defaultValue()) {
   this->graph = sg;
   this->name = n;
@@ -184,8 +181,8 @@ void AbstractProperty<Tnode, Tedge, Tprop>::erase(const edge e) {
 
 template <class Tnode, class Tedge, class Tprop>
 bool AbstractProperty<Tnode, Tedge, Tprop>::copy(const node destination, const node source,
-                                                 PropertyInterface* property, bool ifNotDefault) {
-  AbstractProperty* tp = dynamic_cast<AbstractProperty*>(property);
+                                                 PropertyInterface *property, bool ifNotDefault) {
+  AbstractProperty *tp = dynamic_cast<AbstractProperty *>(property);
   if (tp == nullptr)
     return false;
   bool notDefault;
@@ -198,8 +195,8 @@ bool AbstractProperty<Tnode, Tedge, Tprop>::copy(const node destination, const n
 
 template <class Tnode, class Tedge, class Tprop>
 bool AbstractProperty<Tnode, Tedge, Tprop>::copy(const edge destination, const edge source,
-                                                 PropertyInterface* property, bool ifNotDefault) {
-  AbstractProperty* tp = dynamic_cast<AbstractProperty*>(property);
+                                                 PropertyInterface *property, bool ifNotDefault) {
+  AbstractProperty *tp = dynamic_cast<AbstractProperty *>(property);
   if (tp == nullptr)
     return false;
   bool notDefault;
@@ -239,12 +236,12 @@ void AbstractProperty<Tnode, Tedge, Tprop>::setAllEdgeValue(EdgeValue v) {
 }
 
 template <class Tnode, class Tedge, class Tprop>
-void AbstractProperty<Tnode, Tedge, Tprop>::setAllNodeValue(NodeValue v, const Graph* graph) {
+void AbstractProperty<Tnode, Tedge, Tprop>::setAllNodeValue(NodeValue v, const Graph *graph) {
   setValueToGraphNodes(v, graph);
 }
 
 template <class Tnode, class Tedge, class Tprop>
-void AbstractProperty<Tnode, Tedge, Tprop>::setAllEdgeValue(EdgeValue v, const Graph* graph) {
+void AbstractProperty<Tnode, Tedge, Tprop>::setAllEdgeValue(EdgeValue v, const Graph *graph) {
   setValueToGraphEdges(v, graph);
 }
 
@@ -260,7 +257,7 @@ void AbstractProperty<Tnode, Tedge, Tprop>::setNodeDefaultValue(NodeValue v) {
   std::vector<node> nodesOldDefaultToUpdate;
   std::vector<node> nodesDefaultToUpdate;
   if (this->graph != nullptr) {
-    const std::vector<node>& nodes = this->graph->nodes();
+    const std::vector<node> &nodes = this->graph->nodes();
     for (size_t i = 0; i < nodes.size(); ++i) {
       const NodeRealType val = nodeProperties.get(nodes[i].id);
       if (val == oldDefaultValue)
@@ -285,7 +282,7 @@ void AbstractProperty<Tnode, Tedge, Tprop>::setEdgeDefaultValue(EdgeValue v) {
   std::vector<edge> edgesOldDefaultToUpdate;
   std::vector<edge> edgesDefaultToUpdate;
   if (this->graph != nullptr) {
-    const std::vector<edge>& edges = this->graph->edges();
+    const std::vector<edge> &edges = this->graph->edges();
     for (size_t i = 0; i < edges.size(); ++i) {
       const EdgeRealType val = edgeProperties.get(edges[i].id);
       if (val == oldDefaultValue)
@@ -326,7 +323,7 @@ std::string AbstractProperty<Tnode, Tedge, Tprop>::getEdgeDefaultStringValue() c
 
 template <class Tnode, class Tedge, class Tprop>
 bool AbstractProperty<Tnode, Tedge, Tprop>::setNodeStringValue(const node inN,
-                                                               const std::string& inV) {
+                                                               const std::string &inV) {
   NodeRealType v{};
   if (!Tnode::fromString(v, inV))
     return false;
@@ -336,7 +333,7 @@ bool AbstractProperty<Tnode, Tedge, Tprop>::setNodeStringValue(const node inN,
 
 template <class Tnode, class Tedge, class Tprop>
 bool AbstractProperty<Tnode, Tedge, Tprop>::setEdgeStringValue(const edge inE,
-                                                               const std::string& inV) {
+                                                               const std::string &inV) {
   EdgeRealType v{};
   if (!Tedge::fromString(v, inV))
     return false;
@@ -345,7 +342,7 @@ bool AbstractProperty<Tnode, Tedge, Tprop>::setEdgeStringValue(const edge inE,
 }
 
 template <class Tnode, class Tedge, class Tprop>
-bool AbstractProperty<Tnode, Tedge, Tprop>::setNodeDefaultStringValue(const std::string& inV) {
+bool AbstractProperty<Tnode, Tedge, Tprop>::setNodeDefaultStringValue(const std::string &inV) {
   NodeRealType v{};
   if (!Tnode::fromString(v, inV))
     return false;
@@ -354,7 +351,7 @@ bool AbstractProperty<Tnode, Tedge, Tprop>::setNodeDefaultStringValue(const std:
 }
 
 template <class Tnode, class Tedge, class Tprop>
-bool AbstractProperty<Tnode, Tedge, Tprop>::setEdgeDefaultStringValue(const std::string& inV) {
+bool AbstractProperty<Tnode, Tedge, Tprop>::setEdgeDefaultStringValue(const std::string &inV) {
   EdgeRealType v{};
   if (!Tedge::fromString(v, inV))
     return false;
@@ -363,7 +360,7 @@ bool AbstractProperty<Tnode, Tedge, Tprop>::setEdgeDefaultStringValue(const std:
 }
 
 template <class Tnode, class Tedge, class Tprop>
-bool AbstractProperty<Tnode, Tedge, Tprop>::setAllNodeStringValue(const std::string& inV) {
+bool AbstractProperty<Tnode, Tedge, Tprop>::setAllNodeStringValue(const std::string &inV) {
   NodeRealType v{};
   if (!Tnode::fromString(v, inV))
     return false;
@@ -372,7 +369,7 @@ bool AbstractProperty<Tnode, Tedge, Tprop>::setAllNodeStringValue(const std::str
 }
 
 template <class Tnode, class Tedge, class Tprop>
-bool AbstractProperty<Tnode, Tedge, Tprop>::setAllEdgeStringValue(const std::string& inV) {
+bool AbstractProperty<Tnode, Tedge, Tprop>::setAllEdgeStringValue(const std::string &inV) {
   EdgeRealType v{};
   if (!Tedge::fromString(v, inV))
     return false;
@@ -381,20 +378,20 @@ bool AbstractProperty<Tnode, Tedge, Tprop>::setAllEdgeStringValue(const std::str
 }
 
 template <class Tnode, class Tedge, class Tprop>
-bool AbstractProperty<Tnode, Tedge, Tprop>::setAllNodeStringValue(const std::string& inV,
-                                                                  const Graph* graph) {
+bool AbstractProperty<Tnode, Tedge, Tprop>::setAllNodeStringValue(const std::string &inV,
+                                                                  const Graph *graph) {
   return setStringValueToGraphNodes(inV, graph);
 }
 
 template <class Tnode, class Tedge, class Tprop>
-bool AbstractProperty<Tnode, Tedge, Tprop>::setAllEdgeStringValue(const std::string& inV,
-                                                                  const Graph* graph) {
+bool AbstractProperty<Tnode, Tedge, Tprop>::setAllEdgeStringValue(const std::string &inV,
+                                                                  const Graph *graph) {
   return setStringValueToGraphEdges(inV, graph);
 }
 
 template <class Tnode, class Tedge, class Tprop>
-bool AbstractProperty<Tnode, Tedge, Tprop>::setStringValueToGraphNodes(const std::string& inV,
-                                                                       const Graph* graph) {
+bool AbstractProperty<Tnode, Tedge, Tprop>::setStringValueToGraphNodes(const std::string &inV,
+                                                                       const Graph *graph) {
   NodeRealType v{};
   if (!Tnode::fromString(v, inV))
     return false;
@@ -403,8 +400,8 @@ bool AbstractProperty<Tnode, Tedge, Tprop>::setStringValueToGraphNodes(const std
 }
 
 template <class Tnode, class Tedge, class Tprop>
-bool AbstractProperty<Tnode, Tedge, Tprop>::setStringValueToGraphEdges(const std::string& inV,
-                                                                       const Graph* graph) {
+bool AbstractProperty<Tnode, Tedge, Tprop>::setStringValueToGraphEdges(const std::string &inV,
+                                                                       const Graph *graph) {
   EdgeRealType v{};
   if (!Tedge::fromString(v, inV))
     return false;
@@ -415,60 +412,60 @@ bool AbstractProperty<Tnode, Tedge, Tprop>::setStringValueToGraphEdges(const std
 // ---- boxed values --------------------------------------------------------
 
 template <class Tnode, class Tedge, class Tprop>
-DataMem* AbstractProperty<Tnode, Tedge, Tprop>::getNodeDefaultDataMemValue() const {
+DataMem *AbstractProperty<Tnode, Tedge, Tprop>::getNodeDefaultDataMemValue() const {
   return new TypedValueContainer<NodeRealType>(nodeDefaultValue);
 }
 
 template <class Tnode, class Tedge, class Tprop>
-DataMem* AbstractProperty<Tnode, Tedge, Tprop>::getEdgeDefaultDataMemValue() const {
+DataMem *AbstractProperty<Tnode, Tedge, Tprop>::getEdgeDefaultDataMemValue() const {
   return new TypedValueContainer<EdgeRealType>(edgeDefaultValue);
 }
 
 template <class Tnode, class Tedge, class Tprop>
-DataMem* AbstractProperty<Tnode, Tedge, Tprop>::getNodeDataMemValue(const node n) const {
+DataMem *AbstractProperty<Tnode, Tedge, Tprop>::getNodeDataMemValue(const node n) const {
   return new TypedValueContainer<NodeRealType>(getNodeValue(n));
 }
 
 template <class Tnode, class Tedge, class Tprop>
-DataMem* AbstractProperty<Tnode, Tedge, Tprop>::getEdgeDataMemValue(const edge e) const {
+DataMem *AbstractProperty<Tnode, Tedge, Tprop>::getEdgeDataMemValue(const edge e) const {
   return new TypedValueContainer<EdgeRealType>(getEdgeValue(e));
 }
 
 template <class Tnode, class Tedge, class Tprop>
-DataMem* AbstractProperty<Tnode, Tedge, Tprop>::getNonDefaultDataMemValue(const node n) const {
+DataMem *AbstractProperty<Tnode, Tedge, Tprop>::getNonDefaultDataMemValue(const node n) const {
   bool notDefault;
   const NodeRealType value = nodeProperties.get(n.id, notDefault);
   return notDefault ? new TypedValueContainer<NodeRealType>(value) : nullptr;
 }
 
 template <class Tnode, class Tedge, class Tprop>
-DataMem* AbstractProperty<Tnode, Tedge, Tprop>::getNonDefaultDataMemValue(const edge e) const {
+DataMem *AbstractProperty<Tnode, Tedge, Tprop>::getNonDefaultDataMemValue(const edge e) const {
   bool notDefault;
   const EdgeRealType value = edgeProperties.get(e.id, notDefault);
   return notDefault ? new TypedValueContainer<EdgeRealType>(value) : nullptr;
 }
 
 template <class Tnode, class Tedge, class Tprop>
-void AbstractProperty<Tnode, Tedge, Tprop>::setNodeDataMemValue(const node n, const DataMem* v) {
-  if (auto typed = dynamic_cast<const TypedValueContainer<NodeRealType>*>(v))
+void AbstractProperty<Tnode, Tedge, Tprop>::setNodeDataMemValue(const node n, const DataMem *v) {
+  if (auto typed = dynamic_cast<const TypedValueContainer<NodeRealType> *>(v))
     setNodeValue(n, typed->value);
 }
 
 template <class Tnode, class Tedge, class Tprop>
-void AbstractProperty<Tnode, Tedge, Tprop>::setEdgeDataMemValue(const edge e, const DataMem* v) {
-  if (auto typed = dynamic_cast<const TypedValueContainer<EdgeRealType>*>(v))
+void AbstractProperty<Tnode, Tedge, Tprop>::setEdgeDataMemValue(const edge e, const DataMem *v) {
+  if (auto typed = dynamic_cast<const TypedValueContainer<EdgeRealType> *>(v))
     setEdgeValue(e, typed->value);
 }
 
 template <class Tnode, class Tedge, class Tprop>
-void AbstractProperty<Tnode, Tedge, Tprop>::setAllNodeDataMemValue(const DataMem* v) {
-  if (auto typed = dynamic_cast<const TypedValueContainer<NodeRealType>*>(v))
+void AbstractProperty<Tnode, Tedge, Tprop>::setAllNodeDataMemValue(const DataMem *v) {
+  if (auto typed = dynamic_cast<const TypedValueContainer<NodeRealType> *>(v))
     setAllNodeValue(typed->value);
 }
 
 template <class Tnode, class Tedge, class Tprop>
-void AbstractProperty<Tnode, Tedge, Tprop>::setAllEdgeDataMemValue(const DataMem* v) {
-  if (auto typed = dynamic_cast<const TypedValueContainer<EdgeRealType>*>(v))
+void AbstractProperty<Tnode, Tedge, Tprop>::setAllEdgeDataMemValue(const DataMem *v) {
+  if (auto typed = dynamic_cast<const TypedValueContainer<EdgeRealType> *>(v))
     setAllEdgeValue(typed->value);
 }
 
@@ -483,8 +480,8 @@ void AbstractProperty<Tnode, Tedge, Tprop>::setAllEdgeDataMemValue(const DataMem
 // walkers delete what they hold when their construction fails).
 
 template <class Tnode, class Tedge, class Tprop>
-Iterator<node>* AbstractProperty<Tnode, Tedge, Tprop>::getNodesEqualTo(NodeValue val,
-                                                                       const Graph* sg) const {
+Iterator<node> *AbstractProperty<Tnode, Tedge, Tprop>::getNodesEqualTo(NodeValue val,
+                                                                       const Graph *sg) const {
   if (sg == nullptr)
     sg = this->graph;
   if (sg == this->graph) {
@@ -497,8 +494,8 @@ Iterator<node>* AbstractProperty<Tnode, Tedge, Tprop>::getNodesEqualTo(NodeValue
 }
 
 template <class Tnode, class Tedge, class Tprop>
-Iterator<edge>* AbstractProperty<Tnode, Tedge, Tprop>::getEdgesEqualTo(EdgeValue val,
-                                                                       const Graph* sg) const {
+Iterator<edge> *AbstractProperty<Tnode, Tedge, Tprop>::getEdgesEqualTo(EdgeValue val,
+                                                                       const Graph *sg) const {
   if (sg == nullptr)
     sg = this->graph;
   if (sg == this->graph) {
@@ -512,8 +509,8 @@ Iterator<edge>* AbstractProperty<Tnode, Tedge, Tprop>::getEdgesEqualTo(EdgeValue
 // An unnamed (temporary) property may hold values for elements outside its
 // graph, so its listings are always filtered.
 template <class Tnode, class Tedge, class Tprop>
-Iterator<node>*
-AbstractProperty<Tnode, Tedge, Tprop>::getNonDefaultValuatedNodes(const Graph* g) const {
+Iterator<node> *
+AbstractProperty<Tnode, Tedge, Tprop>::getNonDefaultValuatedNodes(const Graph *g) const {
   std::unique_ptr<Iterator<unsigned int>> ids(nodeProperties.findAll(nodeDefaultValue, false));
   std::unique_ptr<Iterator<node>> it(new UINTIterator<node>(ids.release()));
   if (this->name.empty())
@@ -524,8 +521,8 @@ AbstractProperty<Tnode, Tedge, Tprop>::getNonDefaultValuatedNodes(const Graph* g
 }
 
 template <class Tnode, class Tedge, class Tprop>
-Iterator<edge>*
-AbstractProperty<Tnode, Tedge, Tprop>::getNonDefaultValuatedEdges(const Graph* g) const {
+Iterator<edge> *
+AbstractProperty<Tnode, Tedge, Tprop>::getNonDefaultValuatedEdges(const Graph *g) const {
   std::unique_ptr<Iterator<unsigned int>> ids(edgeProperties.findAll(edgeDefaultValue, false));
   std::unique_ptr<Iterator<edge>> it(new UINTIterator<edge>(ids.release()));
   if (this->name.empty())
@@ -537,7 +534,7 @@ AbstractProperty<Tnode, Tedge, Tprop>::getNonDefaultValuatedEdges(const Graph* g
 
 template <class Tnode, class Tedge, class Tprop>
 unsigned int
-AbstractProperty<Tnode, Tedge, Tprop>::numberOfNonDefaultValuatedNodes(const Graph* g) const {
+AbstractProperty<Tnode, Tedge, Tprop>::numberOfNonDefaultValuatedNodes(const Graph *g) const {
   if (g == nullptr)
     return nodeProperties.numberOfNonDefaultValues();
   std::unique_ptr<Iterator<node>> it(getNonDefaultValuatedNodes(g));
@@ -549,7 +546,7 @@ AbstractProperty<Tnode, Tedge, Tprop>::numberOfNonDefaultValuatedNodes(const Gra
 
 template <class Tnode, class Tedge, class Tprop>
 unsigned int
-AbstractProperty<Tnode, Tedge, Tprop>::numberOfNonDefaultValuatedEdges(const Graph* g) const {
+AbstractProperty<Tnode, Tedge, Tprop>::numberOfNonDefaultValuatedEdges(const Graph *g) const {
   if (g == nullptr)
     return edgeProperties.numberOfNonDefaultValues();
   std::unique_ptr<Iterator<edge>> it(getNonDefaultValuatedEdges(g));
@@ -563,22 +560,22 @@ AbstractProperty<Tnode, Tedge, Tprop>::numberOfNonDefaultValuatedEdges(const Gra
 // shrinks the graph during a notification cannot make the walk read past
 // the vector.
 template <class Tnode, class Tedge, class Tprop>
-void AbstractProperty<Tnode, Tedge, Tprop>::setValueToGraphNodes(NodeValue v, const Graph* graph) {
+void AbstractProperty<Tnode, Tedge, Tprop>::setValueToGraphNodes(NodeValue v, const Graph *graph) {
   if (graph == nullptr || this->graph == nullptr ||
       (graph != this->graph && !this->graph->hasDescendantGraph(graph)))
     return;
-  const std::vector<node>& nodes = graph->nodes();
+  const std::vector<node> &nodes = graph->nodes();
   const size_t nbNodes = nodes.size();
   for (size_t i = 0; i < nbNodes && i < nodes.size(); ++i)
     setNodeValue(nodes[i], v);
 }
 
 template <class Tnode, class Tedge, class Tprop>
-void AbstractProperty<Tnode, Tedge, Tprop>::setValueToGraphEdges(EdgeValue v, const Graph* graph) {
+void AbstractProperty<Tnode, Tedge, Tprop>::setValueToGraphEdges(EdgeValue v, const Graph *graph) {
   if (graph == nullptr || this->graph == nullptr ||
       (graph != this->graph && !this->graph->hasDescendantGraph(graph)))
     return;
-  const std::vector<edge>& edges = graph->edges();
+  const std::vector<edge> &edges = graph->edges();
   const size_t nbEdges = edges.size();
   for (size_t i = 0; i < nbEdges && i < edges.size(); ++i)
     setEdgeValue(edges[i], v);
@@ -587,13 +584,13 @@ void AbstractProperty<Tnode, Tedge, Tprop>::setValueToGraphEdges(EdgeValue v, co
 // ---- whole-property assignment -------------------------------------------
 
 template <class Tnode, class Tedge, class Tprop>
-AbstractProperty<Tnode, Tedge, Tprop>&
-AbstractProperty<Tnode, Tedge, Tprop>::operator=(AbstractProperty& prop) {
+AbstractProperty<Tnode, Tedge, Tprop> &
+AbstractProperty<Tnode, Tedge, Tprop>::operator=(AbstractProperty &prop) {
   if (this == &prop)
     return *this;
   if (this->graph == nullptr)
     this->graph = prop.getGraph();
-  Graph* const propGraph = prop.getGraph();
+  Graph *const propGraph = prop.getGraph();
 
   if (this->graph == propGraph) {
     setAllNodeValue(prop.getNodeDefaultValue());
@@ -610,14 +607,14 @@ AbstractProperty<Tnode, Tedge, Tprop>::operator=(AbstractProperty& prop) {
     }
   } else if (propGraph != nullptr) {
     // Only the elements both graphs hold are copied.
-    const std::vector<node>& nodes = this->graph->nodes();
+    const std::vector<node> &nodes = this->graph->nodes();
     const size_t nbNodes = nodes.size();
     for (size_t i = 0; i < nbNodes && i < nodes.size(); ++i) {
       const node n = nodes[i];
       if (propGraph->contains(n))
         setNodeValue(n, prop.getNodeValue(n));
     }
-    const std::vector<edge>& edges = this->graph->edges();
+    const std::vector<edge> &edges = this->graph->edges();
     const size_t nbEdges = edges.size();
     for (size_t i = 0; i < nbEdges && i < edges.size(); ++i) {
       const edge e = edges[i];
@@ -630,13 +627,13 @@ AbstractProperty<Tnode, Tedge, Tprop>::operator=(AbstractProperty& prop) {
 }
 
 template <class Tnode, class Tedge, class Tprop>
-void AbstractProperty<Tnode, Tedge, Tprop>::copy(PropertyInterface* property) {
-  if (AbstractProperty* tp = dynamic_cast<AbstractProperty*>(property))
+void AbstractProperty<Tnode, Tedge, Tprop>::copy(PropertyInterface *property) {
+  if (AbstractProperty *tp = dynamic_cast<AbstractProperty *>(property))
     *this = *tp;
 }
 
 template <class Tnode, class Tedge, class Tprop>
-void AbstractProperty<Tnode, Tedge, Tprop>::clone_handler(AbstractProperty&) {}
+void AbstractProperty<Tnode, Tedge, Tprop>::clone_handler(AbstractProperty &) {}
 
 // ---- binary stream forms -------------------------------------------------
 
@@ -651,27 +648,27 @@ unsigned int AbstractProperty<Tnode, Tedge, Tprop>::edgeValueSize() const {
 }
 
 template <class Tnode, class Tedge, class Tprop>
-void AbstractProperty<Tnode, Tedge, Tprop>::writeNodeDefaultValue(std::ostream& oss) const {
+void AbstractProperty<Tnode, Tedge, Tprop>::writeNodeDefaultValue(std::ostream &oss) const {
   abstract_property_detail::BinaryValue<NodeRealType>::write(oss, nodeDefaultValue);
 }
 
 template <class Tnode, class Tedge, class Tprop>
-void AbstractProperty<Tnode, Tedge, Tprop>::writeEdgeDefaultValue(std::ostream& oss) const {
+void AbstractProperty<Tnode, Tedge, Tprop>::writeEdgeDefaultValue(std::ostream &oss) const {
   abstract_property_detail::BinaryValue<EdgeRealType>::write(oss, edgeDefaultValue);
 }
 
 template <class Tnode, class Tedge, class Tprop>
-void AbstractProperty<Tnode, Tedge, Tprop>::writeNodeValue(std::ostream& oss, node n) const {
+void AbstractProperty<Tnode, Tedge, Tprop>::writeNodeValue(std::ostream &oss, node n) const {
   abstract_property_detail::BinaryValue<NodeRealType>::write(oss, getNodeValue(n));
 }
 
 template <class Tnode, class Tedge, class Tprop>
-void AbstractProperty<Tnode, Tedge, Tprop>::writeEdgeValue(std::ostream& oss, edge e) const {
+void AbstractProperty<Tnode, Tedge, Tprop>::writeEdgeValue(std::ostream &oss, edge e) const {
   abstract_property_detail::BinaryValue<EdgeRealType>::write(oss, getEdgeValue(e));
 }
 
 template <class Tnode, class Tedge, class Tprop>
-bool AbstractProperty<Tnode, Tedge, Tprop>::readNodeDefaultValue(std::istream& iss) {
+bool AbstractProperty<Tnode, Tedge, Tprop>::readNodeDefaultValue(std::istream &iss) {
   NodeRealType val{};
   if (!abstract_property_detail::BinaryValue<NodeRealType>::read(iss, val))
     return false;
@@ -681,7 +678,7 @@ bool AbstractProperty<Tnode, Tedge, Tprop>::readNodeDefaultValue(std::istream& i
 }
 
 template <class Tnode, class Tedge, class Tprop>
-bool AbstractProperty<Tnode, Tedge, Tprop>::readEdgeDefaultValue(std::istream& iss) {
+bool AbstractProperty<Tnode, Tedge, Tprop>::readEdgeDefaultValue(std::istream &iss) {
   EdgeRealType val{};
   if (!abstract_property_detail::BinaryValue<EdgeRealType>::read(iss, val))
     return false;
@@ -691,7 +688,7 @@ bool AbstractProperty<Tnode, Tedge, Tprop>::readEdgeDefaultValue(std::istream& i
 }
 
 template <class Tnode, class Tedge, class Tprop>
-bool AbstractProperty<Tnode, Tedge, Tprop>::readNodeValue(std::istream& iss, node n) {
+bool AbstractProperty<Tnode, Tedge, Tprop>::readNodeValue(std::istream &iss, node n) {
   NodeRealType val{};
   if (!abstract_property_detail::BinaryValue<NodeRealType>::read(iss, val))
     return false;
@@ -700,7 +697,7 @@ bool AbstractProperty<Tnode, Tedge, Tprop>::readNodeValue(std::istream& iss, nod
 }
 
 template <class Tnode, class Tedge, class Tprop>
-bool AbstractProperty<Tnode, Tedge, Tprop>::readEdgeValue(std::istream& iss, edge e) {
+bool AbstractProperty<Tnode, Tedge, Tprop>::readEdgeValue(std::istream &iss, edge e) {
   EdgeRealType val{};
   if (!abstract_property_detail::BinaryValue<EdgeRealType>::read(iss, val))
     return false;
@@ -711,16 +708,17 @@ bool AbstractProperty<Tnode, Tedge, Tprop>::readEdgeValue(std::istream& iss, edg
 // ---- meta values ---------------------------------------------------------
 
 template <class Tnode, class Tedge, class Tprop>
-void AbstractProperty<Tnode, Tedge, Tprop>::computeMetaValue(node n, Graph* sg, Graph* mg) {
+void AbstractProperty<Tnode, Tedge, Tprop>::computeMetaValue(node n, Graph *sg, Graph *mg) {
   if (this->metaValueCalculator != nullptr)
-    static_cast<MetaValueCalculator*>(this->metaValueCalculator)->computeMetaValue(this, n, sg, mg);
+    static_cast<MetaValueCalculator *>(this->metaValueCalculator)
+        ->computeMetaValue(this, n, sg, mg);
 }
 
 template <class Tnode, class Tedge, class Tprop>
-void AbstractProperty<Tnode, Tedge, Tprop>::computeMetaValue(edge e, Iterator<edge>* itE,
-                                                             Graph* mg) {
+void AbstractProperty<Tnode, Tedge, Tprop>::computeMetaValue(edge e, Iterator<edge> *itE,
+                                                             Graph *mg) {
   if (this->metaValueCalculator != nullptr)
-    static_cast<MetaValueCalculator*>(this->metaValueCalculator)
+    static_cast<MetaValueCalculator *>(this->metaValueCalculator)
         ->computeMetaValue(this, e, itE, mg);
 }
 
@@ -729,8 +727,8 @@ void AbstractProperty<Tnode, Tedge, Tprop>::computeMetaValue(edge e, Iterator<ed
 // fatal.
 template <class Tnode, class Tedge, class Tprop>
 void AbstractProperty<Tnode, Tedge, Tprop>::setMetaValueCalculator(
-    PropertyInterface::MetaValueCalculator* mvCalc) {
-  if (mvCalc == nullptr || dynamic_cast<MetaValueCalculator*>(mvCalc) != nullptr) {
+    PropertyInterface::MetaValueCalculator *mvCalc) {
+  if (mvCalc == nullptr || dynamic_cast<MetaValueCalculator *>(mvCalc) != nullptr) {
     this->metaValueCalculator = mvCalc;
     return;
   }
@@ -741,8 +739,8 @@ void AbstractProperty<Tnode, Tedge, Tprop>::setMetaValueCalculator(
             << typeName<Tnode>() << "; Tedge = " << typeName<Tedge>()
             << "; Tprop = " << typeName<Tprop>() << "]"
             << " ... invalid conversion of "
-            << typeid(PropertyInterface::MetaValueCalculator*).name() << "into "
-            << typeid(MetaValueCalculator*).name() << std::endl;
+            << typeid(PropertyInterface::MetaValueCalculator *).name() << "into "
+            << typeid(MetaValueCalculator *).name() << std::endl;
   std::abort();
 }
 

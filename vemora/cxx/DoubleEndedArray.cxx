@@ -19,7 +19,7 @@ template <typename T> void DoubleEndedArray<T>::grow(bool atFront) {
   const std::size_t extra = std::max<std::size_t>(used, 8);
   const std::size_t front = atFront ? extra : std::size_t(first - block);
   const std::size_t back = atFront ? std::size_t(blockEnd - last) : extra;
-  T* fresh = new T[front + used + back];
+  T *fresh = new T[front + used + back];
   std::copy(first, last, fresh + front);
   delete[] block;
   block = fresh;

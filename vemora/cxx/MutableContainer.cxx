@@ -12,18 +12,22 @@
 namespace vmr {
 
 // Name of TYPE in the store's error lines.
-template <typename TYPE> inline const char* mutableContainerTypeName() {
+template <typename TYPE> inline const char *mutableContainerTypeName() {
   return typeid(TYPE).name();
 }
-template <> inline const char* mutableContainerTypeName<bool>() { return "bool"; }
-template <> inline const char* mutableContainerTypeName<double>() { return "double"; }
+template <> inline const char *mutableContainerTypeName<bool>() {
+  return "bool";
+}
+template <> inline const char *mutableContainerTypeName<double>() {
+  return "double";
+}
 
 // Writes "<signature>unexpected state value (serious bug)" and a line end.
 // Each '#' of the signature stands for the element type name (the returned
 // forms of bool and double are the types themselves).
-template <typename TYPE> void MutableContainer<TYPE>::reportBadState(const char* signature) {
+template <typename TYPE> void MutableContainer<TYPE>::reportBadState(const char *signature) {
   std::string text;
-  for (const char* c = signature; *c; ++c) {
+  for (const char *c = signature; *c; ++c) {
     if (*c == '#')
       text += mutableContainerTypeName<TYPE>();
     else
@@ -66,7 +70,7 @@ void MutableContainer<TYPE>::setDefault(typename StoredType<TYPE>::ReturnedConst
   defaultValue = StoredType<TYPE>::clone(value);
   if (state == VECT) {
     elementInserted = 0;
-    for (const typename StoredType<TYPE>::Value& slot : *vData)
+    for (const typename StoredType<TYPE>::Value &slot : *vData)
       if (!StoredType<TYPE>::equal(slot, defaultValue))
         ++elementInserted;
   }
@@ -131,7 +135,7 @@ void MutableContainer<TYPE>::vectset(unsigned int i, typename StoredType<TYPE>::
     if (fillIsNonDefault)
       ++elementInserted;
   }
-  typename StoredType<TYPE>::Value& slot = (*vData)[i - minIndex];
+  typename StoredType<TYPE>::Value &slot = (*vData)[i - minIndex];
   typename StoredType<TYPE>::Value oldValue = slot;
   slot = value;
   if (StoredType<TYPE>::equal(oldValue, defaultValue))
@@ -152,7 +156,7 @@ void MutableContainer<TYPE>::set(unsigned int i,
     switch (state) {
     case VECT:
       if (i <= maxIndex && i >= minIndex && maxIndex != UINT_MAX) {
-        typename StoredType<TYPE>::Value& slot = (*vData)[i - minIndex];
+        typename StoredType<TYPE>::Value &slot = (*vData)[i - minIndex];
         if (!StoredType<TYPE>::equal(slot, defaultValue)) {
           StoredType<TYPE>::destroy(slot);
           slot = defaultValue;
@@ -200,7 +204,8 @@ void MutableContainer<TYPE>::set(unsigned int i,
 }
 
 template <typename TYPE>
-typename StoredType<TYPE>::ReturnedConstValue MutableContainer<TYPE>::getOther(unsigned int i) const {
+typename StoredType<TYPE>::ReturnedConstValue
+MutableContainer<TYPE>::getOther(unsigned int i) const {
   if (state == HASH) {
     auto it = hData->find(i);
     if (it != hData->end())
@@ -215,7 +220,7 @@ typename StoredType<TYPE>::ReturnedConstValue MutableContainer<TYPE>::getOther(u
 
 template <typename TYPE>
 typename StoredType<TYPE>::ReturnedValue MutableContainer<TYPE>::get(unsigned int i,
-                                                                     bool& notDefault) const {
+                                                                     bool &notDefault) const {
   if (maxIndex == UINT_MAX) {
     notDefault = false;
     return StoredType<TYPE>::get(defaultValue);
@@ -226,7 +231,7 @@ typename StoredType<TYPE>::ReturnedValue MutableContainer<TYPE>::get(unsigned in
       notDefault = false;
       return StoredType<TYPE>::get(defaultValue);
     } else {
-      const typename StoredType<TYPE>::Value& slot = (*vData)[i - minIndex];
+      const typename StoredType<TYPE>::Value &slot = (*vData)[i - minIndex];
       notDefault = !StoredType<TYPE>::equal(slot, defaultValue);
       return StoredType<TYPE>::get(slot);
     }
@@ -254,7 +259,7 @@ template <typename TYPE> void MutableContainer<TYPE>::vecttohash() {
   unsigned int newMinIndex = UINT_MAX;
   elementInserted = 0;
   for (size_t k = 0; k < vData->size(); ++k) {
-    const typename StoredType<TYPE>::Value& slot = (*vData)[k];
+    const typename StoredType<TYPE>::Value &slot = (*vData)[k];
     if (!StoredType<TYPE>::equal(slot, defaultValue)) {
       const unsigned int i = minIndex + static_cast<unsigned int>(k);
       (*hData)[i] = slot;
@@ -276,7 +281,7 @@ template <typename TYPE> void MutableContainer<TYPE>::hashtovect() {
   maxIndex = UINT_MAX;
   elementInserted = 0;
   state = VECT;
-  for (const auto& entry : *hData) {
+  for (const auto &entry : *hData) {
     if (!StoredType<TYPE>::equal(entry.second, defaultValue))
       vectset(entry.first, entry.second);
   }
@@ -285,8 +290,7 @@ template <typename TYPE> void MutableContainer<TYPE>::hashtovect() {
 }
 
 template <typename TYPE>
-void MutableContainer<TYPE>::compress(unsigned int min, unsigned int max,
-                                      unsigned int nbElements) {
+void MutableContainer<TYPE>::compress(unsigned int min, unsigned int max, unsigned int nbElements) {
   if (max == UINT_MAX || (max - min) < 10)
     return;
   const double limitValue = ratio * (double(max - min) + 1.0);
@@ -307,7 +311,7 @@ void MutableContainer<TYPE>::compress(unsigned int min, unsigned int max,
 }
 
 template <typename TYPE>
-IteratorValue*
+IteratorValue *
 MutableContainer<TYPE>::findAllValues(typename StoredType<TYPE>::ReturnedConstValue value,
                                       bool equal) const {
   if (equal && StoredType<TYPE>::equal(defaultValue, value))

@@ -8,13 +8,15 @@ namespace vmr {
 namespace minmax_detail {
 
 // A NaN is the only value that differs from itself.
-template <typename VALUE> inline bool isNaN(VALUE v) { return v != v; }
+template <typename VALUE> inline bool isNaN(VALUE v) {
+  return v != v;
+}
 
 // Narrows start, the inverted pair (range max, range min), by every value;
 // a NaN compares false and so moves neither bound. An untouched start means
 // there was nothing to measure.
 template <typename ELT, typename STORE, typename VALUE>
-std::pair<VALUE, VALUE> bounds(const std::vector<ELT>& elements, const STORE& store,
+std::pair<VALUE, VALUE> bounds(const std::vector<ELT> &elements, const STORE &store,
                                std::pair<VALUE, VALUE> start) {
   for (const ELT element : elements) {
     const VALUE v = store.get(element.id);
@@ -27,15 +29,14 @@ std::pair<VALUE, VALUE> bounds(const std::vector<ELT>& elements, const STORE& st
 }
 
 // The pair names no value at all when it is still inverted.
-template <typename VALUE> inline bool nothingMeasured(const std::pair<VALUE, VALUE>& b) {
+template <typename VALUE> inline bool nothingMeasured(const std::pair<VALUE, VALUE> &b) {
   return b.second < b.first;
 }
 
 } // namespace minmax_detail
 
 template <typename nodeType, typename edgeType, typename propType>
-MinMaxProperty<nodeType, edgeType, propType>::MinMaxProperty(Graph* graph,
-                                                             const std::string& name,
+MinMaxProperty<nodeType, edgeType, propType>::MinMaxProperty(Graph *graph, const std::string &name,
                                                              NodeBound NodeMin, NodeBound NodeMax,
                                                              EdgeBound EdgeMin, EdgeBound EdgeMax)
     : AbstractProperty<nodeType, edgeType, propType>(graph, name), _nodeMin(NodeMin),
@@ -45,33 +46,33 @@ MinMaxProperty<nodeType, edgeType, propType>::MinMaxProperty(Graph* graph,
 
 template <typename nodeType, typename edgeType, typename propType>
 typename MinMaxProperty<nodeType, edgeType, propType>::NodeBound
-MinMaxProperty<nodeType, edgeType, propType>::getNodeMin(const Graph* graph) {
+MinMaxProperty<nodeType, edgeType, propType>::getNodeMin(const Graph *graph) {
   const auto b =
-      boundsOf(minMaxNode, graph, [this](const Graph* g) { return computeMinMaxNode(g); });
+      boundsOf(minMaxNode, graph, [this](const Graph *g) { return computeMinMaxNode(g); });
   return minmax_detail::nothingMeasured(b) ? this->nodeDefaultValue : b.first;
 }
 
 template <typename nodeType, typename edgeType, typename propType>
 typename MinMaxProperty<nodeType, edgeType, propType>::NodeBound
-MinMaxProperty<nodeType, edgeType, propType>::getNodeMax(const Graph* graph) {
+MinMaxProperty<nodeType, edgeType, propType>::getNodeMax(const Graph *graph) {
   const auto b =
-      boundsOf(minMaxNode, graph, [this](const Graph* g) { return computeMinMaxNode(g); });
+      boundsOf(minMaxNode, graph, [this](const Graph *g) { return computeMinMaxNode(g); });
   return minmax_detail::nothingMeasured(b) ? this->nodeDefaultValue : b.second;
 }
 
 template <typename nodeType, typename edgeType, typename propType>
 typename MinMaxProperty<nodeType, edgeType, propType>::EdgeBound
-MinMaxProperty<nodeType, edgeType, propType>::getEdgeMin(const Graph* graph) {
+MinMaxProperty<nodeType, edgeType, propType>::getEdgeMin(const Graph *graph) {
   const auto b =
-      boundsOf(minMaxEdge, graph, [this](const Graph* g) { return computeMinMaxEdge(g); });
+      boundsOf(minMaxEdge, graph, [this](const Graph *g) { return computeMinMaxEdge(g); });
   return minmax_detail::nothingMeasured(b) ? this->edgeDefaultValue : b.first;
 }
 
 template <typename nodeType, typename edgeType, typename propType>
 typename MinMaxProperty<nodeType, edgeType, propType>::EdgeBound
-MinMaxProperty<nodeType, edgeType, propType>::getEdgeMax(const Graph* graph) {
+MinMaxProperty<nodeType, edgeType, propType>::getEdgeMax(const Graph *graph) {
   const auto b =
-      boundsOf(minMaxEdge, graph, [this](const Graph* g) { return computeMinMaxEdge(g); });
+      boundsOf(minMaxEdge, graph, [this](const Graph *g) { return computeMinMaxEdge(g); });
   return minmax_detail::nothingMeasured(b) ? this->edgeDefaultValue : b.second;
 }
 
@@ -80,9 +81,9 @@ MinMaxProperty<nodeType, edgeType, propType>::getEdgeMax(const Graph* graph) {
 // costs one hash look-up.
 template <typename nodeType, typename edgeType, typename propType>
 template <typename MAP, typename COMPUTE>
-typename MAP::mapped_type
-MinMaxProperty<nodeType, edgeType, propType>::boundsOf(MAP& map, const Graph* graph,
-                                                       COMPUTE compute) {
+typename MAP::mapped_type MinMaxProperty<nodeType, edgeType, propType>::boundsOf(MAP &map,
+                                                                                 const Graph *graph,
+                                                                                 COMPUTE compute) {
   if (graph == nullptr)
     graph = this->getGraph();
   if (graph == nullptr)
@@ -102,7 +103,7 @@ MinMaxProperty<nodeType, edgeType, propType>::boundsOf(MAP& map, const Graph* gr
 template <typename nodeType, typename edgeType, typename propType>
 std::pair<typename MinMaxProperty<nodeType, edgeType, propType>::NodeBound,
           typename MinMaxProperty<nodeType, edgeType, propType>::NodeBound>
-MinMaxProperty<nodeType, edgeType, propType>::computeMinMaxNode(const Graph* graph) const {
+MinMaxProperty<nodeType, edgeType, propType>::computeMinMaxNode(const Graph *graph) const {
   if (graph == nullptr)
     graph = this->getGraph();
   const std::pair<NodeBound, NodeBound> start(_nodeMax, _nodeMin);
@@ -114,7 +115,7 @@ MinMaxProperty<nodeType, edgeType, propType>::computeMinMaxNode(const Graph* gra
 template <typename nodeType, typename edgeType, typename propType>
 std::pair<typename MinMaxProperty<nodeType, edgeType, propType>::EdgeBound,
           typename MinMaxProperty<nodeType, edgeType, propType>::EdgeBound>
-MinMaxProperty<nodeType, edgeType, propType>::computeMinMaxEdge(const Graph* graph) const {
+MinMaxProperty<nodeType, edgeType, propType>::computeMinMaxEdge(const Graph *graph) const {
   if (graph == nullptr)
     graph = this->getGraph();
   const std::pair<EdgeBound, EdgeBound> start(_edgeMax, _edgeMin);
@@ -126,8 +127,8 @@ MinMaxProperty<nodeType, edgeType, propType>::computeMinMaxEdge(const Graph* gra
 // ---- graphs and registrations ---------------------------------------------
 
 template <typename nodeType, typename edgeType, typename propType>
-Graph* MinMaxProperty<nodeType, edgeType, propType>::graphWithId(unsigned int id) const {
-  Graph* own = this->getGraph();
+Graph *MinMaxProperty<nodeType, edgeType, propType>::graphWithId(unsigned int id) const {
+  Graph *own = this->getGraph();
   if (own == nullptr)
     return nullptr;
   if (own->getId() == id)
@@ -136,8 +137,8 @@ Graph* MinMaxProperty<nodeType, edgeType, propType>::graphWithId(unsigned int id
 }
 
 template <typename nodeType, typename edgeType, typename propType>
-bool MinMaxProperty<nodeType, edgeType, propType>::inHierarchy(const Graph* graph) const {
-  const Graph* own = this->getGraph();
+bool MinMaxProperty<nodeType, edgeType, propType>::inHierarchy(const Graph *graph) const {
+  const Graph *own = this->getGraph();
   return own != nullptr && (graph == own || own->hasDescendantGraph(graph));
 }
 
@@ -147,9 +148,8 @@ bool MinMaxProperty<nodeType, edgeType, propType>::inHierarchy(const Graph* grap
 template <typename nodeType, typename edgeType, typename propType>
 template <typename MAP, typename OTHER>
 typename MAP::iterator
-MinMaxProperty<nodeType, edgeType, propType>::dropEntry(MAP& map, typename MAP::iterator entry,
-                                                        const OTHER& other,
-                                                        const Graph* graph) {
+MinMaxProperty<nodeType, edgeType, propType>::dropEntry(MAP &map, typename MAP::iterator entry,
+                                                        const OTHER &other, const Graph *graph) {
   const unsigned int id = entry->first;
   typename MAP::iterator next = map.erase(entry);
   if (graph != nullptr && other.find(id) == other.end() &&
@@ -160,16 +160,16 @@ MinMaxProperty<nodeType, edgeType, propType>::dropEntry(MAP& map, typename MAP::
 
 template <typename nodeType, typename edgeType, typename propType>
 template <typename MAP, typename OTHER>
-void MinMaxProperty<nodeType, edgeType, propType>::removeListenersAndClear(MAP& map,
-                                                                          const OTHER& other) {
+void MinMaxProperty<nodeType, edgeType, propType>::removeListenersAndClear(MAP &map,
+                                                                           const OTHER &other) {
   if (map.empty())
     return;
-  const Graph* own = this->getGraph();
-  for (const auto& entry : map) {
+  const Graph *own = this->getGraph();
+  for (const auto &entry : map) {
     const unsigned int gi = entry.first;
     if (other.find(gi) != other.end())
       continue;
-    const Graph* g;
+    const Graph *g;
     if (own != nullptr && gi == own->getId())
       g = needGraphListener ? nullptr : own;
     else
@@ -194,8 +194,8 @@ void MinMaxProperty<nodeType, edgeType, propType>::removeListenersAndClearEdgeMa
 
 template <typename nodeType, typename edgeType, typename propType>
 template <typename MAP, typename OTHER, typename READ>
-void MinMaxProperty<nodeType, edgeType, propType>::elementDeleted(MAP& map, const OTHER& other,
-                                                                  Graph* graph, READ oldValue) {
+void MinMaxProperty<nodeType, edgeType, propType>::elementDeleted(MAP &map, const OTHER &other,
+                                                                  Graph *graph, READ oldValue) {
   const auto entry = map.find(graph->getId());
   if (entry == map.end())
     return;
@@ -206,11 +206,11 @@ void MinMaxProperty<nodeType, edgeType, propType>::elementDeleted(MAP& map, cons
 }
 
 template <typename nodeType, typename edgeType, typename propType>
-void MinMaxProperty<nodeType, edgeType, propType>::treatEvent(const Event& ev) {
-  const GraphEvent* graphEvent = dynamic_cast<const GraphEvent*>(&ev);
+void MinMaxProperty<nodeType, edgeType, propType>::treatEvent(const Event &ev) {
+  const GraphEvent *graphEvent = dynamic_cast<const GraphEvent *>(&ev);
   if (graphEvent == nullptr)
     return;
-  Graph* graph = graphEvent->getGraph();
+  Graph *graph = graphEvent->getGraph();
   switch (graphEvent->getType()) {
   case GraphEvent::VMR_ADD_NODE:
     removeListenersAndClearNodeMap();
@@ -239,21 +239,21 @@ void MinMaxProperty<nodeType, edgeType, propType>::treatEvent(const Event& ev) {
 // entry with nothing measured yet is inverted, so it narrows to the value).
 template <typename nodeType, typename edgeType, typename propType>
 template <typename MAP, typename OTHER, typename ELT, typename VALUE>
-void MinMaxProperty<nodeType, edgeType, propType>::valueChanged(MAP& map, const OTHER& other,
+void MinMaxProperty<nodeType, edgeType, propType>::valueChanged(MAP &map, const OTHER &other,
                                                                 ELT element, VALUE oldValue,
                                                                 VALUE newValue) {
   if (oldValue == newValue)
     return;
   for (auto entry = map.begin(); entry != map.end();) {
-    VALUE& minV = entry->second.first;
-    VALUE& maxV = entry->second.second;
+    VALUE &minV = entry->second.first;
+    VALUE &maxV = entry->second.second;
     const bool carried = oldValue == minV || oldValue == maxV;
     const bool widens = newValue < minV || maxV < newValue;
     if (!carried && !widens) {
       ++entry;
       continue;
     }
-    const Graph* graph = graphWithId(entry->first);
+    const Graph *graph = graphWithId(entry->first);
     if (graph == nullptr) {
       // Gone: its registration went with it.
       entry = map.erase(entry);
@@ -291,9 +291,9 @@ void MinMaxProperty<nodeType, edgeType, propType>::updateEdgeValue(edge e, EdgeB
 template <typename nodeType, typename edgeType, typename propType>
 template <typename MAP, typename VALUE, typename COUNT>
 void MinMaxProperty<nodeType, edgeType, propType>::allValuesChanged(
-    MAP& map, VALUE newValue, const typename MAP::mapped_type& nothing, COUNT count) {
+    MAP &map, VALUE newValue, const typename MAP::mapped_type &nothing, COUNT count) {
   for (auto entry = map.begin(); entry != map.end();) {
-    const Graph* graph = graphWithId(entry->first);
+    const Graph *graph = graphWithId(entry->first);
     if (graph == nullptr) {
       entry = map.erase(entry);
       continue;
@@ -309,13 +309,13 @@ void MinMaxProperty<nodeType, edgeType, propType>::allValuesChanged(
 template <typename nodeType, typename edgeType, typename propType>
 void MinMaxProperty<nodeType, edgeType, propType>::updateAllNodesValues(NodeBound newValue) {
   allValuesChanged(minMaxNode, newValue, std::make_pair(_nodeMax, _nodeMin),
-                   [](const Graph* g) { return g->numberOfNodes(); });
+                   [](const Graph *g) { return g->numberOfNodes(); });
 }
 
 template <typename nodeType, typename edgeType, typename propType>
 void MinMaxProperty<nodeType, edgeType, propType>::updateAllEdgesValues(EdgeBound newValue) {
   allValuesChanged(minMaxEdge, newValue, std::make_pair(_edgeMax, _edgeMin),
-                   [](const Graph* g) { return g->numberOfEdges(); });
+                   [](const Graph *g) { return g->numberOfEdges(); });
 }
 
 } // namespace vmr
