@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-packages=(g++ cmake ninja-build libgtest-dev libgmock-dev libbenchmark-dev
+packages=(g++ cmake ninja-build clang-format libgtest-dev libgmock-dev libbenchmark-dev
           libcli11-dev nlohmann-json3-dev libpugixml-dev
           zlib1g-dev libbz2-dev liblzma-dev libzstd-dev)
 # The man page is written from the program's help with help2man; the Debian
