@@ -40,7 +40,12 @@ std::vector<std::pair<std::string, std::string>> summaryRows(const RunSummary &s
     rows.emplace_back("communities", std::to_string(p.communities));
     rows.emplace_back("largest community", std::to_string(p.largest));
     rows.emplace_back("singletons", std::to_string(p.singletons));
-    rows.emplace_back("modularity", measure(p.modularity));
+    if (p.weighted) {
+      rows.emplace_back("modularity", measure(p.modularity) + " (weighted)");
+      rows.emplace_back("unweighted modularity", measure(p.unweightedModularity));
+    } else {
+      rows.emplace_back("modularity", measure(p.modularity));
+    }
     if (s.truth) {
       rows.emplace_back("NMI to truth", measure(s.truth->nmi));
       rows.emplace_back("ARI to truth", measure(s.truth->adjustedRand));
@@ -77,10 +82,11 @@ std::string summaryJson(const RunSummary &s) {
     j["communities"] = p.communities;
     j["largest_community"] = p.largest;
     j["singletons"] = p.singletons;
-    if (std::isnan(p.modularity))
-      j["modularity"] = nullptr;
-    else
-      j["modularity"] = p.modularity;
+    auto orNull = [](double v) { return std::isnan(v) ? nlohmann::json() : nlohmann::json(v); };
+    j["modularity"] = orNull(p.modularity);
+    j["modularity_weighted"] = p.weighted;
+    if (p.weighted)
+      j["unweighted_modularity"] = orNull(p.unweightedModularity);
     if (s.truth) {
       auto measure = [](double v) { return std::isnan(v) ? nlohmann::json() : nlohmann::json(v); };
       j["truth_nmi"] = measure(s.truth->nmi);

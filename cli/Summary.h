@@ -2,7 +2,9 @@
 // standard error after the result, and write as JSON with --summary-json.
 //
 // Text form, one "key: value" line each (modularity with six decimals, "n/a"
-// for a graph without edges; times in seconds with three):
+// for a graph without edges; times in seconds with three; after --weights
+// the modularity is the weighted one, marked "(weighted)", and the
+// unweighted one follows as "unweighted modularity"):
 //   nodes, edges, [communities, largest community, singletons, modularity,
 //   [NMI to truth, ARI to truth (adjusted Rand index; "n/a" where it is
 //   undefined)],] [seed, run time (when a measure ran),] read time
@@ -10,6 +12,8 @@
 // ("tab", "comma" or "space") and "header" (whether the first data line was
 // a header), for edge lists only,] "nodes", "edges", ["communities",
 // "largest_community", "singletons", "modularity" (null without edges),
+// "modularity_weighted" (whether it counts the weights), ["unweighted_modularity"
+// when it does,]
 // ["truth_nmi", "truth_adjusted_rand" (null where undefined)],] "seed",
 // "read_seconds", "run_seconds".
 #ifndef VEMORA_CLI_SUMMARY_H

@@ -6,6 +6,24 @@
 
 namespace vmr::analysis {
 
+namespace {
+
+// Q from each community's inside and degree sums and the total m; NaN for
+// m = 0.
+double modularityOf(const std::vector<double> &inside, const std::vector<double> &degree,
+                    double m) {
+  if (m == 0)
+    return std::nan("");
+  double q = 0;
+  for (std::size_t c = 0; c < inside.size(); ++c) {
+    double share = degree[c] / (2 * m);
+    q += inside[c] / m - share * share;
+  }
+  return q;
+}
+
+} // namespace
+
 PartitionStats partitionStats(const graphio::LoadedGraph &graph,
                               const graphio::NodeResult &result) {
   unsigned int n = graph.nodeCount();
@@ -35,7 +53,14 @@ PartitionStats partitionStats(const graphio::LoadedGraph &graph,
   }
 
   const vmr::Graph &g = *graph.graph;
+  const vmr::DoubleProperty *weights = graph.weights.get();
   std::vector<double> inside(sizes.size(), 0.0), degree(sizes.size(), 0.0);
+  std::vector<double> insideWeight, degreeWeight;
+  double totalWeight = 0;
+  if (weights != nullptr) {
+    insideWeight.assign(sizes.size(), 0.0);
+    degreeWeight.assign(sizes.size(), 0.0);
+  }
   for (vmr::edge e : g.edges()) {
     unsigned int a = community[graph.indexOf(g.source(e))];
     unsigned int b = community[graph.indexOf(g.target(e))];
@@ -43,18 +68,19 @@ PartitionStats partitionStats(const graphio::LoadedGraph &graph,
     degree[b] += 1;
     if (a == b)
       inside[a] += 1;
+    if (weights != nullptr) {
+      const double w = weights->getEdgeValue(e);
+      totalWeight += w;
+      degreeWeight[a] += w;
+      degreeWeight[b] += w;
+      if (a == b)
+        insideWeight[a] += w;
+    }
   }
-  double m = static_cast<double>(g.numberOfEdges());
-  if (m == 0) {
-    stats.modularity = std::nan("");
-    return stats;
-  }
-  double q = 0;
-  for (std::size_t c = 0; c < sizes.size(); ++c) {
-    double share = degree[c] / (2 * m);
-    q += inside[c] / m - share * share;
-  }
-  stats.modularity = q;
+  stats.unweightedModularity = modularityOf(inside, degree, static_cast<double>(g.numberOfEdges()));
+  stats.weighted = weights != nullptr;
+  stats.modularity = stats.weighted ? modularityOf(insideWeight, degreeWeight, totalWeight)
+                                    : stats.unweightedModularity;
   return stats;
 }
 

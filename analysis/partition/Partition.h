@@ -5,10 +5,16 @@
 //
 // where m is the number of edges, L_c the number of edges with both ends in
 // c and D_c the sum of the degrees of c's nodes. The graph is taken as
-// undirected and unweighted; parallel edges count with their multiplicity; a
-// self-loop is one edge inside its node's community that adds 2 to the
-// node's degree (the convention of networkx and igraph). Q is NaN for a graph
-// without edges.
+// undirected; parallel edges count with their multiplicity; a self-loop is
+// one edge inside its node's community that adds 2 to the node's degree (the
+// convention of networkx and igraph).
+//
+// When the graph carries edge weights (LoadedGraph::weights), modularity is
+// the weighted one, each edge counting its weight instead of 1 in m, L_c and
+// D_c (networkx's modularity with weight="weight", igraph's with weights),
+// and unweightedModularity keeps the count of edges beside it; without
+// weights the two are equal. Each is NaN when its m is 0 (no edges, or
+// weights that are all 0).
 //
 // Communities are told apart by their values; nothing assumes they are
 // numbered 0..k-1. Cost: linear in nodes and edges.
@@ -25,6 +31,8 @@ struct PartitionStats {
   unsigned int largest = 0;
   unsigned int singletons = 0;
   double modularity = 0;
+  bool weighted = false; // whether modularity counts the graph's weights
+  double unweightedModularity = 0;
 };
 
 PartitionStats partitionStats(const graphio::LoadedGraph &graph, const graphio::NodeResult &result);

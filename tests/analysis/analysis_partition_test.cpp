@@ -57,3 +57,26 @@ TEST(Partition, CommunitiesAreToldApartByValueNotByNumberingAndNoEdgesGivesNaN) 
   EXPECT_EQ(none.communities, 1u);
   EXPECT_EQ(none.singletons, 1u);
 }
+
+TEST(Partition, WeightsCountInsteadOfEdgesAndTheCountStaysBeside) {
+  vmr::graphio::ReadOptions weighted;
+  weighted.weights = true;
+  // Two triangles of weight 1 joined by an edge of weight 8, and a self-loop
+  // of weight 2 on a: m = 6 + 8 + 2 = 16; {a,b,c}: L = 3 + 2, D = 6 + 8 + 4;
+  // {d,e,f}: L = 3, D = 6 + 8.  Q = 5/16 + 3/16 - (18/32)^2 - (14/32)^2.
+  auto g = edgeList("a b 1\nb c 1\nc a 1\nd e 1\ne f 1\nf d 1\nc d 8\na a 2\n", nullptr, weighted);
+  auto s = partitionStats(g, communities({0, 0, 0, 1, 1, 1}));
+  EXPECT_TRUE(s.weighted);
+  EXPECT_NEAR(s.modularity, 8.0 / 16 - (18.0 * 18 + 14.0 * 14) / (32.0 * 32), 1e-15);
+  // Unweighted: m = 8; {a,b,c}: L = 4, D = 9; {d,e,f}: L = 3, D = 7.
+  EXPECT_NEAR(s.unweightedModularity, 7.0 / 8 - (81.0 + 49) / 256, 1e-15);
+
+  auto plain = partitionStats(edgeList("a b\nb c\n"), communities({0, 0, 1}));
+  EXPECT_FALSE(plain.weighted);
+  EXPECT_EQ(plain.modularity, plain.unweightedModularity);
+
+  // Weights that are all 0 leave nothing to share: NaN, the count still there.
+  auto zero = partitionStats(edgeList("a b 0\nb c 0\n", nullptr, weighted), communities({0, 0, 1}));
+  EXPECT_TRUE(std::isnan(zero.modularity));
+  EXPECT_FALSE(std::isnan(zero.unweightedModularity));
+}

@@ -492,6 +492,18 @@ TEST(Program, ThreadsAndWeightsGoOnlyToAMeasureThatDeclaresThem) {
       dir, {"communities", "k6.gml", "--algorithm", parallel, "--weights", "--seed", "2", "-q"});
   ASSERT_EQ(weighted.status, 0) << weighted.err;
   EXPECT_EQ(weighted.out, "node\tcommunity\n0\t0\n1\t0\n2\t0\n3\t1\n4\t1\n5\t1\n");
+  // Its summary gives the weighted modularity, and says so, with the
+  // unweighted one beside it: m = 6 * 10 + 9, each triangle L = 30, D = 69;
+  // unweighted m = 15, L = 3, D = 15.
+  Outcome summarised = vemora(dir, {"communities", "k6.gml", "--algorithm", parallel, "--weights",
+                                    "--seed", "2", "--summary-json", "s.json", "-o", "out.tsv"});
+  ASSERT_EQ(summarised.status, 0) << summarised.err;
+  EXPECT_EQ(summaryValue(summarised.err, "modularity"), "0.369565 (weighted)");
+  EXPECT_EQ(summaryValue(summarised.err, "unweighted modularity"), "-0.100000");
+  nlohmann::json weightedJson = nlohmann::json::parse(readFile(dir.path("s.json")));
+  EXPECT_NEAR(weightedJson["modularity"].get<double>(), 60.0 / 69 - 0.5, 1e-12);
+  EXPECT_EQ(weightedJson["modularity_weighted"], true);
+  EXPECT_NEAR(weightedJson["unweighted_modularity"].get<double>(), -0.1, 1e-12);
   Outcome plain =
       vemora(dir, {"communities", "k6.gml", "--algorithm", parallel, "--seed", "2", "-q"});
   ASSERT_EQ(plain.status, 0) << plain.err;
