@@ -29,7 +29,7 @@
 namespace vmr::cli {
 
 struct RunOptions {
-  std::string algorithm = "Label Propagation";
+  std::string algorithm = "Parallel Label Propagation";
   std::string input;
   std::string output = "-";
   std::string format;      // "" guesses from output
@@ -55,7 +55,7 @@ struct DrawCommandOptions {
   std::string inputFormat; // "" guesses from input
   graphio::ReadOptions read;
   std::string communities; // a community table; "" runs the algorithm
-  std::string algorithm = "Label Propagation";
+  std::string algorithm = "Parallel Label Propagation";
   unsigned int seed = 1; // of the algorithm and of the layout
   // Handed to the measure's "threads" parameter; none: its default.
   std::optional<unsigned int> threads;

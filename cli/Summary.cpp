@@ -51,8 +51,10 @@ std::vector<std::pair<std::string, std::string>> summaryRows(const RunSummary &s
       rows.emplace_back("ARI to truth", measure(s.truth->adjustedRand));
     }
   }
-  if (s.measureRan)
+  if (s.measureRan) {
+    rows.emplace_back("algorithm", s.algorithm);
     rows.emplace_back("seed", std::to_string(s.seed));
+  }
   rows.emplace_back("read time", fixed(s.readSeconds, 3) + " s");
   if (s.measureRan)
     rows.emplace_back("run time", fixed(s.runSeconds, 3) + " s");

@@ -7,7 +7,8 @@
 // unweighted one follows as "unweighted modularity"):
 //   nodes, edges, [communities, largest community, singletons, modularity,
 //   [NMI to truth, ARI to truth (adjusted Rand index; "n/a" where it is
-//   undefined)],] [seed, run time (when a measure ran),] read time
+//   undefined)],] [algorithm, seed (when a measure ran),] read time, [run
+//   time]
 // JSON form: an object with "command", "algorithm", "input", ["delimiter"
 // ("tab", "comma" or "space") and "header" (whether the first data line was
 // a header), for edge lists only,] "nodes", "edges", ["communities",

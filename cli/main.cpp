@@ -150,9 +150,10 @@ int main(int argc, char **argv) {
   vmr::cli::RunOptions communityOptions;
   long long communitySeed = -1;
   CLI::App *communities = app.add_subcommand(
-      "communities", "Find communities (Label Propagation unless --algorithm says otherwise)");
+      "communities",
+      "Find communities (Parallel Label Propagation unless --algorithm says otherwise)");
   communities->add_option("--algorithm", communityOptions.algorithm, "The measure to run")
-      ->default_str("Label Propagation");
+      ->default_str("Parallel Label Propagation");
   addRunOptions(*communities, communityOptions, communitySeed);
   communities->add_option(
       "--truth", communityOptions.truth,
@@ -191,7 +192,7 @@ int main(int argc, char **argv) {
                        "Community table (tsv, csv or json) to colour by, instead of running "
                        "the algorithm");
   draw->add_option("--algorithm", drawOptions.algorithm, "The measure to run")
-      ->default_str("Label Propagation")
+      ->default_str("Parallel Label Propagation")
       ->excludes(table);
   draw->add_option("--seed", drawSeed, "Seed of the algorithm and of the layout (0 to 4294967295)")
       ->default_str("1")

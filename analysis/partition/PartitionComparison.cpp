@@ -76,9 +76,10 @@ PartitionComparison comparePartitions(const std::vector<unsigned int> &a,
     bestOfA[ca] = std::max(bestOfA[ca], count);
     bestOfB[cb] = std::max(bestOfB[cb], count);
   }
-  // Rounding can leave a hair below zero where the partitions are independent.
+  // Rounding can leave a hair below zero where the partitions are independent,
+  // and the ratio a hair above 1 where they are equal.
   mutual = std::max(mutual, 0.0);
-  result.nmi = ha + hb == 0 ? 1 : 2 * mutual / (ha + hb);
+  result.nmi = ha + hb == 0 ? 1 : std::min(2 * mutual / (ha + hb), 1.0);
   result.vi = std::max(ha + hb - 2 * mutual, 0.0);
 
   double togetherInA = 0, togetherInB = 0;

@@ -46,7 +46,7 @@ def graphml_file(directory, node_count, edges, directed=False):
     return path
 
 
-def expected_for(nodes, edges, seed, directed=False, algorithm="Label Propagation"):
+def expected_for(nodes, edges, seed, directed=False, algorithm="Parallel Label Propagation"):
     """The program's result for these nodes and edges in this order, keyed by
     the node objects."""
     index = {n: i for i, n in enumerate(nodes)}
@@ -160,7 +160,7 @@ def test_errors_are_python_exceptions():
     with pytest.raises(vemora.AlgorithmError, match="no plug-in named 'Nope'"):
         vemora.communities([(1, 2)], algorithm="Nope")
     with pytest.raises(TypeError, match="has no parameter 'threads'"):
-        vemora.communities([(1, 2)], threads=2)
+        vemora.communities([(1, 2)], algorithm="Label Propagation", threads=2)
     with pytest.raises(TypeError, match="a graph must be"):
         vemora.communities(42)
     with pytest.raises(ValueError, match=r"\(u, v\) or \(u, v, w\)"):

@@ -276,11 +276,12 @@ def run(algorithm, graph, *, seed=None, weight=None, **parameters):
     return dict(zip(keys, values.tolist()))
 
 
-def communities(graph, *, seed=None, algorithm="Label Propagation", threads=None, weight=None):
+def communities(graph, *, seed=None, algorithm="Parallel Label Propagation", threads=None, weight=None):
     """The communities of the graph: a dict from node to community number.
 
     Numbers are labels without meaning beyond equality. algorithm: any
-    measure that gives whole numbers; threads: the thread count of a measure
+    measure that gives whole numbers ("Parallel Label Propagation" unless
+    named; "Label Propagation" is the sequential one); threads: the thread count of a measure
     that has a "threads" parameter (0 for all cores); weight: as for run().
     """
     parameters = {}

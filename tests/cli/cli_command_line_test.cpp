@@ -187,7 +187,15 @@ const std::vector<OptionCase> optionCases = {
                "g.data"},
     OptionCase{"Weights",
                {"--weights"},
-               [](const Result &r, bool) {
+               // communities' default measure reads weights (and refuses the
+               // file's negative one); run's "Label Propagation" has none.
+               [](const Result &r, bool run) {
+                 if (!run) {
+                   EXPECT_EQ(r.outcome.status, 2);
+                   EXPECT_EQ(r.outcome.err,
+                             "vemora: w.gml:3: edge weight '-1' is not a finite number >= 0\n");
+                   return;
+                 }
                  EXPECT_EQ(r.outcome.status, 3);
                  EXPECT_EQ(r.outcome.err,
                            "vemora: 'Label Propagation' declares no parameter 'weight' of "
@@ -197,7 +205,12 @@ const std::vector<OptionCase> optionCases = {
                "w.gml"},
     OptionCase{"Threads",
                {"--threads", "2"},
-               [](const Result &r, bool) {
+               [](const Result &r, bool run) {
+                 if (!run) {
+                   EXPECT_EQ(r.outcome.status, 0) << r.outcome.err;
+                   EXPECT_EQ(r.outcome.out.rfind("node\tcommunity\n", 0), 0u);
+                   return;
+                 }
                  EXPECT_EQ(r.outcome.status, 3);
                  EXPECT_EQ(r.outcome.err,
                            "vemora: 'Label Propagation' declares no parameter 'threads' of "
@@ -248,11 +261,12 @@ const std::vector<OptionCase> optionCases = {
     // replaced, and INPUT after it is not taken for a second directory.
     OptionCase{"PluginsReplaceTheDefaults",
                {"--plugins", testPlugins},
-               [](const Result &r, bool) {
+               [](const Result &r, bool run) {
                  EXPECT_EQ(r.outcome.status, 3);
-                 EXPECT_EQ(r.outcome.err,
-                           "vemora: no plug-in named 'Label Propagation' is loaded ('vemora "
-                           "plugins' lists those that are)\n");
+                 EXPECT_EQ(r.outcome.err, std::string("vemora: no plug-in named '") +
+                                              (run ? "" : "Parallel ") +
+                                              "Label Propagation' is loaded ('vemora "
+                                              "plugins' lists those that are)\n");
                }},
     OptionCase{"PluginsTwice",
                {"--plugins", testPlugins, "--plugins", builtPlugins},

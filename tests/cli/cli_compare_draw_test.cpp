@@ -233,7 +233,8 @@ TEST(DrawCommand, WithoutPluginsNamesEveryDirectorySearched) {
   clitest::fs::create_directory(dir.path("none"));
   Outcome run = vemora(dir, {"draw", karate, "--plugins", "none", "-o", "k.svg"});
   EXPECT_EQ(run.status, 3);
-  EXPECT_EQ(run.err, "vemora: no plug-in named 'Label Propagation' is loaded: no plug-in was "
+  EXPECT_EQ(run.err, "vemora: no plug-in named 'Parallel Label Propagation' is loaded: no "
+                     "plug-in was "
                      "found in 'none'\n");
   EXPECT_FALSE(clitest::fs::exists(dir.path("k.svg")));
 }
@@ -261,7 +262,8 @@ TEST(DrawCommand, WeightsAndThreadsGoToTheMeasureAsForCommunities) {
 
   // A measure without such a parameter refuses before the input is read.
   for (const char *option : {"--weights", "--threads"}) {
-    std::vector<std::string> args = {"draw", "missing.gml", "-o", "c.svg", option};
+    std::vector<std::string> args = {"draw",        "missing.gml",       "-o",  "c.svg",
+                                     "--algorithm", "Label Propagation", option};
     if (std::string(option) == "--threads")
       args.push_back("2");
     Outcome refused = vemora(dir, args);

@@ -105,8 +105,8 @@ TEST_F(Installed, WithoutPluginsNamesEveryDirectorySearched) {
   Outcome r = run(scratch.path("elsewhere"), program(), {"communities", karate},
                   {"VEMORA_PLUGIN_PATH=" + path});
   EXPECT_EQ(r.status, 3);
-  EXPECT_EQ(r.err, "vemora: no plug-in named 'Label Propagation' is loaded: no plug-in was found "
-                   "in '" +
+  EXPECT_EQ(r.err, "vemora: no plug-in named 'Parallel Label Propagation' is loaded: no plug-in "
+                   "was found in '" +
                        scratch.path("empty") + "', '/no/such/plugins', '" + pluginDir +
                        "' (VEMORA_PLUGIN_PATH adds directories, --plugins names others)\n");
   EXPECT_EQ(r.out, "");

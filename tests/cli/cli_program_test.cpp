@@ -244,7 +244,7 @@ TEST(Program, SummaryJsonAndQuiet) {
   EXPECT_EQ(r.out, "");
   auto s = nlohmann::json::parse(readFile(dir.path("s.json")));
   EXPECT_EQ(s["command"], "communities");
-  EXPECT_EQ(s["algorithm"], "Label Propagation");
+  EXPECT_EQ(s["algorithm"], "Parallel Label Propagation");
   EXPECT_EQ(s["input"], karate);
   EXPECT_EQ(s["nodes"], 34);
   EXPECT_EQ(s["edges"], 78);
@@ -261,6 +261,7 @@ TEST(Program, SummaryJsonAndQuiet) {
   // The text summary says the same.
   Outcome text = vemora(dir, {"communities", karate, "--seed", "5", "-o", "r2.tsv"});
   EXPECT_EQ(summaryValue(text.err, "communities"), std::to_string(distinct.size()));
+  EXPECT_EQ(summaryValue(text.err, "algorithm"), "Parallel Label Propagation");
   EXPECT_NEAR(std::stod(summaryValue(text.err, "modularity")), s["modularity"].get<double>(), 1e-6);
 }
 
@@ -288,7 +289,8 @@ TEST(Program, RunWritesAnyMeasureAsDoubles) {
   EXPECT_EQ(summaryValue(r.err, "communities"), "<missing communities>");
   Outcome tsv = vemora(dir, {"run", "Label Propagation", karate, "--seed", "9", "-q"});
   EXPECT_EQ(lines(tsv.out).at(0), "node\tvalue");
-  Outcome communities = vemora(dir, {"communities", karate, "--seed", "9", "-q"});
+  Outcome communities =
+      vemora(dir, {"communities", karate, "--algorithm", "Label Propagation", "--seed", "9", "-q"});
   // The same numbers: community numbers are whole, so their shortest text is.
   auto a = lines(tsv.out), b = lines(communities.out);
   ASSERT_EQ(a.size(), b.size());
@@ -466,7 +468,8 @@ TEST(Program, ThreadsAndWeightsGoOnlyToAMeasureThatDeclaresThem) {
                              "\"threads\" is 5000; at most 1024 threads\n");
 
   for (const std::vector<std::string> &args :
-       {std::vector<std::string>{"communities", karate, "--threads", "2", "-o", "r.tsv"},
+       {std::vector<std::string>{"communities", karate, "--algorithm", "Label Propagation",
+                                 "--threads", "2", "-o", "r.tsv"},
         std::vector<std::string>{"run", "Label Propagation", "missing.edges", "--threads", "0",
                                  "-o", "r.tsv"}}) {
     Outcome r = vemora(dir, args);
@@ -508,7 +511,8 @@ TEST(Program, ThreadsAndWeightsGoOnlyToAMeasureThatDeclaresThem) {
       vemora(dir, {"communities", "k6.gml", "--algorithm", parallel, "--seed", "2", "-q"});
   ASSERT_EQ(plain.status, 0) << plain.err;
   EXPECT_EQ(plain.out, "node\tcommunity\n0\t0\n1\t0\n2\t0\n3\t0\n4\t0\n5\t0\n");
-  Outcome serial = vemora(dir, {"communities", "k6.gml", "--weights", "--seed", "2", "-q"});
+  Outcome serial = vemora(dir, {"communities", "k6.gml", "--algorithm", "Label Propagation",
+                                "--weights", "--seed", "2", "-q"});
   EXPECT_EQ(serial.status, 3);
   EXPECT_EQ(serial.out, "");
   EXPECT_EQ(serial.err, "vemora: 'Label Propagation' declares no parameter 'weight' of type "
@@ -525,8 +529,8 @@ TEST(Program, PluginDirectoriesReplaceTheDefaults) {
   EXPECT_EQ(empty.err, "vemora: no plug-in was found in 'none'\n");
   Outcome missing = vemora(dir, {"communities", karate, "--plugins", "none", "-o", "r.tsv"});
   EXPECT_EQ(missing.status, 3);
-  EXPECT_EQ(missing.err, "vemora: no plug-in named 'Label Propagation' is loaded: no plug-in was "
-                         "found in 'none'\n");
+  EXPECT_EQ(missing.err, "vemora: no plug-in named 'Parallel Label Propagation' is loaded: no "
+                         "plug-in was found in 'none'\n");
   Outcome unknown = vemora(dir, {"communities", karate, "--algorithm", "Louvain"});
   EXPECT_EQ(unknown.status, 3);
   EXPECT_EQ(unknown.err, "vemora: no plug-in named 'Louvain' is loaded ('vemora plugins' lists "
