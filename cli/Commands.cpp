@@ -85,6 +85,7 @@ int runCommand(const RunOptions &options, bool communities) {
     summary.nodes = graph.nodeCount();
     summary.delimiter = graph.delimiter;
     summary.headerLine = graph.headerLine;
+    summary.lines = graph.lines;
     summary.edges = graph.graph->numberOfEdges();
 
     std::optional<analysis::Communities> truth;

@@ -77,6 +77,19 @@ std::string summaryJson(const RunSummary &s) {
     j["delimiter"] = s.delimiter;
     j["header"] = s.headerLine;
   }
+  if (s.lines.counted) {
+    const graphio::LineCounts &l = s.lines;
+    auto first = [](std::uint64_t line) {
+      return line ? nlohmann::ordered_json(line) : nlohmann::ordered_json();
+    };
+    j["lines"] = {{"data", l.data},
+                  {"header", l.header},
+                  {"comment", l.comment},
+                  {"blank", l.blank},
+                  {"first_header", first(l.firstHeader)},
+                  {"first_comment", first(l.firstComment)},
+                  {"first_blank", first(l.firstBlank)}};
+  }
   j["nodes"] = s.nodes;
   j["edges"] = s.edges;
   if (s.partition) {

@@ -11,7 +11,9 @@
 //   time]
 // JSON form: an object with "command", "algorithm", "input", ["delimiter"
 // ("tab", "comma" or "space") and "header" (whether the first data line was
-// a header), for edge lists only,] "nodes", "edges", ["communities",
+// a header), "lines" (how each line was taken: "data", "header", "comment",
+// "blank", and "first_header", "first_comment", "first_blank", the first
+// line of each kind skipped, null when none), for edge lists only,] "nodes", "edges", ["communities",
 // "largest_community", "singletons", "modularity" (null without edges),
 // "modularity_weighted" (whether it counts the weights), ["unweighted_modularity"
 // when it does,]
@@ -22,6 +24,7 @@
 
 #include "analysis/partition/Partition.h"
 #include "analysis/partition/PartitionComparison.h"
+#include "graphio/graph/LineCounts.h"
 
 #include <optional>
 #include <string>
@@ -36,6 +39,7 @@ struct RunSummary {
   std::string input;
   std::string delimiter; // "" when the input is no edge list
   bool headerLine = false;
+  graphio::LineCounts lines; // for the formats read line by line
   unsigned int nodes = 0;
   unsigned int edges = 0;
   std::optional<analysis::PartitionStats> partition;  // for communities only

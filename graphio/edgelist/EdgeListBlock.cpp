@@ -37,8 +37,13 @@ template <Delimiter D> void tokenizeAs(EdgeListBlock &block, bool weights) {
       return fail(block, line,
                   "line is longer than " + std::to_string(limits::maxLineBytes) + " bytes");
     p = edgelist::pastLineEnd(lineEnd, end);
-    if (!f.data)
+    if (!f.data) {
+      const bool blank = f.blank;
+      std::size_t &count = blank ? block.blanks : block.comments;
+      if (count++ == 0)
+        (blank ? block.firstBlank : block.firstComment) = line;
       continue;
+    }
     if (f.fault != LineFault::None)
       return fail(block, line, edgelist::describeFault(f, D));
     for (std::string_view name : f.names)
@@ -83,6 +88,8 @@ void tokenize(EdgeListBlock &block, Delimiter delimiter, bool weights) {
   block.extraLine = 0;
   block.extraNumeric = false;
   block.unweightedLine = 0;
+  block.comments = block.firstComment = 0;
+  block.blanks = block.firstBlank = 0;
   switch (delimiter) {
   case Delimiter::Tab:
     return tokenizeAs<Delimiter::Tab>(block, weights);

@@ -46,6 +46,9 @@ struct EdgeListBlock {
   bool extraNumeric = false;
   // With weights, the first line without one (0: none); it weighs 1.
   std::size_t unweightedLine = 0;
+  // Comment and blank lines, with the first of each within the block.
+  std::size_t comments = 0, firstComment = 0;
+  std::size_t blanks = 0, firstBlank = 0;
 };
 
 // Tokenises block.begin to block.end; never throws but std::bad_alloc.

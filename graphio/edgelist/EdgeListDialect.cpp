@@ -50,6 +50,25 @@ std::vector<SampleLine> dataLines(std::string_view sample) {
   return lines;
 }
 
+// The comments and blanks of text, its last line the header.
+void countSkipped(std::string_view text, LineCounts &counts) {
+  const char *begin = text.data();
+  const char *end = begin + text.size();
+  std::size_t number = 0;
+  for (const char *p = begin; p < end;) {
+    ++number;
+    const char *e = edgelist::lineEnd(p, end);
+    std::string_view rest = trimmedLeft(std::string_view(p, static_cast<std::size_t>(e - p)));
+    p = edgelist::pastLineEnd(e, end);
+    if (rest.empty())
+      counts.addBlank(number);
+    else if (rest[0] == '#' || rest[0] == '%')
+      counts.addComment(number);
+    else
+      counts.addHeader(number);
+  }
+}
+
 bool startsWith(std::string_view text, std::string_view prefix) {
   return text.substr(0, prefix.size()) == prefix;
 }
@@ -250,6 +269,7 @@ EdgeListDialect chooseDialect(std::string_view sample, const ReadOptions &option
     if (dialect.header) {
       dialect.headerLine = lines[0].line;
       dialect.headerEnd = lines[0].next;
+      countSkipped(sample.substr(0, dialect.headerEnd), dialect.skipped);
     }
   }
   std::stable_sort(said.begin(), said.end(),

@@ -37,6 +37,7 @@
 
 #include "graphio/Notes.h"
 #include "graphio/ReadOptions.h"
+#include "graphio/graph/LineCounts.h"
 
 #include <cstddef>
 #include <string>
@@ -49,6 +50,9 @@ struct EdgeListDialect {
   bool header = false;
   std::size_t headerLine = 0; // the header's line (1-based) when there is one
   std::size_t headerEnd = 0;  // the offset past the header's line end
+  // The lines up to headerEnd: the comments and blanks before the header,
+  // and the header.
+  LineCounts skipped;
 };
 
 // The bytes the sample is taken from: at most this many, in complete lines.

@@ -42,7 +42,8 @@ enum class LineFault : unsigned char {
 };
 
 struct LineFields {
-  bool data = false; // false for a blank or comment line
+  bool data = false;  // false for a blank or comment line
+  bool blank = false; // nothing but blanks
   LineFault fault = LineFault::None;
   unsigned column = 0; // the 1-based field a fault is in
   std::string_view names[2];
@@ -271,8 +272,10 @@ inline const char *splitLine(const char *p, const char *end, LineFields &f,
   using namespace detail;
   f = LineFields();
   const char *first = skipWhile(p, end, SPACE | TAB);
-  if (atLineEnd(first, end))
+  if (atLineEnd(first, end)) {
+    f.blank = true;
     return first;
+  }
   if (*first == '#' || *first == '%')
     return skipUntil(first, end, LINE_END);
   f.data = true;

@@ -39,6 +39,7 @@ EdgeListParser::EdgeListParser(std::string displayName, NoteSink notes, const Re
                                        : sequentialBlockBytes;
   chunkBytes = blockBytes * (threads > 1 ? blocksPerThread * static_cast<std::size_t>(threads) : 1);
   result.directed = false;
+  result.lines.counted = true;
   if (options.weights)
     result.weights = std::make_unique<vmr::DoubleProperty>(result.graph.get(), "weight");
 }
@@ -129,6 +130,8 @@ bool EdgeListParser::takeSample(bool final) {
   }
   dialect = chooseDialect(std::string_view(pending.data(), end), options, file, notes);
   decided = true;
+  result.lines = dialect.skipped;
+  result.lines.counted = true;
   if (dialect.header) {
     line = dialect.headerLine;
     dropParsed(dialect.headerEnd);
@@ -253,6 +256,14 @@ void EdgeListParser::addBlock(EdgeListBlock &block, std::size_t firstLine,
     std::swap(said[0], said[1]);
   for (std::size_t i = 0; i < count && notes; ++i)
     notes(location(file, firstLine + said[i].first) + "note: " + said[i].second);
+  LineCounts &counts = result.lines;
+  if (block.comments > 0 && counts.comment == 0)
+    counts.firstComment = firstLine + block.firstComment;
+  if (block.blanks > 0 && counts.blank == 0)
+    counts.firstBlank = firstLine + block.firstBlank;
+  counts.comment += block.comments;
+  counts.blank += block.blanks;
+  counts.data += block.edgeLines.size();
   constexpr std::size_t ahead = 16;
   const std::vector<NameRef> &names = block.names;
   const std::size_t n = block.edgeLines.size();

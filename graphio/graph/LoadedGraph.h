@@ -12,6 +12,7 @@
 #define VEMORA_GRAPHIO_LOADEDGRAPH_H
 
 #include "graphio/graph/Attributes.h"
+#include "graphio/graph/LineCounts.h"
 #include "graphio/graph/NameTable.h"
 
 #include <vemora/DoubleProperty.h>
@@ -88,6 +89,8 @@ public:
   // other formats.
   std::string delimiter;
   bool headerLine = false;
+  // How each line was taken, for the formats read line by line.
+  LineCounts lines;
 
 private:
   std::vector<vmr::node> nodes;

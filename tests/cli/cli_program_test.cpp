@@ -392,6 +392,43 @@ TEST(Program, EdgeListOptionsNotesAndSummary) {
   EXPECT_EQ(vemora(dir, {"communities", "w.edges", "--delimiter", "semicolon"}).status, 105);
 }
 
+// --summary-json accounts for every line of an edge list: data, header,
+// comment or blank, with the first line of each kind skipped.
+TEST(Program, SummaryCountsEveryLineOfAnEdgeList) {
+  struct Case {
+    const char *label;
+    std::string text;
+    const char *lines; // the "lines" object, as JSON
+  };
+  const Case cases[] = {
+      {"Plain", "a b\nb c\n",
+       R"({"data":2,"header":0,"comment":0,"blank":0,"first_header":null,"first_comment":null,)"
+       R"("first_blank":null})"},
+      {"CommentsBlanksAndAHeader", "# made by hand\n\nsource,target\nx,y\n\n% late\ny,z\n",
+       R"({"data":2,"header":1,"comment":2,"blank":2,"first_header":3,"first_comment":1,)"
+       R"("first_blank":2})"},
+      {"CrlfAndNoFinalLineEnd", "\r\n1 2\r\n# c\r\n2 3",
+       R"({"data":2,"header":0,"comment":1,"blank":1,"first_header":null,"first_comment":3,)"
+       R"("first_blank":1})"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.label);
+    TempDir dir;
+    writeFile(dir.path("w.edges"), c.text);
+    Outcome r = vemora(dir, {"communities", "w.edges", "-q", "--summary-json", "s.json"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    auto summary = nlohmann::json::parse(readFile(dir.path("s.json")));
+    EXPECT_EQ(summary["lines"], nlohmann::json::parse(c.lines));
+  }
+  // Other formats have no "lines".
+  TempDir dir;
+  writeFile(dir.path("g.gml"),
+            "graph [ node [ id 1 ] node [ id 2 ] edge [ source 1 target 2 ] ]\n");
+  Outcome r = vemora(dir, {"communities", "g.gml", "-q", "--summary-json", "s.json"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_FALSE(nlohmann::json::parse(readFile(dir.path("s.json"))).contains("lines"));
+}
+
 TEST(Program, ListsPlugins) {
   TempDir dir;
   Outcome r = vemora(dir, {"plugins"});

@@ -30,10 +30,12 @@ struct Reading {
   std::vector<std::string> notes;
   std::string delimiter;
   bool header = false;
+  // data, header, comment, blank lines and the first line of each kind
+  std::vector<std::uint64_t> lines;
   std::string error; // "FILE:LINE: reason" when refused
   bool operator==(const Reading &o) const {
     return names == o.names && edges == o.edges && weights == o.weights && notes == o.notes &&
-           delimiter == o.delimiter && header == o.header && error == o.error;
+           delimiter == o.delimiter && header == o.header && lines == o.lines && error == o.error;
   }
 };
 
@@ -66,6 +68,8 @@ Reading read(const std::string &text, const ReadOptions &options, const EdgeList
     }
     r.delimiter = g.delimiter;
     r.header = g.headerLine;
+    const vmr::graphio::LineCounts &l = g.lines;
+    r.lines = {l.data, l.header, l.comment, l.blank, l.firstHeader, l.firstComment, l.firstBlank};
   } catch (const InputError &e) {
     r.error = e.describe();
   }
@@ -142,6 +146,9 @@ TEST(ParallelEdgeListReader, BuildsTheSequentialReadersGraph) {
       ASSERT_EQ(expected.edges.size(), g.edges);
       ASSERT_EQ(expected.delimiter, vmr::graphio::delimiterName(d));
       ASSERT_TRUE(expected.header);
+      // Every line accounted for: data, header, comment or blank.
+      ASSERT_EQ(expected.lines[0] + expected.lines[1] + expected.lines[2] + expected.lines[3],
+                g.lines);
       ASSERT_EQ(expected.notes.size(), weights ? 1u : 2u); // the header (and ignored weights)
       for (const EdgeListSettings &s : parallelSettings)
         for (unsigned pieces : {0u, 11u}) {
