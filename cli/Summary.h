@@ -13,8 +13,8 @@
 // ("tab", "comma" or "space") and "header" (whether the first data line was
 // a header), "lines" (how each line was taken: "data", "header", "comment",
 // "blank", and "first_header", "first_comment", "first_blank", the first
-// line of each kind skipped, null when none), for edge lists only,] "nodes", "edges", ["communities",
-// "largest_community", "singletons", "modularity" (null without edges),
+// line of each kind skipped, null when none), for edge lists only,] "nodes", "edges",
+// ["communities", "largest_community", "singletons", "modularity" (null without edges),
 // "modularity_weighted" (whether it counts the weights), ["unweighted_modularity"
 // when it does,]
 // ["truth_nmi", "truth_adjusted_rand" (null where undefined)],] "seed",
