@@ -5,12 +5,15 @@
 #include "analysis/Suggest.h"
 #include "analysis/drawing/PictureFormat.h"
 #include "cli/Commands.h"
+#include "graphio/ReadOptions.h"
 
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
 #include <climits>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -64,19 +67,18 @@ std::unique_ptr<UnknownCommand> unknownCommand(const CLI::App &app, int argc, ch
 
 // How an edge list is read: --delimiter, --header, --no-header.
 void addEdgeListOptions(CLI::App &command, vmr::graphio::ReadOptions &read) {
+  std::vector<std::string> names;
+  for (const vmr::graphio::DelimiterName &entry : vmr::graphio::delimiterNames)
+    names.emplace_back(entry.name);
   command
       .add_option_function<std::string>(
           "--delimiter",
           [&read](const std::string &name) {
-            using vmr::graphio::Delimiter;
-            read.delimiter = name == "tab"     ? Delimiter::Tab
-                             : name == "comma" ? Delimiter::Comma
-                             : name == "space" ? Delimiter::Space
-                                               : Delimiter::Auto;
+            read.delimiter = vmr::graphio::delimiterNamed(name).value_or(read.delimiter);
           },
           "How edge-list fields are separated: tab, comma (CSV), space (runs of blanks) or "
           "auto (decided from the file, the default)")
-      ->check(CLI::IsMember({"auto", "tab", "comma", "space"}));
+      ->check(CLI::IsMember(names));
   CLI::Option *header = command.add_flag_callback(
       "--header", [&read] { read.header = vmr::graphio::HeaderLine::Present; },
       "The edge list's first data line is a header (default: decided from the file)");

@@ -1,6 +1,6 @@
-// The two kinds of failure the command-line host reports, each with its own
-// exit status: InputError (the input could not be read or is malformed, exit
-// 2) and OutputError (a result could not be written, exit 1).
+// The failures of reading and writing graph files: InputError (the input
+// could not be read or is malformed) and OutputError (a result could not be
+// written). How a face reports each is the face's own affair.
 //
 // An InputError names the file and, when the fault sits on a line, the line
 // (1-based; 0 means "the file as a whole"); its what() is the bare reason.

@@ -4,6 +4,10 @@
 #ifndef VEMORA_GRAPHIO_READOPTIONS_H
 #define VEMORA_GRAPHIO_READOPTIONS_H
 
+#include <array>
+#include <optional>
+#include <string_view>
+
 namespace vmr::graphio {
 
 // How the fields of an edge-list line are separated. Auto decides from the
@@ -21,6 +25,23 @@ struct ReadOptions {
   // input are ignored with a note.
   bool weights = false;
 };
+
+// The delimiters by the names every face takes them: "auto", "tab", "comma",
+// "space", in that order.
+struct DelimiterName {
+  const char *name;
+  Delimiter delimiter;
+};
+inline constexpr std::array<DelimiterName, 4> delimiterNames{{{"auto", Delimiter::Auto},
+                                                              {"tab", Delimiter::Tab},
+                                                              {"comma", Delimiter::Comma},
+                                                              {"space", Delimiter::Space}}};
+
+// The delimiter of that name; nothing for a name not in delimiterNames.
+std::optional<Delimiter> delimiterNamed(std::string_view name);
+// The name of a delimiter, as delimiterNames gives it ("tab", "comma" or
+// "space" for the delimiter an edge list was read with).
+const char *delimiterName(Delimiter delimiter);
 
 } // namespace vmr::graphio
 

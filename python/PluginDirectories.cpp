@@ -1,28 +1,14 @@
 #include "python/PluginDirectories.h"
 
+#include "analysis/measure/PluginCatalog.h"
+
 #include <dlfcn.h>
-#include <sys/stat.h>
 
 #include <cstdlib>
 
 namespace vmr::python {
 
 namespace {
-
-bool isDirectory(const std::string &path) {
-  struct stat st;
-  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-bool isFile(const std::string &path) {
-  struct stat st;
-  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
-std::string parentOf(const std::string &path) {
-  std::string::size_type slash = path.find_last_of('/');
-  return slash == std::string::npos ? "." : path.substr(0, slash);
-}
 
 // The file this code was loaded from: the module's shared object.
 std::string ownFile() {
@@ -40,30 +26,9 @@ std::string ownFile() {
 } // namespace
 
 std::vector<std::string> pluginDirectories() {
-  std::vector<std::string> directories;
-  if (const char *extra = std::getenv("VEMORA_PLUGIN_PATH")) {
-    std::string list(extra);
-    std::string::size_type start = 0;
-    while (start <= list.size()) {
-      std::string::size_type colon = list.find(':', start);
-      std::string entry =
-          list.substr(start, colon == std::string::npos ? std::string::npos : colon - start);
-      if (!entry.empty())
-        directories.push_back(entry);
-      if (colon == std::string::npos)
-        break;
-      start = colon + 1;
-    }
-  }
   // <build>/python/vemora/_vemora.so in a build tree.
-  std::string self = ownFile();
-  std::string build = self.empty() ? "" : parentOf(parentOf(parentOf(self)));
-  if (!build.empty() && build + "/python/vemora" == parentOf(self) &&
-      isFile(build + "/CMakeCache.txt") && isDirectory(build + "/plugins"))
-    directories.push_back(build + "/plugins");
-  else if (!self.empty())
-    directories.push_back(parentOf(self) + "/" + VEMORA_PYTHON_PLUGIN_RELATIVE_DIR);
-  return directories;
+  return analysis::defaultPluginDirectories(
+      analysis::CodeLocation{ownFile(), 2, VEMORA_PYTHON_PLUGIN_RELATIVE_DIR});
 }
 
 } // namespace vmr::python

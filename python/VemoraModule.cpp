@@ -88,23 +88,23 @@ py::dict attributeColumns(const vmr::graphio::AttributeTable &table) {
   return out;
 }
 
-vmr::graphio::Delimiter delimiterNamed(const std::string &name) {
-  if (name == "auto")
-    return vmr::graphio::Delimiter::Auto;
-  if (name == "tab")
-    return vmr::graphio::Delimiter::Tab;
-  if (name == "comma")
-    return vmr::graphio::Delimiter::Comma;
-  if (name == "space")
-    return vmr::graphio::Delimiter::Space;
-  throw py::value_error("delimiter must be 'auto', 'tab', 'comma' or 'space', not '" + name + "'");
+vmr::graphio::Delimiter delimiterArgument(const std::string &name) {
+  if (std::optional<vmr::graphio::Delimiter> delimiter = vmr::graphio::delimiterNamed(name))
+    return *delimiter;
+  std::string names;
+  for (std::size_t i = 0; i < vmr::graphio::delimiterNames.size(); ++i)
+    names += std::string(i == 0                                         ? ""
+                         : i + 1 == vmr::graphio::delimiterNames.size() ? " or "
+                                                                        : ", ") +
+             "'" + vmr::graphio::delimiterNames[i].name + "'";
+  throw py::value_error("delimiter must be " + names + ", not '" + name + "'");
 }
 
 std::shared_ptr<LoadedGraph> readFile(const std::string &path, const std::string &format,
                                       const std::string &delimiter, std::optional<bool> header,
                                       bool weights) {
   vmr::graphio::ReadOptions options;
-  options.delimiter = delimiterNamed(delimiter);
+  options.delimiter = delimiterArgument(delimiter);
   if (header)
     options.header = *header ? vmr::graphio::HeaderLine::Present : vmr::graphio::HeaderLine::Absent;
   options.weights = weights;

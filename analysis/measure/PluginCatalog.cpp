@@ -64,23 +64,27 @@ std::vector<std::string> splitSearchPath(const std::string &list) {
 
 } // namespace
 
-std::vector<std::string> defaultPluginDirectories() {
+std::vector<std::string> defaultPluginDirectories(const CodeLocation &code) {
   std::vector<std::string> directories;
   if (const char *extra = std::getenv("VEMORA_PLUGIN_PATH"))
     directories = splitSearchPath(extra);
-  std::string self = ownPath();
-  if (self.empty()) {
+  if (code.file.empty()) {
     directories.push_back(vmr::PluginLoader::defaultPluginDirectory());
     return directories;
   }
-  std::string programDir = parentOf(self);
-  std::string build = parentOf(programDir);
+  std::string codeDir = parentOf(code.file);
+  std::string build = codeDir;
+  for (unsigned int level = 0; level < code.levelsBelowBuild; ++level)
+    build = parentOf(build);
   if (isFile(build + "/CMakeCache.txt") && isDirectory(build + "/plugins"))
     directories.push_back(build + "/plugins");
   else
-    directories.push_back(
-        (fs::path(programDir) / VEMORA_PLUGIN_DIR_FROM_PROGRAM).lexically_normal().string());
+    directories.push_back((fs::path(codeDir) / code.installedPlugins).lexically_normal().string());
   return directories;
+}
+
+std::vector<std::string> defaultPluginDirectories() {
+  return defaultPluginDirectories(CodeLocation{ownPath(), 1, VEMORA_PLUGIN_DIR_FROM_PROGRAM});
 }
 
 void loadPlugins(const std::vector<std::string> &paths, const graphio::NoteSink &warn) {

@@ -2,10 +2,11 @@
 //
 // Default directories: first those named by the environment variable
 // VEMORA_PLUGIN_PATH (colon-separated, empty entries skipped), then, when the
-// program runs from a build tree (its own directory's parent holds
-// CMakeCache.txt), the plugins directory of that build; otherwise the
-// directory the plug-ins are installed into, found relative to the program's
-// own location (<prefix>/lib/vemora/plugins from <prefix>/bin), so that a tree
+// running code (the program, or the Python module) lies in a build tree (the
+// directory a given number of levels above its own holds CMakeCache.txt),
+// the plugins directory of that build; otherwise the directory the plug-ins
+// are installed into, found relative to the code's own directory (for the
+// program <prefix>/lib/vemora/plugins from <prefix>/bin), so that a tree
 // installed under any prefix, or unpacked anywhere, finds its own plug-ins.
 // Only one of build and install directory, so that a build never mixes its
 // plug-ins with an installed release's (each linked to its own core library).
@@ -20,6 +21,18 @@
 
 namespace vmr::analysis {
 
+// Where the running code lies: its own file, how many directories above its
+// own directory a build tree would start, and where the installed plug-ins
+// are from its own directory.
+struct CodeLocation {
+  std::string file; // "" when unknown: the loader's default directory is used
+  unsigned int levelsBelowBuild = 1;
+  std::string installedPlugins;
+};
+
+std::vector<std::string> defaultPluginDirectories(const CodeLocation &code);
+// The directories for the program itself (the file /proc/self/exe names, one
+// level below its build tree).
 std::vector<std::string> defaultPluginDirectories();
 
 // Loads every library in each directory (or the library a path names);

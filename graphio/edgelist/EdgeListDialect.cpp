@@ -242,17 +242,6 @@ bool guessHeader(const std::vector<SampleLine> &lines, Delimiter delimiter, Said
 
 } // namespace
 
-const char *delimiterName(Delimiter delimiter) {
-  switch (delimiter) {
-  case Delimiter::Tab:
-    return "tab";
-  case Delimiter::Comma:
-    return "comma";
-  default:
-    return "space";
-  }
-}
-
 EdgeListDialect chooseDialect(std::string_view sample, const ReadOptions &options,
                               const std::string &file, const NoteSink &notes) {
   const std::vector<SampleLine> lines = dataLines(sample);

@@ -64,9 +64,6 @@ constexpr std::size_t dialectSampleBytes = std::size_t(64) << 10;
 EdgeListDialect chooseDialect(std::string_view sample, const ReadOptions &options,
                               const std::string &file, const NoteSink &notes);
 
-// "tab", "comma" or "space".
-const char *delimiterName(Delimiter delimiter);
-
 } // namespace vmr::graphio
 
 #endif
