@@ -2,8 +2,8 @@
 
 #include "analysis/measure/MeasureRun.h"
 #include "analysis/measure/PluginCatalog.h"
-#include "analysis/partition/CommunityTable.h"
 #include "analysis/partition/PartitionComparison.h"
+#include "analysis/partition/TableMatching.h"
 #include "cli/CommunityNumbers.h"
 #include "cli/ExitStatus.h"
 #include "cli/FailureReport.h"
@@ -14,6 +14,7 @@
 #include "graphio/Errors.h"
 #include "graphio/GraphFile.h"
 #include "graphio/output/OutputFile.h"
+#include "graphio/table/CommunityTable.h"
 #include "graphio/text/NumberText.h"
 
 #include <vemora/DataSet.h>
@@ -72,9 +73,9 @@ int runCommand(const RunOptions &options, bool communities) {
     summary.input = options.input;
 
     // The ground truth is read first, so that a bad table fails before any work.
-    std::optional<analysis::CommunityTable> truthTable;
+    std::optional<graphio::CommunityTable> truthTable;
     if (!options.truth.empty())
-      truthTable = analysis::readCommunityTable(options.truth);
+      truthTable = graphio::readCommunityTable(options.truth);
 
     auto started = std::chrono::steady_clock::now();
     Progress progress(!options.quiet && stderrIsTerminal());

@@ -8,7 +8,7 @@
 // ground truth (communities --truth), the table is read before the graph and
 // the summary compares the result with it.
 //
-// compare reads two tables (analysis/partition/CommunityTable.h) and prints the
+// compare reads two tables (graphio/table/CommunityTable.h) and prints the
 // measures of analysis/partition/PartitionComparison.h. draw reads a graph, takes its
 // communities from a table or from the algorithm, lays it out and writes the
 // drawing (analysis/drawing/Drawing.h) in the format of the output's extension.

@@ -6,13 +6,14 @@
 // "rand", "adjusted_rand", "split_join" (null where undefined).
 #include "cli/Commands.h"
 
-#include "analysis/partition/CommunityTable.h"
 #include "analysis/partition/PartitionComparison.h"
+#include "analysis/partition/TableMatching.h"
 #include "cli/ExitStatus.h"
 #include "cli/FailureReport.h"
 #include "cli/Messages.h"
 #include "graphio/Errors.h"
 #include "graphio/output/OutputFile.h"
+#include "graphio/table/CommunityTable.h"
 #include "graphio/text/NumberText.h"
 
 #include <nlohmann/json.hpp>
@@ -41,8 +42,8 @@ nlohmann::json json(double v) {
 int compareTables(const CompareOptions &options) {
   using messages::say;
   try {
-    analysis::CommunityTable first = analysis::readCommunityTable(options.first);
-    analysis::CommunityTable second = analysis::readCommunityTable(options.second);
+    graphio::CommunityTable first = graphio::readCommunityTable(options.first);
+    graphio::CommunityTable second = graphio::readCommunityTable(options.second);
     analysis::MatchedPartitions matched = analysis::matchTables(first, second);
     analysis::PartitionComparison c = analysis::comparePartitions(matched.first, matched.second);
 

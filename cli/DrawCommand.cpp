@@ -16,8 +16,8 @@
 #include "analysis/drawing/Report.h"
 #include "analysis/measure/MeasureRun.h"
 #include "analysis/partition/CommunityGraph.h"
-#include "analysis/partition/CommunityTable.h"
 #include "analysis/partition/Partition.h"
+#include "analysis/partition/TableMatching.h"
 #include "cli/CommunityNumbers.h"
 #include "cli/ExitStatus.h"
 #include "cli/FailureReport.h"
@@ -27,6 +27,7 @@
 #include "graphio/Errors.h"
 #include "graphio/GraphFile.h"
 #include "graphio/output/OutputFile.h"
+#include "graphio/table/CommunityTable.h"
 
 #include <vemora/DataSet.h>
 #include <vemora/PluginLister.h>
@@ -100,9 +101,9 @@ int drawGraph(const DrawCommandOptions &options) {
                                  ": the picture format comes from the extension: .svg, .png, "
                                  ".pdf or .html");
     graphio::OutputFile output(options.output);
-    std::optional<analysis::CommunityTable> table;
+    std::optional<graphio::CommunityTable> table;
     if (fromTable)
-      table = analysis::readCommunityTable(options.communities);
+      table = graphio::readCommunityTable(options.communities);
 
     RunSummary summary;
     summary.command = "draw";

@@ -1,4 +1,4 @@
-#include "analysis/partition/CommunityTable.h"
+#include "graphio/table/CommunityTable.h"
 
 #include "graphio/Errors.h"
 #include "graphio/input/InputSource.h"
@@ -6,12 +6,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cctype>
 #include <unordered_map>
 
-namespace vmr::analysis {
-
-using graphio::InputError;
-using graphio::printable;
+namespace vmr::graphio {
 
 namespace {
 
@@ -38,10 +36,10 @@ public:
           prefix + "node " + quoted(node) + " is given twice" +
               (line > 0 ? " (first on line " + std::to_string(table.line[index]) + ")" : ""));
     table.line.push_back(line);
-    auto [it, isNew] = numberOf.emplace(label, table.communities.count());
+    auto [it, isNew] = numberOf.emplace(label, table.communityCount());
     if (isNew)
-      table.communities.labels.push_back(std::move(label));
-    table.communities.of.push_back(it->second);
+      table.labels.push_back(std::move(label));
+    table.of.push_back(it->second);
   }
 
 private:
@@ -69,13 +67,16 @@ std::string tsvField(std::string_view text) {
   return out;
 }
 
-// Splits the records of separated text: for tsv, lines cut at tabs; for
-// csv, RFC 4180 records (quoted fields may hold separators, quotes doubled
-// and line ends). Each record comes with the line it starts on.
+// Splits the records of separated text: for tabs, lines cut at tabs (the
+// fields as they stand); for blanks, lines cut at runs of spaces and tabs;
+// for commas, RFC 4180 records (quoted fields may hold separators, quotes
+// doubled and line ends). Each record comes with the line it starts on,
+// counted from firstLine at the start of text.
 class RecordReader {
 public:
-  RecordReader(std::string_view text, char separator, const std::string &file)
-      : text(text), separator(separator), file(file) {}
+  RecordReader(std::string_view text, char separator, const std::string &file,
+               std::size_t firstLine)
+      : text(text), separator(separator), file(file), line(firstLine) {}
 
   // The next non-blank record, false at the end.
   bool next(std::vector<std::string> &fields, std::size_t &startLine) {
@@ -84,7 +85,7 @@ public:
         return false;
       startLine = line;
       fields.clear();
-      bool blank = separator == '\t' ? readTsv(fields) : readCsv(fields);
+      bool blank = separator == ',' ? readCsv(fields) : readSplit(fields);
       if (!blank)
         return true;
     }
@@ -99,7 +100,7 @@ private:
     ++line;
   }
 
-  bool readTsv(std::vector<std::string> &fields) {
+  bool readSplit(std::vector<std::string> &fields) {
     std::size_t end = text.find_first_of("\r\n", at);
     if (end == std::string_view::npos)
       end = text.size();
@@ -107,12 +108,21 @@ private:
     at = end;
     if (at < text.size())
       endLine();
+    if (separator == ' ') {
+      std::size_t from = whole.find_first_not_of(" \t");
+      while (from != std::string_view::npos) {
+        std::size_t to = whole.find_first_of(" \t", from);
+        fields.emplace_back(whole.substr(from, to - from));
+        from = to == std::string_view::npos ? to : whole.find_first_not_of(" \t", to);
+      }
+      return fields.empty();
+    }
     if (whole.empty())
       return true;
     std::size_t from = 0;
     for (;;) {
       std::size_t tab = whole.find('\t', from);
-      fields.push_back(tsvField(whole.substr(from, tab - from)));
+      fields.emplace_back(whole.substr(from, tab - from));
       if (tab == std::string_view::npos)
         return false;
       from = tab + 1;
@@ -170,27 +180,117 @@ private:
   char separator;
   const std::string &file;
   std::size_t at = 0;
-  std::size_t line = 1;
+  std::size_t line;
 };
 
+bool wholeNumber(std::string_view text) {
+  if (!text.empty() && (text[0] == '-' || text[0] == '+'))
+    text.remove_prefix(1);
+  if (text.empty())
+    return false;
+  for (char c : text)
+    if (!std::isdigit(static_cast<unsigned char>(c)))
+      return false;
+  return true;
+}
+
+struct Row {
+  std::vector<std::string> fields;
+  std::size_t line;
+};
+
+// Whether the first of the rows is a header: "node" first, as the program
+// writes it, or a word over whole numbers ("id community" above "7 3").
+bool firstRowIsHeader(const std::vector<Row> &rows) {
+  const std::vector<std::string> &first = rows.front().fields;
+  if (first.size() == 2 && first[0] == "node")
+    return true;
+  if (first.size() != 2 || wholeNumber(first[1]) || rows.size() < 2)
+    return false;
+  for (std::size_t i = 1; i < rows.size(); ++i)
+    if (rows[i].fields.size() != 2 || !wholeNumber(rows[i].fields[1]))
+      return false;
+  return true;
+}
+
+// The line at the start of text, without its line end.
+std::string_view firstLineOf(std::string_view text) {
+  return text.substr(0, text.find_first_of("\r\n"));
+}
+
+void dropFirstLine(std::string_view &text) {
+  std::size_t end = text.find_first_of("\r\n");
+  if (end == std::string_view::npos)
+    text = {};
+  else
+    text.remove_prefix(end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1));
+}
+
+bool startsAsComment(std::string_view line) {
+  return !line.empty() && (line[0] == '#' || line[0] == '%');
+}
+
+bool isBlank(std::string_view line) {
+  return line.find_first_not_of(" \t") == std::string_view::npos;
+}
+
+// A record whose first field begins with '#' or '%' is a comment unless it
+// reads as a row of the data: two fields, the first more than the mark
+// alone ("#python 3" is the node "#python"; "# Nodes: 5", "% community" and
+// "#" are comments).
+bool isComment(const std::vector<std::string> &fields) {
+  if (fields.empty() || !startsAsComment(fields[0]))
+    return false;
+  return fields.size() != 2 || fields[0].size() == 1 || fields[1].empty();
+}
+
 void parseSeparated(std::string_view text, CommunityTable &table) {
-  std::size_t headerEnd = text.find_first_of("\r\n");
-  std::string_view header = text.substr(0, headerEnd);
-  char separator = header.find('\t') != std::string_view::npos ? '\t' : ',';
-  RecordReader records(text, separator, table.file);
+  // The separator: the first line that is neither blank nor marked as a
+  // comment shows it (a tab, else a comma, else blanks); in a table of marked
+  // lines only, any tab or comma among them does.
+  std::string_view probe = text, dataLine;
+  bool markedTab = false, markedComma = false;
+  while (!probe.empty() && dataLine.empty()) {
+    std::string_view l = firstLineOf(probe);
+    if (!isBlank(l) && !startsAsComment(l))
+      dataLine = l;
+    markedTab = markedTab || l.find('\t') != std::string_view::npos;
+    markedComma = markedComma || l.find(',') != std::string_view::npos;
+    dropFirstLine(probe);
+  }
+  char separator = ' ';
+  if (dataLine.empty())
+    separator = markedTab ? '\t' : markedComma ? ',' : ' ';
+  else if (dataLine.find('\t') != std::string_view::npos)
+    separator = '\t';
+  else if (dataLine.find(',') != std::string_view::npos)
+    separator = ',';
+  RecordReader records(text, separator, table.file, 1);
+  std::vector<Row> rows;
   std::vector<std::string> fields;
   std::size_t line = 1;
-  if (!records.next(fields, line) || fields.size() != 2 || fields[0] != "node" || fields[1].empty())
-    throw InputError(table.file, line,
-                     "expected the header line node<TAB>COLUMN (or node,COLUMN), as the program "
-                     "writes its tables");
+  while (records.next(fields, line))
+    if (!isComment(fields))
+      rows.push_back({std::move(fields), line});
+  if (rows.empty())
+    throw InputError(table.file, 1, "no node and community lines found");
+
+  std::size_t first = firstRowIsHeader(rows) ? 1 : 0;
+  // The program's own tsv escapes tabs and line ends in its fields.
+  bool escaped = separator == '\t' && first == 1 && rows.front().fields[0] == "node";
+  if (first == rows.size())
+    throw InputError(table.file, rows.front().line, "a header line and no node lines");
   TableBuilder builder(table);
-  while (records.next(fields, line)) {
-    if (fields.size() != 2)
-      throw InputError(table.file, line,
+  for (std::size_t i = first; i < rows.size(); ++i) {
+    Row &row = rows[i];
+    if (row.fields.size() != 2)
+      throw InputError(table.file, row.line,
                        "expected 2 fields (node and community), found " +
-                           std::to_string(fields.size()));
-    builder.add(fields[0], std::move(fields[1]), line);
+                           std::to_string(row.fields.size()));
+    if (escaped)
+      builder.add(tsvField(row.fields[0]), tsvField(row.fields[1]), row.line);
+    else
+      builder.add(row.fields[0], std::move(row.fields[1]), row.line);
   }
 }
 
@@ -211,7 +311,7 @@ std::string jsonLabel(const nlohmann::json &value) {
   if (value.is_number_integer())
     return std::to_string(value.get<long long>());
   if (value.is_number_float())
-    graphio::appendDouble(text, value.get<double>());
+    appendDouble(text, value.get<double>());
   return text; // empty for null, booleans, arrays and objects: no label
 }
 
@@ -221,6 +321,10 @@ void parseJson(std::string_view text, CommunityTable &table) {
     all = nlohmann::json::parse(text.begin(), text.end());
   } catch (const nlohmann::json::parse_error &e) {
     throw InputError(table.file, lineOfByte(text, e.byte == 0 ? 0 : e.byte - 1), "not valid JSON");
+  } catch (const nlohmann::json::out_of_range &) {
+    throw InputError(table.file, 0, "a JSON number beyond the range of a double");
+  } catch (const nlohmann::json::exception &) {
+    throw InputError(table.file, 0, "not valid JSON");
   }
   if (!all.is_array())
     throw InputError(table.file, 0, "expected a JSON array of {\"node\": ..., ...} objects");
@@ -260,55 +364,10 @@ CommunityTable parseCommunityTable(std::string_view text, const std::string &fil
 }
 
 CommunityTable readCommunityTable(const std::string &path) {
-  graphio::InputSource source(path);
+  InputSource source(path);
   std::string text;
   source.readAll(text);
   return parseCommunityTable(text, source.displayName());
 }
 
-Communities communitiesOfGraph(const graphio::LoadedGraph &graph, const CommunityTable &table,
-                               const std::string &graphFile) {
-  Communities result;
-  result.of.resize(graph.nodeCount());
-  std::vector<unsigned int> renumbered(table.communities.count(), graphio::NameTable::npos);
-  for (unsigned int i = 0; i < graph.nodeCount(); ++i) {
-    unsigned int row = table.nodes.find(graph.name(i));
-    if (row == graphio::NameTable::npos)
-      throw InputError(table.file, 0,
-                       "node " + quoted(graph.name(i)) + " of " + graphFile +
-                           " is not in the table");
-    unsigned int &c = renumbered[table.communities.of[row]];
-    if (c == graphio::NameTable::npos) {
-      c = result.count();
-      result.labels.push_back(table.communities.labels[table.communities.of[row]]);
-    }
-    result.of[i] = c;
-  }
-  if (table.size() != graph.nodeCount())
-    for (unsigned int row = 0; row < table.size(); ++row)
-      if (graph.names.find(table.nodes.name(row)) == graphio::NameTable::npos)
-        throw InputError(table.file, table.line[row],
-                         "node " + quoted(table.nodes.name(row)) + " is not in " + graphFile);
-  return result;
-}
-
-MatchedPartitions matchTables(const CommunityTable &first, const CommunityTable &second) {
-  MatchedPartitions matched;
-  matched.first = first.communities.of;
-  matched.second.resize(first.size());
-  for (unsigned int row = 0; row < first.size(); ++row) {
-    unsigned int other = second.nodes.find(first.nodes.name(row));
-    if (other == graphio::NameTable::npos)
-      throw InputError(first.file, first.line[row],
-                       "node " + quoted(first.nodes.name(row)) + " is not in " + second.file);
-    matched.second[row] = second.communities.of[other];
-  }
-  if (second.size() != first.size())
-    for (unsigned int row = 0; row < second.size(); ++row)
-      if (first.nodes.find(second.nodes.name(row)) == graphio::NameTable::npos)
-        throw InputError(second.file, second.line[row],
-                         "node " + quoted(second.nodes.name(row)) + " is not in " + first.file);
-  return matched;
-}
-
-} // namespace vmr::analysis
+} // namespace vmr::graphio

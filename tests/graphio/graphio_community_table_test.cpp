@@ -1,17 +1,16 @@
 // Community tables read back: every format the program writes round-trips
-// through the reader, faults are located, and tables are matched by name.
-#include "analysis/partition/CommunityTable.h"
+// through the reader, the plain forms data sets use read as they mean, and
+// faults are located.
 #include "graphio/Errors.h"
+#include "graphio/table/CommunityTable.h"
 #include "graphio/table/TableWriter.h"
-#include "tests/support/cli_support.h"
 
 #include <gtest/gtest.h>
 
-using clitest::edgeList;
-using vmr::analysis::CommunityTable;
-using vmr::analysis::parseCommunityTable;
+using vmr::graphio::CommunityTable;
 using vmr::graphio::InputError;
 using vmr::graphio::NodeResult;
+using vmr::graphio::parseCommunityTable;
 using vmr::graphio::TableFormat;
 
 namespace {
@@ -26,7 +25,7 @@ std::string written(TableFormat format, const vmr::graphio::LoadedGraph &g, cons
 std::vector<std::pair<std::string, std::string>> rows(const CommunityTable &t) {
   std::vector<std::pair<std::string, std::string>> out;
   for (unsigned int i = 0; i < t.size(); ++i)
-    out.emplace_back(t.nodes.name(i), t.communities.labels[t.communities.of[i]]);
+    out.emplace_back(t.nodes.name(i), t.labels[t.of[i]]);
   return out;
 }
 
@@ -57,7 +56,7 @@ TEST(CommunityTable, EveryWrittenFormatReadsBack) {
   for (TableFormat format : {TableFormat::Tsv, TableFormat::Csv, TableFormat::Json}) {
     CommunityTable t = parseCommunityTable(written(format, g, result), "t");
     EXPECT_EQ(rows(t), expected) << static_cast<int>(format);
-    EXPECT_EQ(t.communities.count(), 4u);
+    EXPECT_EQ(t.communityCount(), 4u);
   }
 }
 
@@ -69,7 +68,7 @@ TEST(CommunityTable, LabelsAreTextAndJsonNumbersMatchTheirSpelling) {
                                             "\"c\": \"red\"}, {\"node\": \"c\", \"c\": 3.0}]",
                                             "t");
   EXPECT_EQ(rows(json), (decltype(rows(json)){{"a", "3"}, {"b", "red"}, {"c", "3"}}));
-  EXPECT_EQ(json.communities.of, (std::vector<unsigned int>{0, 1, 0}));
+  EXPECT_EQ(json.of, (std::vector<unsigned int>{0, 1, 0}));
 }
 
 TEST(CommunityTable, FaultsAreLocated) {
@@ -77,8 +76,11 @@ TEST(CommunityTable, FaultsAreLocated) {
     const char *label, *text, *message;
   };
   const Case cases[] = {
-      {"no header", "a\t1\n", "t:1: expected the header line"},
-      {"empty", "", "t:1: expected the header line"},
+      {"empty", "", "t:1: no node and community lines found"},
+      {"only comments", "# nodes\n\n% none\n", "t:1: no node and community lines found"},
+      {"header alone", "node\tcommunity\n", "t:1: a header line and no node lines"},
+      {"json overflow", "[{\"node\": \"a\", \"c\": 1e400}]",
+       "t: a JSON number beyond the range of a double"},
       {"three fields", "node\tc\na\t1\nb\t2\t3\n",
        "t:3: expected 2 fields (node and community), found 3"},
       {"one field", "node,c\na,1\nb\n", "t:3: expected 2 fields"},
@@ -99,44 +101,33 @@ TEST(CommunityTable, FaultsAreLocated) {
     EXPECT_EQ(fault(c.text).rfind(c.message, 0), 0u) << c.label << ": " << fault(c.text);
 }
 
-TEST(CommunityTable, TablesAreMatchedByNameInAnyOrder) {
-  CommunityTable a = parseCommunityTable("node\tc\nx\t1\ny\t1\nz\t2\n", "a.tsv");
-  CommunityTable b = parseCommunityTable("node,c\nz,q\nx,p\ny,q\n", "b.csv");
-  auto matched = vmr::analysis::matchTables(a, b);
-  EXPECT_EQ(matched.first, (std::vector<unsigned int>{0, 0, 1}));
-  // b's communities in a's node order: x p, y q, z q (p is 1, q is 0 in b).
-  EXPECT_EQ(matched.second, (std::vector<unsigned int>{1, 0, 0}));
-
-  CommunityTable extra = parseCommunityTable("node\tc\nx\t1\ny\t1\nz\t2\nw\t2\n", "c.tsv");
-  CommunityTable fewer = parseCommunityTable("node\tc\nx\t1\nz\t2\n", "d.tsv");
-  for (auto [first, second, message] :
-       {std::tuple{&a, &extra, "c.tsv:5: node 'w' is not in a.tsv"},
-        std::tuple{&extra, &a, "c.tsv:5: node 'w' is not in a.tsv"},
-        std::tuple{&a, &fewer, "a.tsv:3: node 'y' is not in d.tsv"}}) {
-    try {
-      vmr::analysis::matchTables(*first, *second);
-      ADD_FAILURE() << message;
-    } catch (const InputError &e) {
-      EXPECT_EQ(e.describe(), message);
-    }
+TEST(CommunityTable, PlainFormsReadAsTheyMean) {
+  using Rows = std::vector<std::pair<std::string, std::string>>;
+  struct Case {
+    const char *label, *text;
+    Rows rows;
+  };
+  const Case cases[] = {
+      {"snap ground truth",
+       "# Undirected graph: ground truth\n# Nodes: 3\n1 0\n2 0\n3 1\n",
+       {{"1", "0"}, {"2", "0"}, {"3", "1"}}},
+      {"runs of blanks", "a   1\r\n  b 1  \n", {{"a", "1"}, {"b", "1"}}},
+      {"headerless tsv", "a\t1\nb\t2\n", {{"a", "1"}, {"b", "2"}}},
+      {"headerless csv", "a,x\n\"b,c\",y\n", {{"a", "x"}, {"b,c", "y"}}},
+      {"percent comments", "% truth\n%\n7,2\n", {{"7", "2"}}},
+      {"a header over numbers", "id community\n7 3\n8 4\n", {{"7", "3"}, {"8", "4"}}},
+      {"words everywhere are data", "alice red\nbob blue\n", {{"alice", "red"}, {"bob", "blue"}}},
+      {"a comment among the data", "a 1\n# b\n#\nc 2\n", {{"a", "1"}, {"c", "2"}}},
+      {"hashtags are names", "#python 1\n#rstats 1\n", {{"#python", "1"}, {"#rstats", "1"}}},
+      {"a hashtag after a comment", "# tags\n#python,1\n", {{"#python", "1"}}},
+      {"the program's tsv", "node\tc\na\\tb\t1\n", {{"a\tb", "1"}}},
+      {"headerless tsv keeps backslashes", "a\\tb\t1\n", {{"a\\tb", "1"}}},
+  };
+  for (const Case &c : cases) {
+    CommunityTable t = parseCommunityTable(c.text, "t");
+    EXPECT_EQ(rows(t), c.rows) << c.label;
   }
-}
-
-TEST(CommunityTable, GraphNodesTakeTheirCommunitiesAndMismatchesAreNamed) {
-  auto g = edgeList("a b\nb c\n");
-  CommunityTable t = parseCommunityTable("node\tc\nc\t9\nb\t7\na\t7\n", "t.tsv");
-  auto communities = vmr::analysis::communitiesOfGraph(g, t, "g.edges");
-  EXPECT_EQ(communities.of, (std::vector<unsigned int>{0, 0, 1}));
-  EXPECT_EQ(communities.labels, (std::vector<std::string>{"7", "9"}));
-
-  for (auto [text, message] :
-       {std::pair{"node\tc\na\t1\nb\t1\n", "t.tsv: node 'c' of g.edges is not in the table"},
-        std::pair{"node\tc\na\t1\nb\t1\nc\t1\nd\t2\n", "t.tsv:5: node 'd' is not in g.edges"}}) {
-    try {
-      vmr::analysis::communitiesOfGraph(g, parseCommunityTable(text, "t.tsv"), "g.edges");
-      ADD_FAILURE() << message;
-    } catch (const InputError &e) {
-      EXPECT_EQ(e.describe(), message);
-    }
-  }
+  // Lines are counted across the comments skipped.
+  CommunityTable t = parseCommunityTable("# x\n\n% y\na 1\nb 2\n", "t");
+  EXPECT_EQ(t.line, (std::vector<std::size_t>{4, 5}));
 }
