@@ -145,11 +145,23 @@ bool ParallelLabelPropagation::run() {
   threads = static_cast<int>(std::min<std::uint64_t>(
       static_cast<std::uint64_t>(threads), 1 + 2 * std::uint64_t(graph->numberOfEdges()) / 32768));
 
+  // The host may ask the run to stop from another thread: it is asked at the
+  // end of every pass. Cancelled, the run writes nothing and fails; stopped,
+  // it numbers the labels it has.
+  auto stopAsked = [this] {
+    return pluginProgress != nullptr && pluginProgress->state() != vmr::VMR_CONTINUE;
+  };
   std::vector<std::uint32_t> numbers;
   {
     const plp::AdjacencySnapshot snapshot(*graph, weight, threads);
     const plp::ColourClasses classes = plp::colourClasses(snapshot, seed, threads);
-    const plp::PropagationOutcome outcome = plp::propagate(snapshot, classes, seed, threads);
+    const plp::PropagationOutcome outcome = plp::propagate(
+        snapshot, classes, seed, threads, plp::passesBeforeKeepingOwnLabel, stopAsked);
+    if (outcome.stopped && pluginProgress->state() == vmr::VMR_CANCEL) {
+      pluginProgress->setError("cancelled after " + std::to_string(outcome.passes) +
+                               (outcome.passes == 1 ? " pass" : " passes"));
+      return false;
+    }
     numbers = plp::numberLabelGroups(snapshot, outcome.labels, threads);
   }
   const std::vector<vmr::node> &nodes = graph->nodes();

@@ -5,10 +5,13 @@
 // results into dictionaries; everything that decides an answer is here or in
 // the libraries below, shared with the command line.
 //
-// The GIL is released while a file is read and while a measure runs. Errors
+// The GIL is released while a file is read, a graph built and a measure runs
+// (on the module's one measure thread, MeasureWorker.h), and no lock is ever
+// waited for with the GIL held. Errors
 // become Python exceptions: vemora.InputError (a ValueError) for input that
 // cannot be read, vemora.AlgorithmError for a measure that is missing or
 // fails, ValueError and TypeError for bad arguments.
+#include "python/MeasureWorker.h"
 #include "python/PluginDirectories.h"
 
 #include "analysis/measure/MeasureRun.h"
@@ -27,8 +30,8 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include <cmath>
 #include <cstdint>
-#include <mutex>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -40,18 +43,20 @@ using vmr::graphio::LoadedGraph;
 
 namespace {
 
-// Measures and the random sequence are process-wide state of the host core;
-// one run at a time keeps two Python threads from sharing them.
-std::mutex runMutex;
-
+// Loads the plug-ins on first use. Called with the GIL held and calling no
+// Python meanwhile, so that the GIL alone makes it happen once; the loader's
+// notes become warnings afterwards.
 void ensurePluginsLoaded() {
-  static std::once_flag loaded;
-  std::call_once(loaded, [] {
-    vmr::analysis::loadPlugins(vmr::python::pluginDirectories(), [](const std::string &line) {
-      py::gil_scoped_acquire gil;
-      PyErr_WarnEx(PyExc_RuntimeWarning, line.c_str(), 1);
-    });
-  });
+  static bool loaded = false;
+  if (loaded)
+    return;
+  loaded = true;
+  std::vector<std::string> notes;
+  vmr::analysis::loadPlugins(vmr::python::pluginDirectories(),
+                             [&notes](const std::string &line) { notes.push_back(line); });
+  for (const std::string &note : notes)
+    if (PyErr_WarnEx(PyExc_RuntimeWarning, note.c_str(), 1) != 0)
+      throw py::error_already_set();
 }
 
 // Names as Python text: UTF-8, with bytes that are not UTF-8 kept as lone
@@ -149,23 +154,24 @@ std::shared_ptr<LoadedGraph> fromIndexedEdges(
 
 // Node labels of an (m, 2) integer array in order of first appearance (a row's
 // source before its target), as the command line numbers an edge list, and
-// the edges as indices into them.
-py::tuple
-indexEdgeArray(py::array_t<std::int64_t, py::array::c_style | py::array::forcecast> pairs) {
+// the edges as indices into them. Label is std::int64_t or std::uint64_t, so
+// that every id a numpy integer array holds comes back unchanged.
+template <class Label>
+py::tuple indexEdgeArray(py::array_t<Label, py::array::c_style | py::array::forcecast> pairs) {
   if (pairs.ndim() != 2 || pairs.shape(1) != 2)
     throw py::value_error("an edge array must have the shape (m, 2)");
   const std::size_t m = static_cast<std::size_t>(pairs.shape(0));
   py::array_t<std::int64_t> sources(static_cast<py::ssize_t>(m));
   py::array_t<std::int64_t> targets(static_cast<py::ssize_t>(m));
-  std::vector<std::int64_t> labels;
+  std::vector<Label> labels;
   {
-    const std::int64_t *in = pairs.data();
+    const Label *in = pairs.data();
     std::int64_t *src = sources.mutable_data();
     std::int64_t *tgt = targets.mutable_data();
     py::gil_scoped_release release;
-    std::unordered_map<std::int64_t, std::int64_t> index;
+    std::unordered_map<Label, std::int64_t> index;
     index.reserve(m);
-    auto indexOf = [&](std::int64_t label) {
+    auto indexOf = [&](Label label) {
       auto [it, added] = index.emplace(label, static_cast<std::int64_t>(labels.size()));
       if (added)
         labels.push_back(label);
@@ -176,7 +182,7 @@ indexEdgeArray(py::array_t<std::int64_t, py::array::c_style | py::array::forceca
       tgt[k] = indexOf(in[2 * k + 1]);
     }
   }
-  py::array_t<std::int64_t> labelArray(static_cast<py::ssize_t>(labels.size()), labels.data());
+  py::array_t<Label> labelArray(static_cast<py::ssize_t>(labels.size()), labels.data());
   return py::make_tuple(labelArray, sources, targets);
 }
 
@@ -238,43 +244,61 @@ void setParameter(vmr::DataSet &set, const std::string &algorithm, const std::st
   }
 }
 
-// Runs the measure; the values in node order and the seed used.
-py::tuple runMeasure(const std::string &algorithm, const LoadedGraph &graph,
+// Runs the measure on the module's worker thread (MeasureWorker.h); the
+// values in node order and the seed used.
+py::tuple runMeasure(const std::string &algorithm, std::shared_ptr<LoadedGraph> graph,
                      std::optional<unsigned int> seed, const py::dict &parameters) {
   ensurePluginsLoaded();
-  std::lock_guard<std::mutex> lock(runMutex);
   vmr::analysis::requireMeasure(algorithm);
   vmr::DataSet set;
   for (const auto &item : parameters)
-    setParameter(set, algorithm, item.first.cast<std::string>(), item.second, graph);
+    setParameter(set, algorithm, item.first.cast<std::string>(), item.second, *graph);
   std::vector<double> values;
   unsigned int used = 0;
-  {
-    py::gil_scoped_release release;
+  vmr::python::runOnWorker([&](vmr::SimplePluginProgress &progress) {
     used = vmr::analysis::chooseSeed(seed);
-    values = vmr::analysis::runMeasure(algorithm, graph, set);
-  }
+    values = vmr::analysis::runMeasure(algorithm, *graph, set, &progress);
+  });
   py::array_t<double> result(static_cast<py::ssize_t>(values.size()), values.data());
   return py::make_tuple(result, used);
 }
 
+// Modularity of a partition given as community codes in node order (0..k-1,
+// made exactly from any labels by the Python layer); the weighted one when
+// asked for, from the graph's weights. None where it is undefined.
 std::optional<double>
 modularity(const LoadedGraph &graph,
-           py::array_t<double, py::array::c_style | py::array::forcecast> membership) {
+           py::array_t<std::uint32_t, py::array::c_style | py::array::forcecast> membership,
+           bool weighted) {
   if (membership.ndim() != 1 || static_cast<std::size_t>(membership.size()) != graph.nodeCount())
     throw py::value_error("the membership must hold one community per node");
+  if (weighted && !graph.weights)
+    throw py::value_error("the graph has no weights");
   vmr::graphio::NodeResult result{
       "community", true,
       std::vector<double>(membership.data(), membership.data() + membership.size())};
-  if (graph.graph->numberOfEdges() == 0)
+  vmr::analysis::PartitionStats stats;
+  {
+    py::gil_scoped_release release;
+    stats = vmr::analysis::partitionStats(graph, result);
+  }
+  const double q = weighted ? stats.modularity : stats.unweightedModularity;
+  if (std::isnan(q))
     return std::nullopt;
-  return vmr::analysis::partitionStats(graph, result).modularity;
+  return q;
 }
 
-py::dict compare(const std::vector<unsigned int> &a, const std::vector<unsigned int> &b) {
-  if (a.size() != b.size())
+py::dict compare(py::array_t<std::uint32_t, py::array::c_style | py::array::forcecast> a,
+                 py::array_t<std::uint32_t, py::array::c_style | py::array::forcecast> b) {
+  if (a.ndim() != 1 || b.ndim() != 1 || a.size() != b.size())
     throw py::value_error("the two partitions must hold the same nodes");
-  vmr::analysis::PartitionComparison c = vmr::analysis::comparePartitions(a, b);
+  const std::vector<unsigned int> x(a.data(), a.data() + a.size());
+  const std::vector<unsigned int> y(b.data(), b.data() + b.size());
+  vmr::analysis::PartitionComparison c;
+  {
+    py::gil_scoped_release release;
+    c = vmr::analysis::comparePartitions(x, y);
+  }
   py::dict out;
   out["nmi"] = c.nmi;
   out["vi"] = c.vi;
@@ -380,10 +404,11 @@ PYBIND11_MODULE(_vemora, m) {
         py::arg("header") = std::nullopt, py::arg("weights") = false);
   m.def("from_indexed_edges", &fromIndexedEdges, py::arg("node_count"), py::arg("sources"),
         py::arg("targets"), py::arg("weights") = std::nullopt, py::arg("directed") = false);
-  m.def("index_edge_array", &indexEdgeArray, py::arg("pairs"));
+  m.def("index_edge_array", &indexEdgeArray<std::int64_t>, py::arg("pairs"));
+  m.def("index_edge_array_unsigned", &indexEdgeArray<std::uint64_t>, py::arg("pairs"));
   m.def("run", &runMeasure, py::arg("algorithm"), py::arg("graph"), py::arg("seed"),
         py::arg("parameters"));
-  m.def("modularity", &modularity, py::arg("graph"), py::arg("membership"));
+  m.def("modularity", &modularity, py::arg("graph"), py::arg("membership"), py::arg("weighted"));
   m.def("compare", &compare, py::arg("a"), py::arg("b"));
   m.def("plugins", &plugins);
 }

@@ -4,11 +4,13 @@
 // A plug-in calls progress(step, maxStep) now and then and looks at the state
 // it returns: VMR_CONTINUE to go on, VMR_CANCEL to give up leaving the host's
 // data as it was, VMR_STOP to finish early keeping what is done. Nothing here
-// is synchronised: the host and the plug-in share one thread, or the host
-// serialises its calls.
+// is synchronised but the state of SimplePluginProgress: a host may call its
+// cancel(), stop() and state() from another thread while the plug-in runs
+// (to interrupt a run), the rest is the plug-in's alone while it runs.
 #ifndef VEMORA_PLUGINPROGRESS_H
 #define VEMORA_PLUGINPROGRESS_H
 
+#include <atomic>
 #include <string>
 
 namespace vmr {
@@ -30,17 +32,18 @@ public:
 };
 
 // The host's plain implementation: keeps the last step, the state and the
-// texts, and shows nothing.
+// texts, and shows nothing. The state is atomic, so that a stop asked for on
+// one thread reaches a plug-in looking at it on another.
 class SimplePluginProgress : public PluginProgress {
 public:
   ProgressState progress(int step, int maxStep) override {
     lastStep = step;
     lastMaxStep = maxStep;
-    return crtState;
+    return crtState.load();
   }
   void cancel() override { crtState = VMR_CANCEL; }
   void stop() override { crtState = VMR_STOP; }
-  ProgressState state() const override { return crtState; }
+  ProgressState state() const override { return crtState.load(); }
   void setComment(const std::string &text) override { comment = text; }
   void setError(const std::string &text) override { error = text; }
   std::string getError() const override { return error; }
@@ -50,7 +53,7 @@ public:
   const std::string &getComment() const { return comment; }
 
 private:
-  ProgressState crtState = VMR_CONTINUE;
+  std::atomic<ProgressState> crtState{VMR_CONTINUE};
   int lastStep = 0;
   int lastMaxStep = 0;
   std::string comment;

@@ -52,11 +52,12 @@ void requireParameter(const std::string &measure, const std::string &parameter,
 }
 
 std::vector<double> runMeasure(const std::string &name, const graphio::LoadedGraph &loaded,
-                               vmr::DataSet &parameters) {
+                               vmr::DataSet &parameters, vmr::SimplePluginProgress *given) {
   vmr::Graph *graph = loaded.graph.get();
   vmr::DoubleProperty result(graph);
   parameters.set<vmr::DoubleProperty *>("result", &result);
-  vmr::SimplePluginProgress progress;
+  vmr::SimplePluginProgress own;
+  vmr::SimplePluginProgress &progress = given != nullptr ? *given : own;
   vmr::AlgorithmContext context(graph, &parameters, &progress);
   std::unique_ptr<vmr::Plugin> plugin;
   try {

@@ -13,6 +13,7 @@
 #include "graphio/graph/LoadedGraph.h"
 
 #include <vemora/DataSet.h>
+#include <vemora/PluginProgress.h>
 
 #include <optional>
 #include <stdexcept>
@@ -41,8 +42,12 @@ bool declaresParameter(const std::string &measure, const std::string &parameter,
 
 // Runs the measure on the graph with the parameters given (the "result"
 // property is added to them here) and returns its values in node order.
+// progress, when given, is the run's (a caller that cancels it from another
+// thread stops a measure that looks at it, which then fails); else the run
+// has one of its own.
 std::vector<double> runMeasure(const std::string &name, const graphio::LoadedGraph &graph,
-                               vmr::DataSet &parameters);
+                               vmr::DataSet &parameters,
+                               vmr::SimplePluginProgress *progress = nullptr);
 
 // Seeds the random sequence for a run and returns the seed. Without a request
 // one is drawn now and then fixed, so that the algorithm's own set-up of the

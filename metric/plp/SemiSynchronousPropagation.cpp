@@ -93,13 +93,13 @@ public:
       : graph(graph), classes(classes), seed(seed), keepOwnFrom(keepOwnFrom), labels(graph.size()),
         marked(graph.size()), tied(graph.size()), order(classes.count()) {}
 
-  PropagationOutcome run(int threads) {
+  PropagationOutcome run(int threads, const std::function<bool()> &stopAsked) {
     const std::uint32_t n = graph.size();
     PropagationOutcome outcome;
     ParallelFailure failure;
     std::atomic<std::uint64_t> changes{0};
     std::atomic<bool> unsettled{false};
-    bool stop = false;
+    bool stop = false, stopped = false;
     std::uint32_t pass = 0;
 #pragma omp parallel num_threads(threads)
     {
@@ -140,12 +140,15 @@ public:
         {
           ++pass;
           stop = !unsettled.exchange(false) || failure.raised();
+          if (!stop && stopAsked && stopAsked())
+            stop = stopped = true;
         }
       }
     }
     failure.rethrow();
     outcome.passes = pass;
     outcome.changes = changes;
+    outcome.stopped = stopped;
     outcome.labels = std::move(labels);
     return outcome;
   }
@@ -224,10 +227,11 @@ private:
 } // namespace
 
 PropagationOutcome propagate(const AdjacencySnapshot &graph, const ColourClasses &classes,
-                             std::uint64_t seed, int threads, std::uint32_t keepOwnFrom) {
+                             std::uint64_t seed, int threads, std::uint32_t keepOwnFrom,
+                             const std::function<bool()> &stopAsked) {
   if (graph.weighted())
-    return Passes<EdgeWeights>(graph, classes, seed, keepOwnFrom).run(threads);
-  return Passes<UnitWeights>(graph, classes, seed, keepOwnFrom).run(threads);
+    return Passes<EdgeWeights>(graph, classes, seed, keepOwnFrom).run(threads, stopAsked);
+  return Passes<UnitWeights>(graph, classes, seed, keepOwnFrom).run(threads, stopAsked);
 }
 
 } // namespace plp

@@ -21,6 +21,8 @@
 // - from pass passesBeforeKeepingOwnLabel on, a node whose own label is
 //   among its maxima keeps it; only a node whose label is not among them
 //   draws as above.
+// A run asked to stop (stopAsked answers true, asked once at the end of every
+// pass) ends after that pass, with the labels it has, marked stopped.
 // The passes end after the first pass at whose end every node's label is
 // among its maxima (or it has no counting entry): igraph's stopping rule,
 // every label dominant. The first passes may end earlier than the fallback;
@@ -51,6 +53,7 @@
 #include "metric/plp/ParallelColouring.h"
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace plp {
@@ -64,13 +67,16 @@ struct PropagationOutcome {
   std::vector<std::uint32_t> labels; // by node position
   std::uint32_t passes = 0;
   std::uint64_t changes = 0; // label changes over all passes
+  bool stopped = false;      // ended on request, before the stopping rule held
 };
 
 // keepOwnFrom: the pass from which the fallback holds; the measure always
 // uses passesBeforeKeepingOwnLabel (tests move it to reach the fallback).
+// stopAsked, when given, is called on one thread at a time.
 PropagationOutcome propagate(const AdjacencySnapshot &graph, const ColourClasses &classes,
                              std::uint64_t seed, int threads,
-                             std::uint32_t keepOwnFrom = passesBeforeKeepingOwnLabel);
+                             std::uint32_t keepOwnFrom = passesBeforeKeepingOwnLabel,
+                             const std::function<bool()> &stopAsked = {});
 
 } // namespace plp
 

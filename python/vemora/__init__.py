@@ -308,7 +308,9 @@ def modularity(graph, membership):
     except KeyError as missing:
         raise ValueError("the membership has no community for node %r" % (missing.args[0],)) \
             from None
-    return _vemora.modularity(native, values)
+    numbers = {}
+    codes = [numbers.setdefault(v, len(numbers)) for v in values]
+    return _vemora.modularity(native, codes, False)
 
 
 def compare(a, b):

@@ -736,3 +736,38 @@ TEST_F(ParallelLabelPropagationTest, TheHostSeedFixesTheRun) {
 }
 
 } // namespace
+
+// A host that asks the run to stop: cancelled, nothing is written and run()
+// says after how many passes; stopped, the labels of the first pass are
+// numbered 0..k-1. The state is asked for at the end of a pass, from the
+// team's threads.
+TEST_F(ParallelLabelPropagationTest, AStopAskedByTheHostEndsThePassesThere) {
+  std::mt19937 random(5);
+  TestGraph t = fresh(20000);
+  for (int i = 0; i < 150000; ++i)
+    join(t.g, random() % 20000, random() % 20000);
+  vmr::DoubleProperty result(t.g);
+  result.setAllNodeValue(-1);
+  PluginRun cancelled(t.g, &result);
+  cancelled.dataSet.set("threads", 4u);
+  cancelled.progress.cancel();
+  EXPECT_FALSE(cancelled.run(3));
+  EXPECT_EQ(cancelled.progress.getError(), "cancelled after 1 pass");
+  for (node n : t.g->nodes())
+    ASSERT_EQ(result.getNodeValue(n), -1);
+
+  PluginRun stopped(t.g, &result);
+  stopped.dataSet.set("threads", 4u);
+  stopped.progress.stop();
+  EXPECT_TRUE(stopped.run(3));
+  const std::vector<unsigned int> full = runPlugin(t.g, 3, 4);
+  std::vector<unsigned int> early;
+  for (node n : t.g->nodes())
+    early.push_back(static_cast<unsigned int>(result.getNodeValue(n)));
+  EXPECT_NE(early, full); // one pass does not settle this graph
+  const unsigned int k = *std::max_element(early.begin(), early.end()) + 1;
+  std::vector<bool> seen(k);
+  for (unsigned int c : early)
+    seen[c] = true;
+  EXPECT_EQ(std::count(seen.begin(), seen.end(), true), static_cast<long>(k));
+}

@@ -1,0 +1,120 @@
+"""Python threads and Ctrl-C: any number of threads may call the module at
+once and get what sequential calls give; another thread runs while a
+measure runs; an interrupt stops a long run within a second and leaves the
+module usable."""
+
+import _thread
+import threading
+import time
+
+import pytest
+
+import vemora
+
+np = pytest.importorskip("numpy", reason="numpy (python3-numpy) is not installed")
+
+PARALLEL = "Parallel Label Propagation"
+
+
+def random_edges(n, m, seed):
+    return np.random.default_rng(seed).integers(0, n, size=(m, 2))
+
+
+def parallel_loaded():
+    return PARALLEL in {p["name"] for p in vemora.plugins()}
+
+
+def test_threads_at_once_give_the_sequential_results():
+    graphs = [random_edges(2000, 8000, s) for s in range(3)]
+    calls = [(algorithm, g, seed) for algorithm in ("Label Propagation", PARALLEL)
+             for g in range(len(graphs)) for seed in (1, 2)
+             if algorithm == "Label Propagation" or parallel_loaded()]
+    expected = [vemora.communities(graphs[g], seed=seed, algorithm=a) for a, g, seed in calls]
+    got = [None] * len(calls)
+    failures = []
+
+    def worker(k):
+        try:
+            # Each call in turn by several threads, so that runs, reads and
+            # conversions overlap in every way.
+            for i in range(k, k + len(calls)):
+                a, g, seed = calls[i % len(calls)]
+                result = vemora.communities(graphs[g], seed=seed, algorithm=a)
+                if i % len(calls) == k:
+                    got[k] = result
+                assert result == expected[i % len(calls)]
+        except BaseException as e:  # reported by the main thread
+            failures.append(e)
+
+    threads = [threading.Thread(target=worker, args=(k,)) for k in range(len(calls))]
+    for t in threads:
+        t.start()
+    for t in threads:
+        t.join(timeout=120)
+        assert not t.is_alive(), "a thread is still waiting: deadlock"
+    assert failures == []
+    assert got == expected
+
+
+def big_graph():
+    """A graph on which the parallel measure, on one thread, runs for
+    seconds (3 s on the loaded 15-core machine)."""
+    return random_edges(200000, 1000000, 1)
+
+
+@pytest.fixture(scope="module")
+def big():
+    if not parallel_loaded():
+        pytest.skip("the plug-in '%s' is not built" % PARALLEL)
+    return big_graph()
+
+
+def test_another_thread_runs_while_a_measure_runs(big):
+    ticks = []
+    done = threading.Event()
+
+    def ticker():
+        while not done.is_set():
+            ticks.append(time.monotonic())
+            time.sleep(0.01)
+
+    t = threading.Thread(target=ticker)
+    started = time.monotonic()
+    t.start()
+    try:
+        vemora.communities(big, seed=1, algorithm=PARALLEL, threads=1)
+    finally:
+        done.set()
+        t.join()
+    ended = time.monotonic()
+    during = [x for x in ticks if started + 0.2 < x < ended - 0.2]
+    assert len(during) >= 10, "the ticker was held up while the measure ran"
+
+
+@pytest.mark.parametrize("interrupt", ["interrupt_main", "setitimer"])
+def test_an_interrupt_stops_a_run_within_a_second(big, interrupt):
+    import signal
+    delay = 0.3
+    if interrupt == "interrupt_main":
+        timer = threading.Timer(delay, _thread.interrupt_main)
+        timer.start()
+    else:
+        signal.setitimer(signal.ITIMER_REAL, delay)
+        previous = signal.signal(signal.SIGALRM, signal.default_int_handler)
+    started = time.monotonic()
+    try:
+        with pytest.raises(KeyboardInterrupt):
+            vemora.communities(big, seed=1, algorithm=PARALLEL, threads=1)
+            # Not reached when the run was interrupted; a run that ended first
+            # meets the interrupt here, and the check below fails.
+            time.sleep(5)
+    finally:
+        if interrupt == "setitimer":
+            signal.setitimer(signal.ITIMER_REAL, 0)
+            signal.signal(signal.SIGALRM, previous)
+    elapsed = time.monotonic() - started
+    assert elapsed < delay + 1.0
+    # The module goes on as before: the same run gives the sequential answer.
+    small = random_edges(300, 900, 2)
+    assert vemora.communities(small, seed=4, algorithm=PARALLEL) == \
+        vemora.communities(small, seed=4, algorithm=PARALLEL)
