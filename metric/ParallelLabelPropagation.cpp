@@ -145,23 +145,32 @@ bool ParallelLabelPropagation::run() {
   threads = static_cast<int>(std::min<std::uint64_t>(
       static_cast<std::uint64_t>(threads), 1 + 2 * std::uint64_t(graph->numberOfEdges()) / 32768));
 
-  // The host may ask the run to stop from another thread: it is asked at the
-  // end of every pass. Cancelled, the run writes nothing and fails; stopped,
-  // it numbers the labels it has.
+  // The host may ask the run to stop from another thread: it is asked after
+  // the snapshot, after the colouring and at the end of every pass.
+  // Cancelled, the run writes nothing and fails; stopped, it numbers the
+  // labels it has.
   auto stopAsked = [this] {
     return pluginProgress != nullptr && pluginProgress->state() != vmr::VMR_CONTINUE;
   };
   std::vector<std::uint32_t> numbers;
   {
+    auto cancelled = [this](std::uint32_t passes) {
+      if (pluginProgress == nullptr || pluginProgress->state() != vmr::VMR_CANCEL)
+        return false;
+      pluginProgress->setError("cancelled after " + std::to_string(passes) +
+                               (passes == 1 ? " pass" : " passes"));
+      return true;
+    };
     const plp::AdjacencySnapshot snapshot(*graph, weight, threads);
+    if (cancelled(0))
+      return false;
     const plp::ColourClasses classes = plp::colourClasses(snapshot, seed, threads);
+    if (cancelled(0))
+      return false;
     const plp::PropagationOutcome outcome = plp::propagate(
         snapshot, classes, seed, threads, plp::passesBeforeKeepingOwnLabel, stopAsked);
-    if (outcome.stopped && pluginProgress->state() == vmr::VMR_CANCEL) {
-      pluginProgress->setError("cancelled after " + std::to_string(outcome.passes) +
-                               (outcome.passes == 1 ? " pass" : " passes"));
+    if (outcome.stopped && cancelled(outcome.passes))
       return false;
-    }
     numbers = plp::numberLabelGroups(snapshot, outcome.labels, threads);
   }
   const std::vector<vmr::node> &nodes = graph->nodes();

@@ -37,9 +37,10 @@
 //    run ends within m more changes.
 //    Stopping: at the end of every pass the run looks at the state of its
 //    pluginProgress (which the host may change from another thread); when
-//    it is not VMR_CONTINUE the passes end there. VMR_CANCEL: nothing is
-//    written and run() returns false, saying after how many passes on the
-//    progress channel; VMR_STOP: the labels reached are numbered as below.
+//    it is not VMR_CONTINUE the passes end there. VMR_CANCEL (looked at
+//    also after steps 2 and 3): nothing is written and run() returns false,
+//    saying after how many passes on the progress channel; VMR_STOP: the
+//    labels reached are numbered as below.
 // 5. Numbering (LabelGroupNumbering.h): each connected group of nodes with
 //    one label is a community; communities are numbered 0..k-1 in the order
 //    of their first node in graph->nodes(); each node of the graph receives

@@ -56,17 +56,15 @@ def test_threads_at_once_give_the_sequential_results():
     assert got == expected
 
 
-def big_graph():
-    """A graph on which the parallel measure, on one thread, runs for
-    seconds (3 s on the loaded 15-core machine)."""
-    return random_edges(200000, 1000000, 1)
-
-
 @pytest.fixture(scope="module")
-def big():
+def big(tmp_path_factory):
+    """A graph read once, on which the parallel measure, on one thread, runs
+    for seconds (3 s on the loaded 15-core machine)."""
     if not parallel_loaded():
         pytest.skip("the plug-in '%s' is not built" % PARALLEL)
-    return big_graph()
+    path = tmp_path_factory.mktemp("big") / "big.edges"
+    np.savetxt(path, random_edges(200000, 1000000, 1), fmt="%d")
+    return vemora.read(path)
 
 
 def test_another_thread_runs_while_a_measure_runs(big):
@@ -95,13 +93,18 @@ def test_another_thread_runs_while_a_measure_runs(big):
 def test_an_interrupt_stops_a_run_within_a_second(big, interrupt):
     import signal
     delay = 0.3
+    interrupted = []
     if interrupt == "interrupt_main":
-        timer = threading.Timer(delay, _thread.interrupt_main)
-        timer.start()
+        def fire():
+            interrupted.append(time.monotonic())
+            _thread.interrupt_main()
+        threading.Timer(delay, fire).start()
     else:
+        def handler(signum, frame):
+            interrupted.append(time.monotonic())
+            raise KeyboardInterrupt
+        previous = signal.signal(signal.SIGALRM, handler)
         signal.setitimer(signal.ITIMER_REAL, delay)
-        previous = signal.signal(signal.SIGALRM, signal.default_int_handler)
-    started = time.monotonic()
     try:
         with pytest.raises(KeyboardInterrupt):
             vemora.communities(big, seed=1, algorithm=PARALLEL, threads=1)
@@ -112,8 +115,7 @@ def test_an_interrupt_stops_a_run_within_a_second(big, interrupt):
         if interrupt == "setitimer":
             signal.setitimer(signal.ITIMER_REAL, 0)
             signal.signal(signal.SIGALRM, previous)
-    elapsed = time.monotonic() - started
-    assert elapsed < delay + 1.0
+    assert time.monotonic() - interrupted[0] < 1.0
     # The module goes on as before: the same run gives the sequential answer.
     small = random_edges(300, 900, 2)
     assert vemora.communities(small, seed=4, algorithm=PARALLEL) == \

@@ -29,6 +29,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -737,10 +738,9 @@ TEST_F(ParallelLabelPropagationTest, TheHostSeedFixesTheRun) {
 
 } // namespace
 
-// A host that asks the run to stop: cancelled, nothing is written and run()
-// says after how many passes; stopped, the labels of the first pass are
-// numbered 0..k-1. The state is asked for at the end of a pass, from the
-// team's threads.
+// A host that asks the run to stop: cancelled (before the passes or during
+// them), nothing is written and run() says after how many passes; stopped, the labels of the first
+// pass are numbered 0..k-1. The state is asked for at the end of a pass, from the team's threads.
 TEST_F(ParallelLabelPropagationTest, AStopAskedByTheHostEndsThePassesThere) {
   std::mt19937 random(5);
   TestGraph t = fresh(20000);
@@ -752,7 +752,28 @@ TEST_F(ParallelLabelPropagationTest, AStopAskedByTheHostEndsThePassesThere) {
   cancelled.dataSet.set("threads", 4u);
   cancelled.progress.cancel();
   EXPECT_FALSE(cancelled.run(3));
-  EXPECT_EQ(cancelled.progress.getError(), "cancelled after 1 pass");
+  EXPECT_EQ(cancelled.progress.getError(), "cancelled after 0 passes");
+  for (node n : t.g->nodes())
+    ASSERT_EQ(result.getNodeValue(n), -1);
+
+  // Cancelled while the passes run: the third look (after the snapshot, the
+  // colouring and one pass) finds it so.
+  struct CancelOnThirdLook : vmr::SimplePluginProgress {
+    mutable std::atomic<int> looks{0};
+    vmr::ProgressState state() const override {
+      if (++looks == 3)
+        const_cast<CancelOnThirdLook *>(this)->cancel();
+      return SimplePluginProgress::state();
+    }
+  } midway;
+  vmr::DataSet set;
+  set.set("result", &result);
+  set.set("threads", 4u);
+  vmr::AlgorithmContext context(t.g, &set, &midway);
+  std::unique_ptr<vmr::Plugin> plugin(vmr::PluginLister::getPluginObject(pluginName, &context));
+  vmr::setSeedOfRandomSequence(3);
+  EXPECT_FALSE(dynamic_cast<vmr::Algorithm *>(plugin.get())->run());
+  EXPECT_EQ(midway.getError(), "cancelled after 1 pass");
   for (node n : t.g->nodes())
     ASSERT_EQ(result.getNodeValue(n), -1);
 
