@@ -5,6 +5,7 @@
 #include "analysis/Suggest.h"
 #include "analysis/drawing/PictureFormat.h"
 #include "cli/Commands.h"
+#include "graphio/Formats.h"
 #include "graphio/ReadOptions.h"
 
 #include <CLI/CLI.hpp>
@@ -28,10 +29,13 @@ void addPluginsOption(CLI::App &command, std::vector<std::string> &paths) {
 
 // One list of readable formats for every command that reads a graph.
 void addInputFormatOption(CLI::App &command, std::string &format) {
+  std::string list;
+  for (const std::string &name : vmr::graphio::inputFormatNames())
+    list += (list.empty() ? "" : ", ") + name;
   command
       .add_option("--input-format", format,
-                  "edgelist, gml, graphml, pajek or gexf (default: from the INPUT extension)")
-      ->check(CLI::IsMember({"edgelist", "gml", "graphml", "pajek", "gexf"}));
+                  list + " (default: from the INPUT extension, else the content)")
+      ->check(CLI::IsMember(vmr::graphio::inputFormatNames()));
 }
 
 // A command line whose command is not one of the program's: a usage error

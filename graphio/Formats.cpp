@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <stdexcept>
+#include <utility>
 
 namespace vmr::graphio {
 
@@ -27,6 +28,8 @@ std::optional<InputFormat> inputFormatOfExtension(const std::string &ext) {
     return InputFormat::Pajek;
   if (ext == "gexf")
     return InputFormat::Gexf;
+  if (ext == "dot" || ext == "gv")
+    return InputFormat::Dot;
   if (ext == "edgelist" || ext == "edges" || ext == "el" || ext == "txt" || ext == "tsv" ||
       ext == "csv")
     return InputFormat::EdgeList;
@@ -46,21 +49,36 @@ std::optional<InputFormat> inputFormatOfName(const std::string &path) {
   return inputFormatOfExtension(extensionOf(withoutCompressionSuffix(path)));
 }
 
+namespace {
+
+const std::pair<const char *, InputFormat> namedFormats[] = {
+    {"edgelist", InputFormat::EdgeList}, {"gml", InputFormat::Gml},
+    {"graphml", InputFormat::Graphml},   {"pajek", InputFormat::Pajek},
+    {"gexf", InputFormat::Gexf},         {"dot", InputFormat::Dot},
+};
+
+} // namespace
+
+const std::vector<std::string> &inputFormatNames() {
+  static const std::vector<std::string> names = [] {
+    std::vector<std::string> out;
+    for (const auto &[name, format] : namedFormats)
+      out.emplace_back(name);
+    return out;
+  }();
+  return names;
+}
+
 InputFormat inputFormat(const std::string &name, const std::string &path) {
   if (name.empty())
     return inputFormatOfName(path).value_or(InputFormat::EdgeList);
-  if (name == "edgelist")
-    return InputFormat::EdgeList;
-  if (name == "gml")
-    return InputFormat::Gml;
-  if (name == "graphml")
-    return InputFormat::Graphml;
-  if (name == "pajek")
-    return InputFormat::Pajek;
-  if (name == "gexf")
-    return InputFormat::Gexf;
-  throw std::invalid_argument("unknown input format '" + name +
-                              "' (edgelist, gml, graphml, pajek or gexf)");
+  for (const auto &[known, format] : namedFormats)
+    if (name == known)
+      return format;
+  std::string list;
+  for (const std::string &known : inputFormatNames())
+    list += (list.empty() ? "" : ", ") + known;
+  throw std::invalid_argument("unknown input format '" + name + "' (" + list + ")");
 }
 
 OutputFormat outputFormat(const std::string &name, const std::string &path) {

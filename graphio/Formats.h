@@ -3,8 +3,8 @@
 //
 // Input: a compression suffix (.gz, .bz2, .xz, .zst) is set aside first, so
 // that g.graphml.gz names GraphML; then .gml is GML, .graphml and .xml are
-// GraphML, .net is Pajek, .gexf is GEXF, and .txt, .tsv, .csv, .edges,
-// .edgelist and .el are edge lists. Other names (standard input included)
+// GraphML, .net is Pajek, .gexf is GEXF, .dot and .gv are DOT, and .txt,
+// .tsv, .csv, .edges, .edgelist and .el are edge lists. Other names (standard input included)
 // say nothing: the content decides (ContentFormat.h), an edge list unless it
 // plainly is something else. Output: .tsv/.txt, .csv, .json, .graphml/.xml,
 // .gml and .gexf by their names, everything else (standard output included)
@@ -14,15 +14,17 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace vmr::graphio {
 
-enum class InputFormat { EdgeList, Gml, Graphml, Pajek, Gexf };
+enum class InputFormat { EdgeList, Gml, Graphml, Pajek, Gexf, Dot };
 enum class OutputFormat { Tsv, Csv, Json, Graphml, Gml, Gexf };
 
-// name is "" (guess from path, an edge list when the name says nothing),
-// "edgelist", "gml", "graphml", "pajek" or "gexf"; any other throws
-// std::invalid_argument.
+// The --input-format names, in the order help texts list them.
+const std::vector<std::string> &inputFormatNames();
+// name is "" (guess from path, an edge list when the name says nothing) or
+// one of inputFormatNames(); any other throws std::invalid_argument.
 InputFormat inputFormat(const std::string &name, const std::string &path);
 // The input format path's extension names, after a compression suffix;
 // nothing when the name says none.

@@ -1,6 +1,7 @@
 #include "graphio/GraphFile.h"
 
 #include "graphio/Errors.h"
+#include "graphio/dot/DotReader.h"
 #include "graphio/edgelist/EdgeListReader.h"
 #include "graphio/gml/GmlReader.h"
 #include "graphio/gml/GmlWriter.h"
@@ -31,6 +32,8 @@ LoadedGraph readAs(InputFormat format, InputSource &input, const ReadOptions &op
       return readPajek(content, input.displayName(), notes, options);
     case InputFormat::Gexf:
       return readGexf(content, input.displayName(), notes, options);
+    case InputFormat::Dot:
+      return readDot(content, input.displayName(), notes, options);
     default:
       return readGraphml(content, input.displayName(), notes, options);
     }

@@ -117,6 +117,13 @@ constexpr unsigned int maxXmlDepth = 256;
 // edges, spends bytes on each).
 constexpr unsigned int pajekVerticesWithoutBytes = 1u << 20;
 constexpr unsigned int pajekVerticesPerByte = 16;
+// Nesting of DOT subgraphs, the graph itself counted as 1.
+constexpr unsigned int maxDotDepth = 64;
+// Edges a DOT file may make: this many plus 4 per byte of the file, since
+// an edge between two subgraphs joins every node of one to every node of
+// the other.
+constexpr unsigned int dotEdgesWithoutBytes = 1u << 20;
+constexpr unsigned int dotEdgesPerByte = 4;
 // Node ids run below UINT_MAX, the invalid id; edges likewise.
 constexpr unsigned int maxNodes = 0xFFFFFFFEu;
 constexpr unsigned int maxEdges = 0xFFFFFFFEu;

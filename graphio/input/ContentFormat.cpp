@@ -1,6 +1,7 @@
 #include "graphio/input/ContentFormat.h"
 
 #include "graphio/Errors.h"
+#include "graphio/input/TextLooks.h"
 
 #include <cctype>
 #include <optional>
@@ -192,6 +193,8 @@ const char *formatTitle(InputFormat format) {
     return "Pajek";
   case InputFormat::Gexf:
     return "GEXF";
+  case InputFormat::Dot:
+    return "DOT";
   case InputFormat::EdgeList:
     break;
   }
@@ -209,6 +212,8 @@ std::string lookTitle(const ContentLook &look) {
     return "GEXF";
   case ContentKind::Pajek:
     return "Pajek";
+  case ContentKind::Dot:
+    return "DOT";
   case ContentKind::OtherXml:
     return look.detail.empty() ? "XML" : "XML with the root element <" + look.detail + ">";
   case ContentKind::Archive:
@@ -230,6 +235,8 @@ std::optional<InputFormat> readableAs(ContentKind kind) {
     return InputFormat::Gexf;
   case ContentKind::Pajek:
     return InputFormat::Pajek;
+  case ContentKind::Dot:
+    return InputFormat::Dot;
   case ContentKind::Unknown:
   case ContentKind::OtherXml:
   case ContentKind::Archive:
@@ -248,6 +255,8 @@ const char *optionValue(InputFormat format) {
     return "pajek";
   case InputFormat::Gexf:
     return "gexf";
+  case InputFormat::Dot:
+    return "dot";
   case InputFormat::EdgeList:
     break;
   }
@@ -275,6 +284,8 @@ ContentLook lookOf(std::string_view head) {
     return ContentLook{ContentKind::Gml, ""};
   if (pajekLook(head))
     return ContentLook{ContentKind::Pajek, ""};
+  if (std::optional<ContentKind> text = textLook(head))
+    return ContentLook{*text, ""};
   return ContentLook{};
 }
 

@@ -8,7 +8,8 @@
 // DOCTYPE, or whose root element is <graphml> or <gexf> (GraphML, GEXF); GML is a top-level
 // `graph [` after nothing but `key value` pairs and # comments (networkx and
 // igraph write it so); Pajek is a first line `*Vertices`, `*Network`,
-// `*Arcs`, `*Edges`, `*Arcslist`, `*Edgeslist` or `*Matrix` after % comments.
+// `*Arcs`, `*Edges`, `*Arcslist`, `*Edgeslist` or `*Matrix` after % comments;
+// DOT is `[strict] graph|digraph [ID] {` after comments (TextLooks.h).
 // Archives (zip, tar, 7z) and compressions this program does not decode (lz4,
 // Unix compress) are refused whatever the format asked for.
 #ifndef VEMORA_GRAPHIO_CONTENTFORMAT_H
@@ -22,7 +23,7 @@
 
 namespace vmr::graphio {
 
-enum class ContentKind { Unknown, Gml, Graphml, Gexf, OtherXml, Pajek, Archive };
+enum class ContentKind { Unknown, Gml, Graphml, Gexf, OtherXml, Pajek, Archive, Dot };
 
 struct ContentLook {
   ContentKind kind = ContentKind::Unknown;

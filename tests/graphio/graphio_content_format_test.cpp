@@ -80,6 +80,11 @@ std::vector<Case> cases() {
       chosen("UnknownExtension", "", "g.dat", "graph [", InputFormat::Gml),
       chosen("EmptyContent", "", "-", "", InputFormat::EdgeList),
       chosen("GzOnlyName", "", "g.gz", igraphGml, InputFormat::Gml),
+      chosen("DotOnStandardInput", "", "-", "/* igraph */\n// c\nstrict DiGraph \"G 1\" {",
+             InputFormat::Dot),
+      chosen("DotOnOneLine", "", "data", "graph { a -- b; }", InputFormat::Dot),
+      chosen("DotByName", "", "g.gv", "a -- b", InputFormat::Dot),
+      chosen("DotWordsStayAnEdgeList", "", "-", "graph g\ndigraph x\n", InputFormat::EdgeList),
       // The command line decides outright.
       chosen("OptionOverName", "gml", "g.txt", "graph [", InputFormat::Gml),
       chosen("OptionOverContent", "edgelist", "g.gml", graphml, InputFormat::EdgeList),
@@ -92,6 +97,8 @@ std::vector<Case> cases() {
               "F: looks like XML with the root element <svg>, not GML" + notEdgeList +
                   "the XML this program reads is GraphML (root element <graphml>) or GEXF "
                   "(<gexf>)"),
+      refused("DotInTxt", "g.txt", "digraph {\n a -> b\n}\n",
+              "F: looks like DOT, not an edge list" + notEdgeList + "use --input-format dot"),
       refused("GmlInTxt", "g.txt", "graph [\n  node [ id 0 ]\n",
               "F: looks like GML, not an edge list" + notEdgeList + "use --input-format gml"),
       refused("IgraphGmlInEdges", "g.edges", igraphGml,

@@ -4,6 +4,7 @@
 // exception; and files on one line, which have no line bound in GML and
 // GraphML, read like any other.
 #include "graphio/Errors.h"
+#include "graphio/dot/DotReader.h"
 #include "graphio/edgelist/EdgeListReader.h"
 #include "graphio/gml/GmlReader.h"
 #include "graphio/xml/GraphmlReader.h"
@@ -31,6 +32,12 @@ vmr::graphio::LoadedGraph readGmlText(const std::string &text) {
 
 vmr::graphio::LoadedGraph readGraphmlText(const std::string &text) {
   return vmr::graphio::readGraphml(text, "m.graphml", nullptr);
+}
+
+vmr::graphio::LoadedGraph readDotText(const std::string &text) {
+  vmr::graphio::ReadOptions options;
+  options.weights = true;
+  return vmr::graphio::readDot(text, "m.dot", nullptr, options);
 }
 
 std::string mutate(const std::string &text, std::mt19937 &rng) {
@@ -104,7 +111,11 @@ INSTANTIATE_TEST_SUITE_P(
             "<?xml version=\"1.0\"?>\n<graphml xmlns=\"http://graphml.graphdrawing.org/xmlns\">\n"
             "<key id=\"d0\" for=\"node\"/>\n<graph edgedefault=\"undirected\">\n"
             "<node id=\"a\"><data key=\"d0\">1</data></node>\n<node id=\"b&amp;c\"/>\n"
-            "<edge source=\"a\" target=\"b&amp;c\"/>\n</graph>\n</graphml>\n"}),
+            "<edge source=\"a\" target=\"b&amp;c\"/>\n</graph>\n</graphml>\n"},
+        Sample{"Dot", readDotText,
+               "/* c */ strict digraph \"g\" {\n node [label=\"\\N\"]; edge [weight=2]\n"
+               " a -> b -> c [weight=1.5, label=<<b>x</b>>]\n subgraph cluster_0 { d; \"e\\\"f\" }"
+               " -> a // end\n # line\n}\n"}),
     [](const ::testing::TestParamInfo<Sample> &info) { return std::string(info.param.label); });
 
 TEST(ReaderRobustness, TenMegabyteSingleLineGmlAndGraphmlRead) {

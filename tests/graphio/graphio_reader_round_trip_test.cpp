@@ -53,7 +53,8 @@ INSTANTIATE_TEST_SUITE_P(Formats, ReaderRoundTrip,
                                            Corpus{"gml_reader_fuzz", GraphFormat::Gml},
                                            Corpus{"graphml_reader_fuzz", GraphFormat::Graphml},
                                            Corpus{"pajek_reader_fuzz", GraphFormat::Pajek},
-                                           Corpus{"gexf_reader_fuzz", GraphFormat::Gexf}),
+                                           Corpus{"gexf_reader_fuzz", GraphFormat::Gexf},
+                                           Corpus{"dot_reader_fuzz", GraphFormat::Dot}),
                          [](const ::testing::TestParamInfo<Corpus> &info) {
                            return std::string(info.param.target);
                          });

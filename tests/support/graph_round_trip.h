@@ -26,6 +26,10 @@
 //   with the bytes of a byte-order mark is not taken for one), read back as
 //   CSV without a header, and Pajek as "*Vertices N", one line 'i "name"'
 //   per vertex, then "*Arcs" or "*Edges" lines "i j [weight]".
+// - DOT has no writer in the program either: roundTrip writes 'graph {' or
+//   'digraph {', one '"name";' per node (a quote as \"), then one
+//   '"a" -- "b" [weight=W];' per edge; a name DOT cannot spell (ending in a
+//   backslash, or holding one before a line end) ends the round trip.
 // - GML is written in ASCII, every byte of a name that is not UTF-8 as the
 //   reference of its Latin-1 reading: such a name comes back in that reading.
 // - A writer may refuse a graph its format cannot carry (OutputError: the
@@ -35,6 +39,7 @@
 
 #include "graphio/Errors.h"
 #include "graphio/GraphFile.h"
+#include "graphio/dot/DotReader.h"
 #include "graphio/edgelist/EdgeListReader.h"
 #include "graphio/gml/GmlReader.h"
 #include "graphio/gml/GmlWriter.h"
@@ -61,7 +66,7 @@
 
 namespace vmrfuzz {
 
-enum class GraphFormat { EdgeList, Gml, Graphml, Pajek, Gexf };
+enum class GraphFormat { EdgeList, Gml, Graphml, Pajek, Gexf, Dot };
 
 // What a read gave: a graph or the error message, and the notes of an edge
 // list.
@@ -117,6 +122,8 @@ inline ReadOutcome readGraph(GraphFormat format, std::string_view content, std::
       outcome.graph.emplace(vmr::graphio::readPajek(content, "fuzz.net", nullptr, options));
     } else if (format == GraphFormat::Gexf) {
       outcome.graph.emplace(vmr::graphio::readGexf(content, "fuzz.gexf", nullptr, options));
+    } else if (format == GraphFormat::Dot) {
+      outcome.graph.emplace(vmr::graphio::readDot(content, "fuzz.dot", nullptr, options));
     } else {
       outcome.graph.emplace(vmr::graphio::readGraphml(content, "fuzz.graphml", nullptr, options));
     }
@@ -165,6 +172,43 @@ inline void writePajek(std::string &out, const vmr::graphio::LoadedGraph &g) {
     }
     out.push_back('\n');
   }
+}
+
+// Writes g as DOT; false when a name cannot be spelled in DOT.
+inline bool writeDot(std::string &out, const vmr::graphio::LoadedGraph &g) {
+  auto quoted = [&out](std::string_view name) {
+    if (!name.empty() && name.back() == '\\')
+      return false;
+    out.push_back('"');
+    for (std::size_t k = 0; k < name.size(); ++k) {
+      if (name[k] == '\\' && k + 1 < name.size() && (name[k + 1] == '\n' || name[k + 1] == '\r'))
+        return false;
+      if (name[k] == '"')
+        out.push_back('\\');
+      out.push_back(name[k]);
+    }
+    out.push_back('"');
+    return true;
+  };
+  out += g.directed ? "digraph {\n" : "graph {\n";
+  for (unsigned int i = 0; i < g.nodeCount(); ++i) {
+    if (!quoted(g.name(i)))
+      return false;
+    out += ";\n";
+  }
+  for (vmr::edge e : g.graph->edges()) {
+    quoted(g.name(g.indexOf(g.graph->source(e))));
+    out += g.directed ? " -> " : " -- ";
+    quoted(g.name(g.indexOf(g.graph->target(e))));
+    if (g.weights) {
+      out += " [weight=";
+      vmr::graphio::appendDouble(out, g.weights->getEdgeValue(e));
+      out.push_back(']');
+    }
+    out += ";\n";
+  }
+  out += "}\n";
+  return true;
 }
 
 // A name as GML gives it back: bytes that are not UTF-8 read as Latin-1.
@@ -320,6 +364,9 @@ inline bool roundTrip(GraphFormat format, const std::uint8_t *data, std::size_t 
       writeEdgeList(written, *first.graph);
     } else if (format == GraphFormat::Pajek) {
       writePajek(written, *first.graph);
+    } else if (format == GraphFormat::Dot) {
+      if (!writeDot(written, *first.graph))
+        return true;
     } else {
       vmr::graphio::StringSink sink;
       try {
@@ -346,7 +393,8 @@ inline bool roundTrip(GraphFormat format, const std::uint8_t *data, std::size_t 
       return false;
     }
     std::string difference = graphDifference(*first.graph, *second.graph, format);
-    if (difference.empty() && format != GraphFormat::EdgeList && format != GraphFormat::Pajek)
+    if (difference.empty() && (format == GraphFormat::Gml || format == GraphFormat::Graphml ||
+                               format == GraphFormat::Gexf))
       difference = columnDifference(*first.graph, *second.graph, format, result);
     if (!difference.empty()) {
       failure = difference + "\nwritten:\n" + printable(written);
