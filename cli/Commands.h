@@ -60,6 +60,7 @@ struct DrawCommandOptions {
   // Handed to the measure's "threads" parameter; none: its default.
   std::optional<unsigned int> threads;
   bool whole = false;
+  bool labels = false, noLabels = false; // node names always, never; neither: small graphs
   bool quiet = false;
   std::vector<std::string> pluginPaths;
   std::string commandLine; // shown in the HTML report

@@ -140,6 +140,9 @@ int drawGraph(const DrawCommandOptions &options) {
     analysis::DrawOptions drawOptions;
     drawOptions.seed = options.seed;
     drawOptions.whole = options.whole;
+    drawOptions.names = options.labels     ? analysis::NodeNames::Always
+                        : options.noLabels ? analysis::NodeNames::Never
+                                           : analysis::NodeNames::Auto;
     analysis::Drawing drawing = analysis::drawGraph(graph, communities, drawOptions);
     if (drawing.communityGraph)
       say("note: " + drawing.note);

@@ -213,6 +213,10 @@ int main(int argc, char **argv) {
       ->excludes(table);
   draw->add_flag("--whole", drawOptions.whole,
                  "Draw every node even of a graph too large to lay out in a few seconds");
+  auto *labels = draw->add_flag("--labels", drawOptions.labels,
+                                "Write every node's name beside its disc (by default only for "
+                                "graphs of at most 150 nodes)");
+  draw->add_flag("--no-labels", drawOptions.noLabels, "Write no node names")->excludes(labels);
   addInputFormatOption(*draw, drawOptions.inputFormat);
   addEdgeListOptions(*draw, drawOptions.read);
   draw->add_flag("-q,--quiet", drawOptions.quiet, "No summary on standard error");

@@ -14,6 +14,10 @@ namespace vmr::analysis {
 namespace {
 
 constexpr double margin = 12;
+// Node names longer than this are cut.
+constexpr std::size_t maxLabelLength = 24;
+// No disc is drawn narrower than this (pixels), however many nodes share the picture.
+constexpr double minDiscRadius = 1.25;
 constexpr double noteBand = 12;
 // Of a 12 px sans-serif line, an upper bound on the width of a character.
 constexpr double noteCharWidth = 6.8;
@@ -66,9 +70,44 @@ private:
   double minX, maxY;
 };
 
-void finish(Drawing &d, double contentWidth, double contentHeight, double pad) {
+// The legend's entries: the largest communities, their colours and sizes.
+struct LegendItem {
+  std::string fill, text;
+};
+
+std::vector<LegendItem> legendItems(const Communities &communities,
+                                    const std::vector<unsigned int> &sizes,
+                                    const std::vector<std::string> &colours) {
+  std::vector<LegendItem> items;
+  for (unsigned int c : communitiesBySize(sizes)) {
+    if (items.size() == legendEntries)
+      break;
+    items.push_back({colours[c], "community " + graphio::printable(communities.labels[c]) + ": " +
+                                     std::to_string(sizes[c]) +
+                                     (sizes[c] == 1 ? " node" : " nodes")});
+  }
+  return items;
+}
+
+// The picture's size, with the legend's rows and the note's lines under the
+// content.
+void finish(Drawing &d, double contentWidth, double contentHeight, double pad,
+            const std::vector<LegendItem> &legend) {
   d.width = std::max(contentWidth + 2 * pad, 240.0);
   d.height = contentHeight + 2 * pad;
+  const double rowHeight = Drawing::legendSize + 5, charWidth = 0.58 * Drawing::legendSize;
+  double x = margin, y = d.height + rowHeight / 2;
+  for (const LegendItem &item : legend) {
+    double width = 3 * Drawing::legendSwatch + charWidth * double(item.text.size()) + 16;
+    if (x > margin && x + width > d.width - margin) {
+      x = margin;
+      y += rowHeight;
+    }
+    d.legend.push_back({x + Drawing::legendSwatch, y, item.fill, item.text});
+    x += width;
+  }
+  if (!legend.empty())
+    d.height = y + rowHeight / 2;
   if (!d.note.empty()) {
     d.noteLines = wrap(d.note, static_cast<std::size_t>((d.width - 24) / noteCharWidth));
     d.noteY = d.height + Drawing::noteLineHeight / 2;
@@ -99,7 +138,8 @@ Drawing drawNodes(const graphio::LoadedGraph &graph, const Communities &communit
   // Room per node, for the disc sizes: the picture's area shared out.
   double base = std::clamp(0.25 * options.size / std::sqrt(double(n)), 0.8, 9.0);
   double pad = margin + 2 * base;
-  std::vector<std::string> colours = communityColours(communities.sizes());
+  CommunityGraph cg = communityGraph(graph, communities);
+  std::vector<std::string> colours = communityColours(cg);
 
   Drawing d;
   d.strokes.reserve(input.edges.size());
@@ -110,13 +150,28 @@ Drawing drawNodes(const graphio::LoadedGraph &graph, const Communities &communit
                            frame.y(at[b].y, pad), lineWidth});
   d.discs.reserve(n);
   for (unsigned int i = 0; i < n; ++i) {
-    double r = base * (0.5 + 1.5 * std::sqrt(double(degree[i]) / maxDegree));
+    double r =
+        std::max(minDiscRadius, base * (0.5 + 1.5 * std::sqrt(double(degree[i]) / maxDegree)));
     unsigned int c = communities.of[i];
     d.discs.push_back({frame.x(at[i].x, pad), frame.y(at[i].y, pad), r, colours[c],
                        graphio::printable(graph.name(i)) + ": community " + communities.labels[c] +
                            ", degree " + std::to_string(degree[i])});
   }
-  finish(d, frame.width, frame.height, pad);
+  bool names = options.names == NodeNames::Always ||
+               (options.names == NodeNames::Auto && n <= maxLabelledNodes);
+  std::size_t longest = 0;
+  if (names)
+    for (unsigned int i = 0; i < n; ++i) {
+      std::string name = graphio::printable(graph.name(i));
+      if (name.size() > maxLabelLength)
+        name = name.substr(0, maxLabelLength - 3) + "...";
+      longest = std::max(longest, name.size());
+      const Disc &disc = d.discs[i];
+      d.labels.push_back({disc.x + disc.r + 1.5, disc.y + Drawing::labelSize / 3, name});
+    }
+  // Room on the right for the names of the rightmost discs.
+  double nameRoom = 0.58 * Drawing::labelSize * double(longest);
+  finish(d, frame.width + nameRoom, frame.height, pad, legendItems(communities, cg.sizes, colours));
   return d;
 }
 
@@ -149,7 +204,7 @@ Drawing drawCommunities(const graphio::LoadedGraph &graph, const Communities &co
     r /= 2;
   Frame frame(at, radii, options.size);
   double pad = margin;
-  std::vector<std::string> colours = communityColours(cg.sizes);
+  std::vector<std::string> colours = communityColours(cg);
 
   Drawing d;
   d.communityGraph = true;
@@ -174,7 +229,7 @@ Drawing drawCommunities(const graphio::LoadedGraph &graph, const Communities &co
   if (shown < communities.count())
     d.note += " (the " + std::to_string(shown) + " largest of " +
               std::to_string(communities.count()) + " communities shown)";
-  finish(d, frame.width, frame.height, pad);
+  finish(d, frame.width, frame.height, pad, legendItems(communities, cg.sizes, colours));
   return d;
 }
 

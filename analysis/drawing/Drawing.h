@@ -3,8 +3,10 @@
 // (DrawingSvg.h, DrawingCairo.h).
 //
 // Node drawing: one disc per node, coloured by its community (Palette.h),
-// its area growing with the node's degree; one line per edge, beneath.
-// Layout: sfdp (Layout.h) with the seed given.
+// its area growing with the node's degree, never narrower than a visible
+// minimum; one line per edge, beneath; node names beside the discs of small
+// graphs. Layout: sfdp (Layout.h) with the seed given. Under the picture, a
+// legend of the largest communities' colours.
 //
 // A graph of more than maxWholeNodes nodes or maxWholeEdges edges takes sfdp
 // longer than a few seconds; unless whole is set, it is drawn as its
@@ -38,10 +40,26 @@ struct Stroke {
   double x1, y1, x2, y2, width;
 };
 
+// A name beside a node, its text's start at (x, y), the baseline.
+struct NodeLabel {
+  double x, y;
+  std::string text;
+};
+
+// One entry of the legend: a square swatch centred at (x, y), its text after it.
+struct LegendEntry {
+  double x, y;
+  std::string fill;
+  std::string text;
+};
+
 struct Drawing {
   double width = 0, height = 0; // the picture, note band included
   std::vector<Stroke> strokes;  // drawn first
   std::vector<Disc> discs;
+  std::vector<NodeLabel> labels;   // over the discs
+  std::vector<LegendEntry> legend; // the largest communities' colours, under the picture
+  static constexpr double labelSize = 9, legendSize = 11, legendSwatch = 5;
   std::string note;                   // under the picture, empty for none
   std::vector<std::string> noteLines; // the note cut to the picture's width
   double noteY = 0;                   // the first line's baseline
@@ -49,10 +67,18 @@ struct Drawing {
   bool communityGraph = false;
 };
 
+// Whether node names are drawn: Auto draws them for graphs of at most
+// maxLabelledNodes nodes, where they can be read.
+enum class NodeNames { Auto, Always, Never };
+constexpr unsigned int maxLabelledNodes = 150;
+// The legend lists at most this many of the largest communities.
+constexpr unsigned int legendEntries = 10;
+
 struct DrawOptions {
   unsigned int seed = 1;
   bool whole = false; // nodes drawn however large the graph
   double size = 800;  // the longer side of the picture, note band aside
+  NodeNames names = NodeNames::Auto;
 };
 
 // Whether drawGraph draws a graph of this size as its community graph.

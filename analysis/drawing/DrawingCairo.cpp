@@ -58,8 +58,24 @@ void paint(cairo_t *cr, const Drawing &d) {
     cairo_set_source_rgb(cr, 1, 1, 1);
     cairo_stroke(cr);
   }
+  cairo_select_font_face(cr, "sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+  cairo_set_font_size(cr, Drawing::labelSize);
+  setColour(cr, "#222222");
+  for (const NodeLabel &l : d.labels) {
+    cairo_move_to(cr, l.x, l.y);
+    cairo_show_text(cr, l.text.c_str());
+  }
+  cairo_set_font_size(cr, Drawing::legendSize);
+  for (const LegendEntry &e : d.legend) {
+    cairo_rectangle(cr, e.x - Drawing::legendSwatch, e.y - Drawing::legendSwatch,
+                    2 * Drawing::legendSwatch, 2 * Drawing::legendSwatch);
+    setColour(cr, e.fill);
+    cairo_fill(cr);
+    setColour(cr, "#444444");
+    cairo_move_to(cr, e.x + Drawing::legendSwatch + 5, e.y + Drawing::legendSize / 3);
+    cairo_show_text(cr, e.text.c_str());
+  }
   if (!d.note.empty()) {
-    cairo_select_font_face(cr, "sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
     cairo_set_font_size(cr, 12);
     setColour(cr, "#444444");
     for (std::size_t k = 0; k < d.noteLines.size(); ++k) {

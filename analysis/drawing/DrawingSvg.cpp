@@ -78,6 +78,39 @@ std::string drawingSvg(const Drawing &d) {
     out += "</title></circle>\n";
   }
   out += "</g>\n";
+  if (!d.labels.empty()) {
+    out += "<g font-family=\"sans-serif\"";
+    attribute(out, "font-size", Drawing::labelSize);
+    out += " fill=\"#222222\">\n";
+    for (const NodeLabel &l : d.labels) {
+      out += "<text";
+      attribute(out, "x", l.x);
+      attribute(out, "y", l.y);
+      out += ">";
+      text(out, l.text);
+      out += "</text>\n";
+    }
+    out += "</g>\n";
+  }
+  if (!d.legend.empty()) {
+    out += "<g class=\"legend\" font-family=\"sans-serif\"";
+    attribute(out, "font-size", Drawing::legendSize);
+    out += " fill=\"#444444\">\n";
+    for (const LegendEntry &e : d.legend) {
+      out += "<rect";
+      attribute(out, "x", e.x - Drawing::legendSwatch);
+      attribute(out, "y", e.y - Drawing::legendSwatch);
+      attribute(out, "width", 2 * Drawing::legendSwatch);
+      attribute(out, "height", 2 * Drawing::legendSwatch);
+      out += " fill=\"" + e.fill + "\"/><text";
+      attribute(out, "x", e.x + Drawing::legendSwatch + 5);
+      attribute(out, "y", e.y + Drawing::legendSize / 3);
+      out += ">";
+      text(out, e.text);
+      out += "</text>\n";
+    }
+    out += "</g>\n";
+  }
   for (std::size_t k = 0; k < d.noteLines.size(); ++k) {
     out += "<text x=\"12\"";
     attribute(out, "y", d.noteY + Drawing::noteLineHeight * double(k));

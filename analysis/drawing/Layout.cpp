@@ -18,6 +18,13 @@ namespace {
 
 std::mutex graphvizLock;
 
+// Components of points are scaled to one scale: a small one (fewer than
+// blobNodes nodes, a path or a star more often than not) so that its median
+// edge is unitEdge long, a larger one so that its bounding box holds
+// unitEdge squared per node, so that each gets area in proportion to its size.
+constexpr double unitEdge = 36;
+constexpr std::size_t blobNodes = 20;
+
 // cgraph takes char * where it reads only.
 char *text(const char *s) {
   return const_cast<char *>(s);
@@ -141,22 +148,42 @@ std::vector<Point> sfdpLayout(const LayoutInput &input, unsigned int seed) {
     double minX, minY, maxX, maxY;
   };
   std::vector<Box> boxes(parts.size());
+  // Points are brought to one scale (unitEdge); discs keep sfdp's, which
+  // their sizes fix.
+  const bool points = input.diameters.empty();
   double spacing = 0; // the typical edge length of the largest laid-out component
   for (std::size_t p = 0; p < parts.size(); ++p) {
     const std::vector<unsigned int> &nodes = parts[p];
     std::vector<Point> at(nodes.size());
     if (nodes.size() > 1)
       at = layoutComponent(gvc.get(), nodes, partEdges[p], input.diameters, seed);
-    if (spacing == 0 && !partEdges[p].empty()) {
+    if (!partEdges[p].empty() && (points || spacing == 0)) {
       std::vector<double> lengths;
       for (auto [a, b] : partEdges[p])
         lengths.push_back(std::hypot(at[a].x - at[b].x, at[a].y - at[b].y));
       std::nth_element(lengths.begin(), lengths.begin() + lengths.size() / 2, lengths.end());
-      spacing = lengths[lengths.size() / 2];
+      double median = lengths[lengths.size() / 2];
+      if (points) {
+        double factor = median > 0 ? unitEdge / median : 1;
+        if (nodes.size() >= blobNodes) {
+          double lx = at[0].x, hx = lx, ly = at[0].y, hy = ly;
+          for (const Point &q : at) {
+            lx = std::min(lx, q.x), hx = std::max(hx, q.x);
+            ly = std::min(ly, q.y), hy = std::max(hy, q.y);
+          }
+          double area = (hx - lx) * (hy - ly);
+          if (area > 0)
+            factor = unitEdge * std::sqrt(double(nodes.size()) / area);
+        }
+        for (Point &q : at)
+          q = {q.x * factor, q.y * factor};
+      }
+      if (spacing == 0)
+        spacing = points ? unitEdge : median;
     }
     Box box{at[0].x, at[0].y, at[0].x, at[0].y};
     for (std::size_t k = 0; k < nodes.size(); ++k) {
-      double r = input.diameters.empty() ? 0 : input.diameters[nodes[k]] / 2;
+      double r = points ? 0 : input.diameters[nodes[k]] / 2;
       box = {std::min(box.minX, at[k].x - r), std::min(box.minY, at[k].y - r),
              std::max(box.maxX, at[k].x + r), std::max(box.maxY, at[k].y + r)};
       positions[nodes[k]] = at[k];
@@ -169,7 +196,7 @@ std::vector<Point> sfdpLayout(const LayoutInput &input, unsigned int seed) {
   for (const Box &b : boxes)
     widest = std::max(widest, b.maxX - b.minX);
   // Apart by an edge's length, but not so far that small parts get lost.
-  double gap = std::min(spacing > 0 ? spacing : 36, 0.05 * widest + 12);
+  double gap = points ? unitEdge : std::min(spacing > 0 ? spacing : 36, 0.05 * widest + 12);
   double area = 0;
   for (const Box &b : boxes)
     area += (b.maxX - b.minX + gap) * (b.maxY - b.minY + gap);

@@ -4,11 +4,14 @@
 // The same input and seed give the same positions: sfdp starts from
 // positions drawn from the seed, and the C library's generators (rand,
 // drand48), which sfdp also draws from, are seeded with it before each
-// layout. Each connected component is laid out alone; the components are
-// then packed in rows, the largest first. Self-loops and repeated pairs do not change
-// a layout and are left out. With diameters, each node is a disc of that
-// size and sfdp moves the discs apart until none overlaps another; without,
-// nodes are points and may overlap, which is what keeps large graphs fast.
+// layout. Each connected component is laid out alone; without diameters the
+// components are then brought to one scale, each given area in proportion to
+// its number of nodes (a small one, which sfdp spreads far wider per edge,
+// by its median edge length); the components are packed in rows, the largest
+// first, one edge length apart, the isolated nodes last as a block. Self-loops and
+// repeated pairs do not change a layout and are left out. With diameters, each node is a disc of
+// that size and sfdp moves the discs apart until none overlaps another; without, nodes are points
+// and may overlap, which is what keeps large graphs fast.
 //
 // Graphviz keeps global state, so calls are serialised (a mutex).
 // Cost: about n log n per iteration of sfdp's multilevel scheme (with its

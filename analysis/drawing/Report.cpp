@@ -62,7 +62,7 @@ std::string reportHtml(const ReportText &text, const Drawing &drawing,
          "</section>\n";
 
   std::vector<unsigned int> order = communitiesBySize(graph.sizes);
-  std::vector<std::string> colours = communityColours(graph.sizes);
+  std::vector<std::string> colours = communityColours(graph);
   std::size_t listed = std::min<std::size_t>(order.size(), reportedCommunities);
   out += "<section id=\"largest\">\n<h2>Largest communities";
   if (listed < order.size())

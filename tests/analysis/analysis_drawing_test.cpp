@@ -62,36 +62,75 @@ vmr::graphio::LoadedGraph chainOfCycles(const std::vector<unsigned int> &sizes,
 
 } // namespace
 
-TEST(Palette, ColoursAreDistinctSaturatedAndApartFromTheGrey) {
+TEST(Palette, ColoursAreDistinctAndSaturated) {
   const auto &palette = paletteColours();
-  ASSERT_GE(palette.size(), 8u);
+  ASSERT_GE(palette.size(), 16u);
+  std::set<std::string> distinct(palette.begin(), palette.end());
+  EXPECT_EQ(distinct.size(), palette.size());
   std::regex hex("#[0-9a-f]{6}");
-  std::set<std::string> seen;
   for (const std::string &c : palette) {
     EXPECT_TRUE(std::regex_match(c, hex)) << c;
-    EXPECT_TRUE(seen.insert(c).second) << c << " twice";
     Rgb v = rgb(c);
     EXPECT_GE(std::max({v.r, v.g, v.b}) - std::min({v.r, v.g, v.b}), 60) << c << " is greyish";
   }
-  Rgb grey = rgb(otherColour);
-  EXPECT_TRUE(grey.r == grey.g && grey.g == grey.b);
-  EXPECT_TRUE(std::regex_match(std::string(otherColour), hex));
 }
 
-TEST(Palette, LargestCommunitiesGetThePaletteInOrderTheRestGrey) {
+TEST(Palette, LargestCommunitiesGetThePaletteInOrderAndNoneIsLeftOut) {
   const auto &palette = paletteColours();
-  std::vector<unsigned int> sizes(palette.size() + 3, 1);
-  sizes[5] = 40;
-  sizes[2] = 30;
-  sizes[7] = 30; // a tie: the lower number first
-  std::vector<std::string> colours = communityColours(sizes);
+  CommunityGraph graph;
+  graph.sizes.assign(palette.size() + 3, 1);
+  graph.sizes[5] = 40;
+  graph.sizes[2] = 30;
+  graph.sizes[7] = 30; // a tie: the lower number first
+  std::vector<std::string> colours = communityColours(graph);
   EXPECT_EQ(colours[5], palette[0]);
   EXPECT_EQ(colours[2], palette[1]);
   EXPECT_EQ(colours[7], palette[2]);
   EXPECT_EQ(colours[0], palette[3]);
-  std::size_t grey = std::count(colours.begin(), colours.end(), otherColour);
-  EXPECT_EQ(grey, 3u);
-  EXPECT_EQ(colours.back(), otherColour);
+  std::set<std::string> largest;
+  for (std::size_t rank = 0; rank < palette.size(); ++rank)
+    largest.insert(colours[communitiesBySize(graph.sizes)[rank]]);
+  EXPECT_EQ(largest.size(), palette.size());
+  for (const std::string &c : colours)
+    EXPECT_NE(std::find(palette.begin(), palette.end(), c), palette.end()) << c;
+}
+
+TEST(Palette, NeighbouringCommunitiesGetDifferentColoursWherePossible) {
+  // A 30 x 30 grid of communities, each linked to its four neighbours: the
+  // palette always leaves a free colour.
+  CommunityGraph grid;
+  const unsigned int side = 30;
+  for (unsigned int i = 0; i < side * side; ++i)
+    grid.sizes.push_back(1 + (i * 7919) % 13);
+  for (unsigned int i = 0; i < side * side; ++i) {
+    if (i % side + 1 < side)
+      grid.links.push_back({i, i + 1, 1});
+    if (i + side < side * side)
+      grid.links.push_back({i, i + side, 1});
+  }
+  std::vector<std::string> colours = communityColours(grid);
+  for (const CommunityLink &l : grid.links)
+    EXPECT_NE(colours[l.a], colours[l.b]) << l.a << " " << l.b;
+  // The whole palette is used, not the first few colours.
+  EXPECT_EQ(std::set<std::string>(colours.begin(), colours.end()).size(), paletteColours().size());
+
+  // A clique of five more communities than colours: each of the five takes
+  // the colour joined to it by the fewest edges, so exactly five links join
+  // one colour, each the lightest such link.
+  CommunityGraph clique;
+  const unsigned int n = static_cast<unsigned int>(paletteColours().size()) + 5;
+  clique.sizes.assign(n, 1);
+  for (unsigned int a = 0; a < n; ++a)
+    for (unsigned int b = a + 1; b < n; ++b)
+      clique.links.push_back({a, b, b < n - 5 ? 10u : 1u + a % 3});
+  colours = communityColours(clique);
+  unsigned int same = 0;
+  for (const CommunityLink &l : clique.links)
+    if (colours[l.a] == colours[l.b]) {
+      ++same;
+      EXPECT_LT(l.edges, 10u) << l.a << " " << l.b;
+    }
+  EXPECT_EQ(same, 5u);
 }
 
 TEST(CommunityGraph, CountsSizesInternalExternalAndBetween) {
@@ -152,6 +191,151 @@ TEST(Drawing, NodesAreDiscsColouredByCommunityAndSizedByDegree) {
     EXPECT_GE(d.discs[i].y - d.discs[i].r, 0);
     EXPECT_LE(d.discs[i].y + d.discs[i].r, d.height);
   }
+}
+
+TEST(Drawing, EveryComponentIsDrawnAtOneScaleTheGiantSpanningMostOfThePicture) {
+  // A giant component (a 45 x 45 grid) and 400 small trees of 2 to 4 nodes,
+  // as in collaboration and e-mail networks; one community per component.
+  std::ostringstream text;
+  const unsigned int side = 45, giant = side * side;
+  std::vector<double> community;
+  for (unsigned int i = 0; i < giant; ++i) {
+    if (i % side + 1 < side)
+      text << i << ' ' << i + 1 << '\n';
+    if (i + side < giant)
+      text << i << ' ' << i + side << '\n';
+  }
+  unsigned int next = giant;
+  for (unsigned int k = 0; k < 400; ++k) {
+    unsigned int size = 2 + k % 3;
+    for (unsigned int j = 1; j < size; ++j)
+      text << next + (j - 1) / 2 << ' ' << next + j << '\n';
+    next += size;
+  }
+  auto g = edgeList(text.str());
+  std::vector<bool> inGiant;
+  for (unsigned int i = 0; i < g.nodeCount(); ++i) {
+    unsigned long id = std::stoul(std::string(g.name(i)));
+    inGiant.push_back(id < giant);
+    community.push_back(id < giant ? 0 : 1 + double(id));
+  }
+  Drawing d = drawGraph(g, split(community), DrawOptions{1, true});
+  double lx = d.width, hx = 0, ly = d.height, hy = 0;
+  for (unsigned int i = 0; i < g.nodeCount(); ++i) {
+    const Disc &disc = d.discs[i];
+    EXPECT_GE(disc.r, 1.25) << "a disc too small to see";
+    if (inGiant[i])
+      lx = std::min(lx, disc.x), hx = std::max(hx, disc.x), ly = std::min(ly, disc.y),
+      hy = std::max(hy, disc.y);
+  }
+  EXPECT_GE((hx - lx) * (hy - ly), 0.25 * d.width * d.height)
+      << "the giant component spans " << hx - lx << " x " << hy - ly << " of " << d.width << " x "
+      << d.height;
+  // One scale: a small tree's edges are about as long as the giant's.
+  auto length = [&](unsigned int a, unsigned int b) {
+    return std::hypot(d.discs[a].x - d.discs[b].x, d.discs[a].y - d.discs[b].y);
+  };
+  std::vector<double> giantEdges, smallEdges;
+  for (vmr::edge e : g.graph->edges()) {
+    unsigned int a = g.indexOf(g.graph->source(e)), b = g.indexOf(g.graph->target(e));
+    (inGiant[a] ? giantEdges : smallEdges).push_back(length(a, b));
+  }
+  auto median = [](std::vector<double> v) {
+    std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
+    return v[v.size() / 2];
+  };
+  double ratio = median(smallEdges) / median(giantEdges);
+  EXPECT_GT(ratio, 0.33);
+  EXPECT_LT(ratio, 3);
+}
+
+TEST(Drawing, CommunitiesOfAGeometricGraphAreToldApartFromTheirNeighbours) {
+  // A random geometric graph of the power grid's size and degree, its
+  // communities the cells of a 22 x 22 grid: about 480 communities.
+  std::vector<std::pair<double, double>> at;
+  std::uint64_t state = 7;
+  auto next = [&] {
+    state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+    return double(state >> 11) / double(1ULL << 53);
+  };
+  for (int i = 0; i < 4941; ++i)
+    at.emplace_back(next(), next());
+  std::ostringstream text;
+  for (std::size_t i = 0; i < at.size(); ++i)
+    for (std::size_t j = i + 1; j < at.size(); ++j)
+      if (std::hypot(at[i].first - at[j].first, at[i].second - at[j].second) < 0.0135)
+        text << i << ' ' << j << '\n';
+  auto g = edgeList(text.str());
+  std::vector<double> cell;
+  for (unsigned int i = 0; i < g.nodeCount(); ++i) {
+    auto [x, y] = at[std::stoul(std::string(g.name(i)))];
+    cell.push_back(std::floor(x * 22) * 22 + std::floor(y * 22));
+  }
+  Communities communities = split(cell);
+  std::vector<std::string> colours = communityColours(communityGraph(g, communities));
+  unsigned int between = 0, apart = 0;
+  for (vmr::edge e : g.graph->edges()) {
+    unsigned int a = communities.of[g.indexOf(g.graph->source(e))];
+    unsigned int b = communities.of[g.indexOf(g.graph->target(e))];
+    if (a != b) {
+      ++between;
+      apart += colours[a] != colours[b];
+    }
+  }
+  ASSERT_GT(between, 500u);
+  EXPECT_GE(double(apart), 0.95 * between) << apart << " of " << between;
+}
+
+TEST(Drawing, NamesOfSmallGraphsAndALegendOfTheLargestCommunities) {
+  auto karate = edgeList(karateText());
+  std::vector<double> values(34);
+  for (unsigned int k = 0; k < 34; ++k)
+    values[k] = k % 12;
+  Communities c = split(values);
+  struct Case {
+    NodeNames names;
+    std::size_t labels;
+  };
+  for (Case k :
+       {Case{NodeNames::Auto, 34}, Case{NodeNames::Never, 0}, Case{NodeNames::Always, 34}}) {
+    DrawOptions options;
+    options.names = k.names;
+    Drawing d = drawGraph(karate, c, options);
+    ASSERT_EQ(d.labels.size(), k.labels);
+    for (std::size_t i = 0; i < d.labels.size(); ++i) {
+      EXPECT_EQ(d.labels[i].text, std::string(karate.name(static_cast<unsigned int>(i))));
+      EXPECT_GT(d.labels[i].x, d.discs[i].x); // beside its disc
+      EXPECT_LE(d.labels[i].x + 0.58 * Drawing::labelSize * 2, d.width);
+    }
+    // The ten largest communities, each with its colour, under the discs.
+    ASSERT_EQ(d.legend.size(), std::size_t(legendEntries));
+    std::vector<unsigned int> order = communitiesBySize(c.sizes());
+    double lowest = 0;
+    for (const Disc &disc : d.discs)
+      lowest = std::max(lowest, disc.y + disc.r);
+    for (std::size_t k = 0; k < d.legend.size(); ++k) {
+      unsigned int community = order[k];
+      auto member = std::find(c.of.begin(), c.of.end(), community) - c.of.begin();
+      EXPECT_EQ(d.legend[k].fill, d.discs[member].fill);
+      EXPECT_EQ(d.legend[k].text, "community " + c.labels[community] + ": " +
+                                      std::to_string(c.sizes()[community]) + " nodes");
+      EXPECT_GT(d.legend[k].y, lowest);
+      EXPECT_LE(d.legend[k].y, d.height);
+    }
+    std::string svg = drawingSvg(d);
+    EXPECT_NE(svg.find("class=\"legend\""), std::string::npos);
+  }
+
+  // A graph too large to read its names draws them only on request.
+  std::ostringstream ring;
+  for (unsigned int i = 0; i < maxLabelledNodes + 1; ++i)
+    ring << i << ' ' << (i + 1) % (maxLabelledNodes + 1) << '\n';
+  auto large = edgeList(ring.str());
+  Communities one = split(std::vector<double>(large.nodeCount(), 0));
+  EXPECT_TRUE(drawGraph(large, one, DrawOptions{}).labels.empty());
+  DrawOptions always;
+  always.names = NodeNames::Always;
+  EXPECT_EQ(drawGraph(large, one, always).labels.size(), std::size_t(maxLabelledNodes + 1));
 }
 
 TEST(Drawing, OnlyLargeGraphsAreDrawnAsCommunityGraphsUnlessWhole) {

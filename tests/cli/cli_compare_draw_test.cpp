@@ -141,6 +141,26 @@ TEST(DrawCommand, EveryFormatFromTheExtension) {
   EXPECT_NE(unknown.err.find(".svg, .png, .pdf or .html"), std::string::npos) << unknown.err;
 }
 
+TEST(DrawCommand, NodeNamesOnSmallGraphsUnlessAskedOtherwise) {
+  TempDir dir;
+  const std::string karate = VEMORA_SOURCE_DIR "/examples/karate.edges";
+  // Nodes of the karate club are named 0 to 33: ">33</text>" is a name.
+  struct Case {
+    std::vector<std::string> flags;
+    bool named;
+  };
+  for (const Case &c : {Case{{}, true}, Case{{"--labels"}, true}, Case{{"--no-labels"}, false}}) {
+    std::vector<std::string> args{"draw", karate, "-o", "k.svg", "-q"};
+    args.insert(args.end(), c.flags.begin(), c.flags.end());
+    Outcome run = vemora(dir, args);
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::string svg = readFile(dir.path("k.svg"));
+    EXPECT_EQ(svg.find(">33</text>") != std::string::npos, c.named) << svg.substr(0, 200);
+    EXPECT_NE(svg.find("class=\"legend\""), std::string::npos);
+  }
+  EXPECT_GE(vemora(dir, {"draw", karate, "-o", "k.svg", "--labels", "--no-labels"}).status, 100);
+}
+
 TEST(DrawCommand, TheSameCommandDrawsTheSamePicture) {
   TempDir dir;
   ASSERT_EQ(vemora(dir, {"draw", karate, "-o", "a.svg", "-q", "--seed", "9"}).status, 0);
