@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <numeric>
 
 namespace vmr::analysis {
 
@@ -75,11 +76,13 @@ struct LegendItem {
   std::string fill, text;
 };
 
+// order: the communities drawn, largest first.
 std::vector<LegendItem> legendItems(const Communities &communities,
+                                    const std::vector<unsigned int> &order,
                                     const std::vector<unsigned int> &sizes,
                                     const std::vector<std::string> &colours) {
   std::vector<LegendItem> items;
-  for (unsigned int c : communitiesBySize(sizes)) {
+  for (unsigned int c : order) {
     if (items.size() == legendEntries)
       break;
     items.push_back({colours[c], "community " + graphio::printable(communities.labels[c]) + ": " +
@@ -171,15 +174,83 @@ Drawing drawNodes(const graphio::LoadedGraph &graph, const Communities &communit
     }
   // Room on the right for the names of the rightmost discs.
   double nameRoom = 0.58 * Drawing::labelSize * double(longest);
-  finish(d, frame.width + nameRoom, frame.height, pad, legendItems(communities, cg.sizes, colours));
+  finish(d, frame.width + nameRoom, frame.height, pad,
+         legendItems(communities, communitiesBySize(cg.sizes), cg.sizes, colours));
   return d;
+}
+
+// The small components of a graph drawn as its community graph: those of at
+// most smallComponentNodes nodes, left out when a larger one is drawn, so that
+// the picture is not half a grid of specks; the note counts them by size.
+constexpr unsigned int smallComponentNodes = 10;
+
+struct SmallComponents {
+  std::vector<bool> left;           // per community: in a small component
+  unsigned int components = 0;      // how many small components
+  std::vector<unsigned int> bySize; // bySize[k]: components of k nodes
+  unsigned long long nodes = 0;     // in them all
+
+  std::string summary() const {
+    std::string text =
+        std::to_string(components) + " small components (" + std::to_string(nodes) + " nodes: ";
+    bool first = true;
+    for (std::size_t k = 1; k < bySize.size(); ++k)
+      if (bySize[k] > 0) {
+        text += (first ? "" : ", ") + std::to_string(bySize[k]) + " of " + std::to_string(k) +
+                (k == 1 ? " node" : " nodes");
+        first = false;
+      }
+    return text + ")";
+  }
+};
+
+SmallComponents smallComponents(const CommunityGraph &cg) {
+  const std::size_t n = cg.sizes.size();
+  std::vector<unsigned int> parent(n);
+  std::iota(parent.begin(), parent.end(), 0u);
+  auto root = [&](unsigned int x) {
+    while (parent[x] != x)
+      x = parent[x] = parent[parent[x]];
+    return x;
+  };
+  for (const CommunityLink &l : cg.links)
+    parent[std::max(root(l.a), root(l.b))] = std::min(root(l.a), root(l.b));
+  std::vector<unsigned long long> total(n, 0);
+  for (unsigned int c = 0; c < n; ++c)
+    total[root(c)] += cg.sizes[c];
+  SmallComponents small;
+  small.left.assign(n, false);
+  bool anyLarge = false;
+  for (unsigned int c = 0; c < n; ++c)
+    anyLarge = anyLarge || total[c] > smallComponentNodes;
+  if (!anyLarge)
+    return small;
+  small.bySize.assign(smallComponentNodes + 1, 0);
+  for (unsigned int c = 0; c < n; ++c) {
+    unsigned long long size = total[root(c)];
+    if (size > smallComponentNodes)
+      continue;
+    small.left[c] = true;
+    if (root(c) == c) {
+      ++small.components;
+      ++small.bySize[size];
+      small.nodes += size;
+    }
+  }
+  return small;
 }
 
 Drawing drawCommunities(const graphio::LoadedGraph &graph, const Communities &communities,
                         const DrawOptions &options) {
   CommunityGraph cg = communityGraph(graph, communities);
   std::vector<unsigned int> order = communitiesBySize(cg.sizes);
-  unsigned int shown = std::min<unsigned int>(communities.count(), maxCommunityDiscs);
+  SmallComponents small = smallComponents(cg);
+  if (small.components > 0)
+    order.erase(
+        std::remove_if(order.begin(), order.end(), [&](unsigned int c) { return small.left[c]; }),
+        order.end());
+  unsigned int shown =
+      std::min<unsigned int>(static_cast<unsigned int>(order.size()), maxCommunityDiscs);
   // Position of each shown community among the layout's nodes.
   std::vector<unsigned int> slot(communities.count(), std::numeric_limits<unsigned int>::max());
   LayoutInput input;
@@ -226,10 +297,13 @@ Drawing drawCommunities(const graphio::LoadedGraph &graph, const Communities &co
            std::to_string(graph.graph->numberOfEdges()) +
            " edges are drawn as their community graph: one disc per community (area by size), "
            "lines as wide as the edges between; --whole draws every node";
-  if (shown < communities.count())
-    d.note += " (the " + std::to_string(shown) + " largest of " +
-              std::to_string(communities.count()) + " communities shown)";
-  finish(d, frame.width, frame.height, pad, legendItems(communities, cg.sizes, colours));
+  if (shown < order.size())
+    d.note += " (the " + std::to_string(shown) + " largest of " + std::to_string(order.size()) +
+              " communities shown)";
+  if (small.components > 0)
+    d.note += "; not drawn: " + small.summary();
+  order.resize(shown);
+  finish(d, frame.width, frame.height, pad, legendItems(communities, order, cg.sizes, colours));
   return d;
 }
 

@@ -43,8 +43,8 @@ Communities split(const std::vector<double> &values) {
 
 // Nodes in communities of the sizes given, each community a cycle, and
 // k + 1 edges between community k and k + 1.
-vmr::graphio::LoadedGraph chainOfCycles(const std::vector<unsigned int> &sizes,
-                                        std::vector<double> &community) {
+std::string chainOfCyclesText(const std::vector<unsigned int> &sizes,
+                              std::vector<double> &community) {
   std::ostringstream text;
   unsigned int first = 0;
   for (std::size_t k = 0; k < sizes.size(); ++k) {
@@ -57,7 +57,12 @@ vmr::graphio::LoadedGraph chainOfCycles(const std::vector<unsigned int> &sizes,
         text << first + j << ' ' << first + sizes[k] + j << '\n';
     first += sizes[k];
   }
-  return edgeList(text.str());
+  return text.str();
+}
+
+vmr::graphio::LoadedGraph chainOfCycles(const std::vector<unsigned int> &sizes,
+                                        std::vector<double> &community) {
+  return edgeList(chainOfCyclesText(sizes, community));
 }
 
 } // namespace
@@ -377,6 +382,36 @@ TEST(Drawing, LargeGraphsAreDrawnAsTheirCommunityGraph) {
     for (unsigned int j = i + 1; j < 10; ++j)
       EXPECT_GE(std::hypot(d.discs[i].x - d.discs[j].x, d.discs[i].y - d.discs[j].y),
                 (d.discs[i].r + d.discs[j].r) * 0.98);
+}
+
+TEST(Drawing, ACommunityGraphCountsTheSmallComponentsInsteadOfDrawingThem) {
+  // Ten communities in one component of 5500 nodes, 400 pairs and 200
+  // triangles beside it, each its own community.
+  std::vector<unsigned int> sizes(10, 550);
+  std::vector<double> community;
+  std::ostringstream extra;
+  extra << chainOfCyclesText(sizes, community);
+  for (unsigned int k = 0; k < 400; ++k)
+    extra << "p" << k << "a p" << k << "b\n";
+  for (unsigned int k = 0; k < 200; ++k)
+    extra << "t" << k << "a t" << k << "b\nt" << k << "b t" << k << "c\nt" << k << "c t" << k
+          << "a\n";
+  auto g = edgeList(extra.str());
+  std::vector<double> values;
+  for (unsigned int i = 0; i < g.nodeCount(); ++i) {
+    std::string name(g.name(i));
+    values.push_back(name[0] == 'p' || name[0] == 't'
+                         ? 100 + std::stod(name.substr(1, name.size() - 2)) +
+                               (name[0] == 't') * 1000
+                         : community[std::stoul(name)]);
+  }
+  Drawing d = drawGraph(g, split(values), DrawOptions{});
+  ASSERT_TRUE(d.communityGraph);
+  EXPECT_EQ(d.discs.size(), 10u);
+  EXPECT_NE(d.note.find("not drawn: 600 small components (1400 nodes: 400 of 2 nodes, 200 of 3 "
+                        "nodes)"),
+            std::string::npos)
+      << d.note;
 }
 
 TEST(Drawing, ACommunityGraphShowsTheLargestCommunitiesOnly) {
