@@ -30,6 +30,7 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <optional>
@@ -219,7 +220,10 @@ void setParameter(vmr::DataSet &set, const std::string &algorithm, const std::st
   } else if (type == "unsigned int" || type == "int") {
     if (py::isinstance<py::bool_>(value) || !py::isinstance<py::int_>(value))
       throw py::type_error("the parameter '" + name + "' is a whole number");
-    long long v = value.cast<long long>();
+    int overflow = 0;
+    long long v = PyLong_AsLongLongAndOverflow(value.ptr(), &overflow);
+    if (overflow != 0)
+      v = overflow < 0 ? LLONG_MIN : LLONG_MAX; // refused as out of range below
     if (type == "unsigned int") {
       if (v < 0 || v > 0xFFFFFFFFll)
         throw py::value_error("the parameter '" + name + "' must be from 0 to 4294967295");
@@ -342,6 +346,7 @@ py::list plugins() {
 
 PYBIND11_MODULE(_vemora, m) {
   m.doc() = "Native part of the vemora module; use the functions of vemora itself.";
+  m.attr("version") = VEMORA_VERSION;
 
   static py::exception<vmr::graphio::InputError> inputError(m, "InputError", PyExc_ValueError);
   static py::exception<vmr::analysis::MeasureError> algorithmError(m, "AlgorithmError",
@@ -352,6 +357,8 @@ PYBIND11_MODULE(_vemora, m) {
         std::rethrow_exception(p);
     } catch (const vmr::graphio::InputError &e) {
       inputError(e.describe().c_str());
+    } catch (const vmr::analysis::MeasureRefusal &e) {
+      PyErr_SetString(PyExc_ValueError, e.what());
     } catch (const vmr::analysis::MeasureError &e) {
       algorithmError(e.what());
     } catch (const vmr::graphio::OutputError &e) {

@@ -20,8 +20,9 @@ packages+=(pkg-config libgraphviz-dev libgvc6 libcairo2-dev fonts-dejavu-core ch
 # Matrix Market files); locales lets localedef build a decimal-comma locale.
 packages+=(python3-networkx python3-igraph python3-pydot python3-scipy locales)
 # The Python module: pybind11 and the headers of Debian's python3; numpy
-# carries arrays across; pytest, networkx and igraph run its tests.
-packages+=(pybind11-dev python3-dev python3-numpy python3-pytest)
+# carries arrays across; pytest, networkx and igraph run its tests; pandas
+# DataFrames of edges are taken column-wise.
+packages+=(pybind11-dev python3-dev python3-numpy python3-pytest python3-pandas)
 packages+=("$@")
 bash scripts/install-packages.sh "${packages[@]}"
 

@@ -84,7 +84,7 @@ std::vector<double> runMeasure(const std::string &name, const graphio::LoadedGra
     why = "an exception that is not a std::exception";
   }
   if (!accepted)
-    throw MeasureError("'" + name + "' refused the graph" + (why.empty() ? "" : ": " + why));
+    throw MeasureRefusal("'" + name + "' refused the graph" + (why.empty() ? "" : ": " + why));
   if (!completed) {
     std::string error = why.empty() ? progress.getError() : why;
     throw MeasureError("'" + name + "' failed" + (error.empty() ? "" : ": " + error));

@@ -27,6 +27,14 @@ public:
   using std::runtime_error::runtime_error;
 };
 
+// The measure's check() refused the graph or its parameters (a value out of
+// the measure's range, weights it does not take): the caller's input, which
+// a face may report as a bad argument.
+class MeasureRefusal : public MeasureError {
+public:
+  using MeasureError::MeasureError;
+};
+
 // Throws MeasureError unless a measure of that name is registered.
 void requireMeasure(const std::string &name);
 

@@ -81,6 +81,7 @@ def test_networkx_graph_gives_the_programs_result(make, seed):
     edges = list(g.edges(keys=False) if g.is_multigraph() else g.edges())
     expected = expected_for(list(g), edges, seed, g.is_directed())
     assert vemora.communities(g, seed=seed) == expected
+    assert vemora.communities(vemora.Graph(g), seed=seed) == expected
 
 
 def test_igraph_graph_keys_are_names_or_indices():
@@ -104,6 +105,13 @@ def test_pairs_arrays_and_paths_give_the_programs_result():
         assert vemora.communities(pairs, seed=11) == expected
         assert vemora.communities(iter(pairs), seed=11) == expected
         assert vemora.communities(np.array(pairs, dtype=np.int32), seed=11) == expected
+        assert vemora.communities(np.array(pairs, dtype=np.uint64), seed=11) == expected
+        assert vemora.communities(vemora.Graph(pairs), seed=11) == expected
+        pd = pytest.importorskip("pandas", reason="pandas (python3-pandas) is not installed")
+        frame = pd.DataFrame(pairs, columns=["source", "target"])
+        assert vemora.communities(frame, seed=11) == expected
+        assert vemora.communities(vemora.Graph(frame), seed=11) == expected
+        assert vemora.communities(vemora.read(path, nodetype=int), seed=11) == expected
         by_path = vemora.communities(path, seed=11)
         assert by_path == {str(k): v for k, v in expected.items()}
         from pathlib import Path
@@ -161,7 +169,7 @@ def test_errors_are_python_exceptions():
         vemora.communities([(1, 2)], algorithm="Nope")
     with pytest.raises(TypeError, match="has no parameter 'threads'"):
         vemora.communities([(1, 2)], algorithm="Label Propagation", threads=2)
-    with pytest.raises(TypeError, match="a graph must be"):
+    with pytest.raises(TypeError, match="graph must be a networkx or igraph graph"):
         vemora.communities(42)
     with pytest.raises(ValueError, match=r"\(u, v\) or \(u, v, w\)"):
         vemora.communities([(1, 2, 3, 4)])

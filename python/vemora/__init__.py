@@ -1,69 +1,152 @@
 """Community detection with the Vemora plug-ins, from Python.
 
     >>> import networkx as nx, vemora
-    >>> membership = vemora.communities(nx.karate_club_graph(), seed=1)
-    >>> vemora.modularity(nx.karate_club_graph(), membership)
+    >>> karate = nx.karate_club_graph()
+    >>> membership = vemora.communities(karate, seed=1)
+    >>> round(vemora.modularity(karate, membership), 3) > 0.3
+    True
 
 A graph may be given as
-  - a networkx Graph, DiGraph, MultiGraph or MultiDiGraph: the keys of a
-    result are its node objects; nodes and edges are taken in the order
-    networkx iterates them;
-  - an igraph Graph: keys are the vertex attribute "name" when there is one,
-    else the vertex indices;
-  - a numpy array of shape (m, 2) of integer node labels, or any iterable of
-    (u, v) or (u, v, w) pairs: nodes are numbered in order of first
-    appearance (a pair's u before its v), as the command line numbers an
-    edge list;
-  - a path (str or os.PathLike) of any file the command line reads;
-  - a vemora.Graph returned by vemora.read().
+  - a networkx Graph, DiGraph, MultiGraph or MultiDiGraph (or a subclass):
+    the keys of a result are its node objects; nodes and edges are taken in
+    the order networkx iterates them;
+  - an igraph Graph: keys are the vertex attribute "name" when there is one
+    (each name once), else the vertex indices;
+  - a pandas DataFrame of edges, one row each, with the columns "source"
+    and "target" (as networkx.from_pandas_edgelist takes them; other
+    columns through vemora.Graph(frame, source=..., target=...));
+  - a numpy array of shape (m, 2) of integer node labels (any integer type:
+    the labels come back unchanged), or any iterable of (u, v) or (u, v, w)
+    pairs;
+  - a path (str, bytes or os.PathLike) of any file the command line reads;
+  - a vemora.Graph, made once from any of the above (or by vemora.read())
+    and reused without converting again.
+Nodes of a DataFrame, an array or pairs are numbered in order of first
+appearance (a pair's u before its v), as the command line numbers an edge
+list.
 
 With the same node and edge order and the same seed, a result is the
-command line's, node for node. Edge direction is ignored by the measures.
+command line's, node for node. Edge direction is ignored by the measures
+and by modularity.
+
+Weights: weight=None (the default everywhere) counts every edge 1; a name
+takes that edge attribute (a DataFrame column; True means "weight"); an
+edge without it weighs 1, with one warning, as the command line's --weights
+does. Note that networkx's modularity defaults to weight="weight": give
+vemora.modularity(g, m, weight="weight") for its answer on a weighted graph.
+
+Threads: any number of Python threads may call the module at once; runs of
+measures take turns on one thread of the module's own (each run uses the
+measure's threads), and the GIL is released while a file is read, a graph
+converted and a measure runs. Ctrl-C (KeyboardInterrupt) ends a run of
+"Parallel Label Propagation" at the end of its current pass, and the module
+stays usable; "Label Propagation" runs to its end before the interrupt is
+raised.
 
 Errors: vemora.InputError (a ValueError) for a file that cannot be read,
 with the command line's "FILE:LINE: ..." text; vemora.AlgorithmError for a
 measure that is not loaded, refuses the graph or fails; TypeError and
-ValueError for bad arguments.
+ValueError naming the argument for bad arguments.
 """
 
-import os as _os
 import operator as _operator
+import os as _os
+import sys as _sys
+import warnings as _warnings
 
 from . import _vemora
 
 InputError = _vemora.InputError
 AlgorithmError = _vemora.AlgorithmError
 
-__all__ = ["Graph", "InputError", "AlgorithmError", "read", "communities", "run",
-           "modularity", "compare", "plugins"]
+#: The release of the library, as `vemora --version` gives it.
+__version__ = _vemora.version
+
+__all__ = ["Graph", "InputError", "AlgorithmError", "read", "communities", "community_sets",
+           "vertex_clustering", "run", "modularity", "compare", "plugins", "__version__"]
+
+# The measure of communities() and the others unless algorithm= names one;
+# "Label Propagation" is the sequential one.
+_DEFAULT_MEASURE = "Parallel Label Propagation"
+
+# The largest seed, and the most threads a measure can be asked for (its
+# "threads" parameter is an unsigned int, which the measure checks against
+# its own limit).
+_MAX_UNSIGNED = 4294967295
+
+
+def _peer(module, name):
+    """The class module.name when that module is imported (an object of it
+    cannot exist otherwise), else None."""
+    loaded = _sys.modules.get(module)
+    return getattr(loaded, name, None) if loaded is not None else None
+
+
+def _is_instance(value, module, name):
+    cls = _peer(module, name)
+    return cls is not None and isinstance(value, cls)
+
+
+def _type_name(value):
+    return type(value).__name__
 
 
 class Graph:
-    """A graph read from a file by vemora.read().
+    """A graph converted once, for communities(), modularity() and the
+    others to reuse without converting again.
 
-    nodes: the node names, in the file's node order; edges: (u, v) name
-    pairs in the file's edge order; weights: one float per edge, or None
-    when the graph was read without weights; directed: whether the file
-    calls the graph directed; node_attributes: {attribute: {node: value}}
-    and edge_attributes: {attribute: {edge position: value}}, the
-    attributes of a GraphML, GML or GEXF file with their declared types
-    (elements without a value are left out).
+    Graph(graph, *, weight=None, source="source", target="target",
+    nodetype=None) takes any graph the module accepts (see the module's
+    help); weight: the edge attribute (or DataFrame column) holding the
+    weights, True for "weight", None for none; source, target: the columns
+    of a DataFrame; nodetype: for a path, a callable applied to every node
+    name (int, say), as networkx's readers take it.
+
+    nodes: the node keys, in node order (names for a file); edges: (u, v)
+    key pairs in edge order; weights: one float per edge, or None;
+    directed: whether the input calls the graph directed; node_attributes:
+    {attribute: {node: value}} and edge_attributes: {attribute: {edge
+    position: value}}, the attributes of a GraphML, GML or GEXF file.
+
+    >>> g = vemora.Graph([("a", "b"), ("b", "c"), ("c", "a"), ("c", "d")])
+    >>> g
+    <vemora.Graph, undirected, 4 nodes, 4 edges>
+    >>> vemora.communities(g, seed=1)
+    {'a': 0, 'b': 0, 'c': 0, 'd': 0}
     """
 
-    def __init__(self, native):
-        self._native = native
-        self._nodes = None
+    def __init__(self, graph, *, weight=None, source="source", target="target", nodetype=None):
+        weight = _weight_name(weight)
+        if isinstance(graph, Graph):
+            if nodetype is not None:
+                raise ValueError("nodetype applies to paths, not to a vemora.Graph")
+            _check_weight(graph, weight)
+            self._native, self._keys, self._weight = graph._native, graph._keys, graph._weight
+        else:
+            self._native, self._keys = _convert(graph, weight, source, target, nodetype)
+            self._weight = weight
+        self._index = None
+
+    @classmethod
+    def _of(cls, native, keys, weight):
+        g = cls.__new__(cls)
+        g._native, g._keys, g._weight, g._index = native, keys, weight, None
+        return g
+
+    def _position(self):
+        """{node key: position in node order}."""
+        if self._index is None:
+            self._index = {k: i for i, k in enumerate(self._keys)}
+        return self._index
 
     @property
     def nodes(self):
-        if self._nodes is None:
-            self._nodes = self._native.names()
-        return self._nodes
+        return list(self._keys)
 
     @property
     def edges(self):
-        names = self.nodes
-        return [(names[u], names[v]) for u, v in self._native.edges().tolist()]
+        keys = self._keys
+        return [(keys[u], keys[v]) for u, v in self._native.edges().tolist()]
 
     @property
     def weights(self):
@@ -76,8 +159,8 @@ class Graph:
 
     @property
     def node_attributes(self):
-        names = self.nodes
-        return {a: {names[i]: v for i, v in values.items()}
+        keys = self._keys
+        return {a: {keys[i]: v for i, v in values.items()}
                 for a, values in self._native.node_attributes().items()}
 
     @property
@@ -94,10 +177,14 @@ class Graph:
         """A networkx MultiGraph (MultiDiGraph when directed) with the same
         nodes and edges in the same order; weights, when read, as the edge
         attribute "weight"; the file's attributes as node and edge
-        attributes."""
+        attributes.
+
+        >>> vemora.Graph([(1, 2), (2, 3)]).to_networkx().number_of_edges()
+        2
+        """
         import networkx as nx
         g = nx.MultiDiGraph() if self.directed else nx.MultiGraph()
-        g.add_nodes_from(self.nodes)
+        g.add_nodes_from(self._keys)
         for attribute, values in self.node_attributes.items():
             nx.set_node_attributes(g, values, attribute)
         data = [{} for _ in range(self.number_of_edges())]
@@ -117,23 +204,105 @@ class Graph:
             kind, self.number_of_nodes(), self.number_of_edges())
 
 
-def read(path, *, format="", delimiter="auto", header=None, weights=False):
-    """Reads a graph file as the command line does.
+def _path(path):
+    """The path as the native reader takes it; NUL, which no file name can
+    hold, is refused rather than cut at."""
+    text = _os.fspath(path)
+    if isinstance(text, bytes):
+        text = _os.fsdecode(text)
+    if "\0" in text:
+        raise ValueError("the path %r holds a NUL character, which no file name can hold"
+                         % (text,))
+    return text
+
+
+def read(path, *, format="", delimiter="auto", header=None, weights=False, nodetype=None):
+    """Reads a graph file as the command line does; a vemora.Graph.
 
     format: "" (from the name, else the content), or the command line's
     --input-format names; delimiter, header: as --delimiter, --header and
-    --no-header; weights: read edge weights, as --weights.
+    --no-header; weights: read edge weights, as --weights; nodetype: a
+    callable applied to every node name (int, say), so that the keys match
+    a graph read with networkx's nodetype=.
     Raises vemora.InputError for a file that cannot be read.
+
+    >>> import tempfile, os
+    >>> d = tempfile.mkdtemp(); path = os.path.join(d, "g.edges")
+    >>> with open(path, "w") as f:
+    ...     _ = f.write("1 2\\n2 3\\n")
+    >>> vemora.read(path, nodetype=int).nodes
+    [1, 2, 3]
     """
-    return Graph(_vemora.read(_os.fspath(path), format, delimiter, header, bool(weights)))
+    if not isinstance(format, str):
+        raise TypeError("format must be a str, not %s" % _type_name(format))
+    if not isinstance(delimiter, str):
+        raise TypeError("delimiter must be a str, not %s" % _type_name(delimiter))
+    if header is not None and not isinstance(header, bool):
+        raise TypeError("header must be True, False or None, not %s" % _type_name(header))
+    if not isinstance(weights, bool):
+        raise TypeError("weights must be True or False, not %s" % _type_name(weights))
+    if not isinstance(path, (str, bytes, _os.PathLike)):
+        raise TypeError("path must be a str, bytes or os.PathLike, not %s" % _type_name(path))
+    native = _vemora.read(_path(path), format, delimiter, header, weights)
+    names = native.names()
+    if nodetype is not None:
+        names = _typed_names(names, nodetype)
+    return Graph._of(native, names, "weight" if weights else None)
 
 
-def _is_networkx(graph):
-    return type(graph).__module__.startswith("networkx")
+def _typed_names(names, nodetype):
+    if not callable(nodetype):
+        raise TypeError("nodetype must be a callable such as int, not %s" % _type_name(nodetype))
+    typed = []
+    seen = {}
+    for name in names:
+        try:
+            key = nodetype(name)
+        except (TypeError, ValueError) as e:
+            raise ValueError("nodetype: the node %r cannot be converted (%s)" % (name, e)) \
+                from None
+        if key in seen:
+            raise ValueError("nodetype: the nodes %r and %r both become %r"
+                             % (seen[key], name, key))
+        seen[key] = name
+        typed.append(key)
+    return typed
 
 
-def _is_igraph(graph):
-    return type(graph).__module__.startswith("igraph")
+def _warn(message):
+    """A UserWarning pointing at the caller's line outside this package."""
+    level, frame = 2, _sys._getframe(1)
+    here = _os.path.dirname(__file__)
+    while frame is not None and _os.path.dirname(frame.f_code.co_filename) == here:
+        level, frame = level + 1, frame.f_back
+    _warnings.warn(message, UserWarning, stacklevel=level)
+
+
+class _MissingWeights:
+    """One warning for the edges of a conversion that lack the weight
+    attribute: they weigh 1, as the command line's --weights counts them."""
+
+    def __init__(self, weight):
+        self.weight = weight
+        self.warned = False
+
+    def weight_of(self, value, u, v):
+        if value is None:
+            if not self.warned:
+                self.warned = True
+                _warn("weight: the edge (%r, %r) has no attribute %r; edges without it weigh 1 "
+                      "(here and on later edges)" % (u, v, self.weight))
+            return 1.0
+        if isinstance(value, bool) or not isinstance(value, (int, float)) and \
+                not hasattr(value, "__float__"):
+            raise TypeError("weight: the edge (%r, %r) has the %r %r, not a number"
+                            % (u, v, self.weight, value))
+        return value
+
+
+def _weights_array(weights):
+    import numpy as np
+    return np.asarray(weights, dtype=np.float64)
 
 
 def _from_networkx(graph, weight):
@@ -143,16 +312,16 @@ def _from_networkx(graph, weight):
         edge_data = graph.edges(keys=False, data=weight if weight else False)
     else:
         edge_data = graph.edges(data=weight if weight else False)
-    sources, targets, weights = [], [], [] if weight else None
+    sources, targets = [], []
+    weights = [] if weight else None
+    missing = _MissingWeights(weight)
     for e in edge_data:
         sources.append(index[e[0]])
         targets.append(index[e[1]])
         if weight:
-            w = e[2]
-            if w is None:
-                raise ValueError("edge (%r, %r) has no attribute %r" % (e[0], e[1], weight))
-            weights.append(w)
-    native = _vemora.from_indexed_edges(len(nodes), sources, targets, weights,
+            weights.append(missing.weight_of(e[2], e[0], e[1]))
+    native = _vemora.from_indexed_edges(len(nodes), sources, targets,
+                                        None if weights is None else _weights_array(weights),
                                         graph.is_directed())
     return native, nodes
 
@@ -163,86 +332,170 @@ def _from_igraph(graph, weight):
     pairs = np.asarray(graph.get_edgelist(), dtype=np.int64).reshape(-1, 2)
     weights = None
     if weight:
-        if weight not in graph.es.attributes():
-            raise ValueError("the igraph graph has no edge attribute %r" % (weight,))
-        weights = graph.es[weight]
+        given = graph.es[weight] if weight in graph.es.attributes() else [None] * graph.ecount()
+        missing = _MissingWeights(weight)
+        weights = _weights_array([missing.weight_of(w, int(u), int(v))
+                                  for w, (u, v) in zip(given, pairs.tolist())])
+    if "name" in graph.vs.attributes():
+        keys = graph.vs["name"]
+        seen = set()
+        for name in keys:
+            if name in seen:
+                raise ValueError("the igraph graph names two vertices %r: the vertex attribute "
+                                 "'name' must name each vertex once" % (name,))
+            seen.add(name)
+    else:
+        keys = list(range(n))
     native = _vemora.from_indexed_edges(n, pairs[:, 0], pairs[:, 1], weights,
                                         graph.is_directed())
-    keys = graph.vs["name"] if "name" in graph.vs.attributes() else list(range(n))
     return native, keys
+
+
+def _from_dataframe(frame, weight, source, target):
+    import numpy as np
+    import pandas as pd
+    for role, column in (("source", source), ("target", target)):
+        if column not in frame.columns:
+            raise ValueError("%s: the DataFrame has no column %r (its columns: %s)"
+                             % (role, column, ", ".join(map(repr, frame.columns))))
+    if weight and weight not in frame.columns:
+        raise ValueError("weight: the DataFrame has no column %r (its columns: %s)"
+                         % (weight, ", ".join(map(repr, frame.columns))))
+    # Sources and targets interleaved, so that the codes number the nodes in
+    # order of first appearance, a row's source before its target.
+    ends = np.empty(2 * len(frame), dtype=object if frame[source].dtype == object or
+                    frame[target].dtype == object or frame[source].dtype != frame[target].dtype
+                    else frame[source].dtype)
+    ends[0::2] = frame[source].to_numpy()
+    ends[1::2] = frame[target].to_numpy()
+    codes, labels = pd.factorize(ends, use_na_sentinel=False) \
+        if "use_na_sentinel" in pd.factorize.__code__.co_varnames else pd.factorize(ends)
+    if (codes < 0).any():
+        row = int(np.flatnonzero(codes < 0)[0]) // 2
+        raise ValueError("the DataFrame's row %r has no node in %r or %r"
+                         % (frame.index[row], source, target))
+    weights = None
+    if weight:
+        column = frame[weight]
+        if not (pd.api.types.is_numeric_dtype(column) and not pd.api.types.is_bool_dtype(column)):
+            raise TypeError("weight: the column %r holds %s, not numbers" % (weight, column.dtype))
+        weights = column.to_numpy(dtype=np.float64, na_value=np.nan)
+        lacking = np.isnan(weights)
+        if lacking.any():
+            row = int(np.flatnonzero(lacking)[0])
+            _warn("weight: the row %r has no %r; edges without a weight weigh 1 (here and on "
+                  "later rows)" % (frame.index[row], weight))
+            weights = np.where(lacking, 1.0, weights)
+    native = _vemora.from_indexed_edges(len(labels), codes[0::2], codes[1::2], weights, False)
+    return native, list(labels.tolist() if hasattr(labels, "tolist") else labels)
 
 
 def _from_pairs(pairs, weight):
     index = {}
     keys, sources, targets, weights = [], [], [], []
+    missing = _MissingWeights("w")
     for item in pairs:
-        item = tuple(item)
+        try:
+            item = tuple(item)
+        except TypeError:
+            raise TypeError("graph: an edge must be a (u, v) or (u, v, w) pair, not %s"
+                            % _type_name(item)) from None
         if len(item) not in (2, 3):
-            raise ValueError("an edge must be (u, v) or (u, v, w), not %r" % (item,))
+            raise ValueError("graph: an edge must be (u, v) or (u, v, w), not %r" % (item,))
         for node, ends in ((item[0], sources), (item[1], targets)):
-            i = index.get(node)
+            try:
+                i = index.get(node)
+            except TypeError:
+                raise TypeError("graph: a node must be hashable, not %s" % _type_name(node)) \
+                    from None
             if i is None:
                 i = index[node] = len(keys)
                 keys.append(node)
             ends.append(i)
         if weight:
             if len(item) != 3:
-                raise ValueError("weights asked for, and the edge %r has none" % (item,))
-            weights.append(item[2])
+                raise ValueError("weight: weights asked for, and the edge %r has none" % (item,))
+            weights.append(missing.weight_of(item[2], item[0], item[1]))
     native = _vemora.from_indexed_edges(len(keys), sources, targets,
-                                        weights if weight else None, False)
+                                        _weights_array(weights) if weight else None, False)
     return native, keys
 
 
 def _from_array(array, weight):
+    import numpy as np
+    if array.ndim != 2 or array.shape[1] not in (2, 3):
+        raise ValueError("graph: an edge array must have the shape (m, 2), or (m, 3) with "
+                         "weights, not %r" % (array.shape,))
+    if array.shape[1] == 3:
+        return _from_pairs(array.tolist(), weight)
     if weight:
-        raise ValueError("an (m, 2) edge array has no weights; give (u, v, w) triples")
+        raise ValueError("weight: an (m, 2) edge array has no weights; give (u, v, w) rows")
     if array.dtype.kind not in "iu":
-        raise TypeError("an edge array must hold integers, not %s" % (array.dtype,))
-    labels, sources, targets = _vemora.index_edge_array(array)
+        raise TypeError("graph: an edge array must hold integers, not %s" % (array.dtype,))
+    if array.dtype.kind == "u" and array.dtype.itemsize == 8:
+        labels, sources, targets = _vemora.index_edge_array_unsigned(array)
+    else:
+        labels, sources, targets = _vemora.index_edge_array(array.astype(np.int64, copy=False))
     native = _vemora.from_indexed_edges(len(labels), sources, targets, None, False)
     return native, labels.tolist()
 
 
-def _native_graph(graph, weight):
+def _convert(graph, weight, source="source", target="target", nodetype=None):
     """The native graph and the key of each of its nodes, in node order."""
-    if isinstance(graph, Graph):
-        if weight and not graph._native.weighted:
-            raise ValueError("the graph was read without weights; read it with weights=True")
-        return graph._native, graph.nodes
-    if isinstance(graph, (str, bytes, _os.PathLike)):
-        g = read(graph, weights=bool(weight))
-        return g._native, g.nodes
-    if _is_networkx(graph):
+    is_path = isinstance(graph, (str, bytes, _os.PathLike))
+    if nodetype is not None and not is_path:
+        raise ValueError("nodetype applies to paths, whose node names are text, not to %s"
+                         % _type_name(graph))
+    if is_path:
+        if weight not in (None, "weight"):
+            raise ValueError("weight: a file gives its weights as the attribute 'weight', "
+                             "not %r" % (weight,))
+        g = read(graph, weights=weight is not None, nodetype=nodetype)
+        return g._native, g._keys
+    if _is_instance(graph, "networkx", "Graph"):
         return _from_networkx(graph, weight)
-    if _is_igraph(graph):
+    if _is_instance(graph, "igraph", "Graph"):
         return _from_igraph(graph, weight)
-    if type(graph).__module__ == "numpy" and hasattr(graph, "ndim"):
-        if graph.ndim == 2 and graph.shape[1] == 2:
-            return _from_array(graph, weight)
-        if graph.ndim != 2 or graph.shape[1] != 3:
-            raise ValueError("an edge array must have the shape (m, 2)")
-        return _from_pairs(graph.tolist(), weight)
-    try:
-        pairs = iter(graph)
-    except TypeError:
-        raise TypeError("a graph must be a networkx or igraph graph, an edge array, an "
-                        "iterable of pairs or a path, not %s" % type(graph).__name__) from None
-    return _from_pairs(pairs, weight)
+    if _is_instance(graph, "pandas", "DataFrame"):
+        return _from_dataframe(graph, weight, source, target)
+    if _is_instance(graph, "numpy", "ndarray"):
+        return _from_array(graph, weight)
+    if isinstance(graph, (dict, set, frozenset)) or not hasattr(graph, "__iter__"):
+        raise TypeError("graph must be a networkx or igraph graph, a pandas DataFrame of edges, "
+                        "an (m, 2) array, an iterable of (u, v) or (u, v, w) pairs, a path or a "
+                        "vemora.Graph, not %s" % _type_name(graph))
+    return _from_pairs(graph, weight)
 
 
-def _weight_name(weight, graph):
-    """The edge attribute to read weights from: weight itself when it is a
+def _weight_name(weight):
+    """The edge attribute to take weights from: weight itself when it is a
     str, "weight" for True; None for no weights."""
     if weight is None or weight is False:
         return None
     if weight is True:
         return "weight"
     if isinstance(weight, str):
-        if isinstance(graph, (str, bytes, _os.PathLike, Graph)) and weight != "weight":
-            raise ValueError("files give their weights as the attribute 'weight'")
         return weight
-    raise TypeError("weight must be an edge attribute name, True or None")
+    raise TypeError("weight must be None, True or an edge attribute name (str), not %s"
+                    % _type_name(weight))
+
+
+def _check_weight(graph, weight):
+    if weight is not None and weight != graph._weight:
+        if graph._weight is None:
+            raise ValueError("weight: this vemora.Graph was made without weights; make it with "
+                             "vemora.Graph(..., weight=%r) (vemora.read(..., weights=True) for "
+                             "a file)" % (weight,))
+        raise ValueError("weight: this vemora.Graph holds the weights %r, not %r"
+                         % (graph._weight, weight))
+
+
+def _graph(graph, weight):
+    """graph as a vemora.Graph, converted unless it is one already."""
+    if isinstance(graph, Graph):
+        _check_weight(graph, weight)
+        return graph
+    return Graph(graph, weight=weight)
 
 
 def _seed(seed):
@@ -254,9 +507,26 @@ def _seed(seed):
     try:
         value = _operator.index(seed)
     except TypeError:
-        raise TypeError("seed must be an integer or None, not %s" % type(seed).__name__) from None
-    if not 0 <= value <= 4294967295:
+        raise TypeError("seed must be an integer or None, not %s" % _type_name(seed)) from None
+    if not 0 <= value <= _MAX_UNSIGNED:
         raise ValueError("seed must be between 0 and 4294967295, not %d" % value)
+    return value
+
+
+def _threads(threads):
+    if isinstance(threads, bool):
+        raise TypeError("threads must be a whole number (0 for all cores), not a bool")
+    try:
+        value = _operator.index(threads)
+    except TypeError:
+        raise TypeError("threads must be a whole number (0 for all cores), not %s"
+                        % _type_name(threads)) from None
+    if value < 0:
+        raise ValueError("threads must be 0 (all cores) or more, not %d" % value)
+    # Up to what the parameter's type holds, the measure checks the count
+    # against its own limit and states it (a ValueError).
+    if value > _MAX_UNSIGNED:
+        raise ValueError("threads is %d, more than a measure can be asked for" % value)
     return value
 
 
@@ -267,50 +537,214 @@ def run(algorithm, graph, *, seed=None, weight=None, **parameters):
     weight: the edge attribute holding weights (True for "weight"), handed to
     the measure's "weight" parameter; other keyword arguments are the
     measure's own parameters (vemora.plugins() lists them).
+
+    >>> vemora.run("Label Propagation", [(1, 2), (3, 4)], seed=1)
+    {1: 0.0, 2: 0.0, 3: 1.0, 4: 1.0}
     """
-    name = _weight_name(weight, graph)
-    native, keys = _native_graph(graph, name)
-    if name is not None:
+    g, values = _run(algorithm, graph, seed, weight, parameters)
+    return dict(zip(g._keys, values.tolist()))
+
+
+def _run(algorithm, graph, seed, weight, parameters):
+    if not isinstance(algorithm, str):
+        raise TypeError("algorithm must be the name of a measure (str), not %s"
+                        % _type_name(algorithm))
+    seed = _seed(seed)
+    weight = _weight_name(weight)
+    g = _graph(graph, weight)
+    if weight is not None:
         parameters["weight"] = True
-    values, _ = _vemora.run(algorithm, native, _seed(seed), parameters)
-    return dict(zip(keys, values.tolist()))
+    values, _ = _vemora.run(algorithm, g._native, seed, parameters)
+    return g, values
 
 
-def communities(graph, *, seed=None, algorithm="Parallel Label Propagation", threads=None, weight=None):
+def _community_numbers(algorithm, graph, seed, threads, weight):
+    """The graph and its community numbers in node order (a list of int)."""
+    parameters = {}
+    if threads is not None:
+        parameters["threads"] = _threads(threads)
+    g, values = _run(algorithm, graph, seed, weight, parameters)
+    numbers = []
+    for key, value in zip(g._keys, values.tolist()):
+        if value != value or value != int(value):
+            raise AlgorithmError("'%s' gave node %r the value %r, not a community number"
+                                 % (algorithm, key, value))
+        numbers.append(int(value))
+    return g, numbers
+
+
+def communities(graph, *, seed=None, algorithm=_DEFAULT_MEASURE, threads=None, weight=None):
     """The communities of the graph: a dict from node to community number.
 
     Numbers are labels without meaning beyond equality. algorithm: any
     measure that gives whole numbers ("Parallel Label Propagation" unless
     named; "Label Propagation" is the sequential one); threads: the thread count of a measure
-    that has a "threads" parameter (0 for all cores); weight: as for run().
+    that has a "threads" parameter (0 for all cores; the measure states its
+    limit); weight: as for run().
+
+    >>> vemora.communities([(1, 2), (2, 3), (3, 1), (4, 5)], seed=1)
+    {1: 0, 2: 0, 3: 0, 4: 1, 5: 1}
     """
-    parameters = {}
-    if threads is not None:
-        parameters["threads"] = threads
-    values = run(algorithm, graph, seed=seed, weight=weight, **parameters)
-    result = {}
-    for node, value in values.items():
-        if value != value or value != int(value):
-            raise AlgorithmError("'%s' gave node %r the value %r, not a community number"
-                                 % (algorithm, node, value))
-        result[node] = int(value)
-    return result
+    g, numbers = _community_numbers(algorithm, graph, seed, threads, weight)
+    return dict(zip(g._keys, numbers))
 
 
-def modularity(graph, membership):
-    """Newman's modularity of a partition, as the command line's summary
-    computes it (edges undirected and unweighted, parallel edges counted);
-    None for a graph without edges. membership maps every node to its
-    community."""
-    native, keys = _native_graph(graph, None)
-    try:
-        values = [membership[k] for k in keys]
-    except KeyError as missing:
-        raise ValueError("the membership has no community for node %r" % (missing.args[0],)) \
-            from None
+def community_sets(graph, *, seed=None, algorithm=_DEFAULT_MEASURE, threads=None,
+                   weight=None):
+    """The communities as networkx gives them (louvain_communities,
+    label_propagation_communities): a list of sets of nodes, the largest
+    first (equal sizes in the order of their first node). Keywords as for
+    communities().
+
+    >>> vemora.community_sets([(1, 2), (2, 3), (3, 1), (4, 5)], seed=1)
+    [{1, 2, 3}, {4, 5}]
+    """
+    g, numbers = _community_numbers(algorithm, graph, seed, threads, weight)
+    sets = {}
+    for key, number in zip(g._keys, numbers):
+        sets.setdefault(number, set()).add(key)
+    return sorted(sets.values(), key=len, reverse=True)
+
+
+def vertex_clustering(graph, *, seed=None, algorithm=_DEFAULT_MEASURE, threads=None,
+                      weight=None):
+    """The communities of an igraph graph as igraph gives them
+    (community_label_propagation): an igraph.VertexClustering on that graph,
+    whose modularity counts the same weights. Keywords as for communities().
+
+    >>> import igraph
+    >>> c = vemora.vertex_clustering(igraph.Graph([(0, 1), (1, 2), (2, 0), (3, 4)]), seed=1)
+    >>> c.membership
+    [0, 0, 0, 1, 1]
+    """
+    ig = _sys.modules.get("igraph")
+    if ig is None or not isinstance(graph, ig.Graph):
+        raise TypeError("graph must be an igraph Graph for vertex_clustering, not %s "
+                        "(communities() and community_sets() take any graph)"
+                        % _type_name(graph))
+    _, numbers = _community_numbers(algorithm, graph, seed, threads, weight)
+    weight = _weight_name(weight)
+    params = {"weights": weight} if weight is not None and weight in graph.es.attributes() \
+        else None
+    return ig.VertexClustering(graph, numbers, modularity_params=params)
+
+
+# ---- partitions given in the peers' forms ------------------------------------
+
+def _is_set_list(value):
+    return isinstance(value, (list, tuple)) and len(value) > 0 and \
+        all(isinstance(s, (set, frozenset)) for s in value)
+
+
+def _partition(value, argument):
+    """A partition in any accepted form as (keys, labels): keys None for a
+    membership sequence (position = node), else the nodes; labels any
+    hashable values, compared as Python compares them (exactly: integers
+    are never taken through floats)."""
+    if isinstance(value, dict):
+        return list(value.keys()), list(value.values())
+    if _is_instance(value, "igraph", "VertexClustering"):
+        return None, list(value.membership)
+    if _is_set_list(value):
+        keys, labels, where = [], [], {}
+        for number, members in enumerate(value):
+            for node in members:
+                if node in where:
+                    raise ValueError("%s: the node %r is in two communities (%d and %d)"
+                                     % (argument, node, where[node], number))
+                where[node] = number
+                keys.append(node)
+                labels.append(number)
+        return keys, labels
+    if _is_instance(value, "numpy", "ndarray"):
+        if value.ndim != 1:
+            raise ValueError("%s: a membership array must be one-dimensional, not of shape %r"
+                             % (argument, value.shape))
+        return None, value
+    if _is_instance(value, "pandas", "Series"):
+        return list(value.index), value.to_numpy()
+    if isinstance(value, (list, tuple, range)):
+        return None, value
+    raise TypeError("%s must be a dict from node to community, a membership sequence "
+                    "(community of node 0, 1, ...), a list of sets of nodes or an igraph "
+                    "VertexClustering, not %s" % (argument, _type_name(value)))
+
+
+def _codes(labels, argument):
+    """Dense community codes 0..k-1 (numpy uint32) for labels, equal codes
+    exactly for equal labels."""
+    import numpy as np
+    if isinstance(labels, np.ndarray) and labels.dtype.kind in "iub":
+        _, inverse = np.unique(labels, return_inverse=True)
+        return inverse.astype(np.uint32).reshape(-1)
+    if isinstance(labels, np.ndarray):
+        labels = labels.tolist()
     numbers = {}
-    codes = [numbers.setdefault(v, len(numbers)) for v in values]
-    return _vemora.modularity(native, codes, False)
+    try:
+        return np.fromiter((numbers.setdefault(v, len(numbers)) for v in labels),
+                           dtype=np.uint32, count=len(labels))
+    except TypeError:
+        bad = next(v for v in labels if not _hashable(v))
+        raise TypeError("%s: a community must be a hashable value (a number or a str), not %s"
+                        % (argument, _type_name(bad))) from None
+
+
+def _hashable(value):
+    try:
+        hash(value)
+        return True
+    except TypeError:
+        return False
+
+
+def _membership_codes(g, membership, argument="membership"):
+    """The community codes of the graph's nodes, in node order."""
+    keys, labels = _partition(membership, argument)
+    n = g.number_of_nodes()
+    if keys is None:
+        if len(labels) != n:
+            raise ValueError("%s: a membership sequence must hold one community per node (%d), "
+                             "not %d" % (argument, n, len(labels)))
+        return _codes(labels, argument)
+    given = {}
+    for k, label in zip(keys, labels):
+        given[k] = label
+    ordered = []
+    for k in g._keys:
+        if k not in given:
+            raise ValueError("%s has no community for node %r" % (argument, k))
+        ordered.append(given[k])
+    if len(given) != n:
+        position = g._position()
+        extra = next(k for k in given if k not in position)
+        raise ValueError("%s names the node %r, which the graph does not have" % (argument, extra))
+    return _codes(ordered, argument)
+
+
+def modularity(graph, membership, *, weight=None):
+    """Newman's modularity of a partition, as the command line's summary
+    computes it (edges undirected, parallel edges counted; each edge counts
+    1, or its weight with weight=); None for a graph without edges (or whose
+    weights are all 0).
+
+    membership: a dict from node to community, a membership sequence (list,
+    tuple or numpy array: the community of each node in node order, as
+    igraph gives it), a list of sets of nodes (networkx's form) or an
+    igraph VertexClustering; communities may be any hashable values.
+    weight: None counts every edge 1 (the default here; networkx's
+    modularity defaults to weight="weight"), a name (or True for "weight")
+    takes that edge attribute, an edge without it weighing 1, as networkx
+    counts it.
+
+    >>> import networkx as nx
+    >>> g = nx.Graph([(0, 1, {"weight": 3}), (1, 2, {"weight": 1})])
+    >>> vemora.modularity(g, [{0, 1}, {2}], weight="weight")
+    -0.03125
+    """
+    weight = _weight_name(weight)
+    g = _graph(graph, weight)
+    codes = _membership_codes(g, membership)
+    return _vemora.modularity(g._native, codes, weight is not None)
 
 
 def compare(a, b):
@@ -320,23 +754,51 @@ def compare(a, b):
     "split_join" (the sum of both projection distances), each equal to
     igraph's compare_communities; NaN where a measure is undefined (Rand
     indices of fewer than two nodes, adjusted Rand of two identical trivial
-    partitions). a and b map every node to its community (any hashable
-    value); a node in one of them only is a ValueError."""
-    only = next((n for n in a if n not in b), None)
+    partitions).
+
+    a and b: each a dict from node to community, a membership sequence
+    (list, tuple or numpy array, position = node, as igraph takes it), a
+    list of sets of nodes (networkx's form) or an igraph VertexClustering;
+    communities may be any hashable values, compared exactly. A node in one
+    of them only is a ValueError.
+
+    >>> c = vemora.compare([0, 0, 1], [0, 1, 1])
+    >>> round(c["nmi"], 4), round(c["vi"], 4), c["split_join"]
+    (0.274, 0.9242, 2.0)
+    """
+    keys_a, labels_a = _partition(a, "a")
+    keys_b, labels_b = _partition(b, "b")
+    if keys_a is None and keys_b is None:
+        if len(labels_a) != len(labels_b):
+            raise ValueError("a and b must hold the same nodes: a has %d, b %d"
+                             % (len(labels_a), len(labels_b)))
+        return _vemora.compare(_codes(labels_a, "a"), _codes(labels_b, "b"))
+    if keys_a is None:
+        keys_a = range(len(labels_a))
+    if keys_b is None:
+        keys_b = range(len(labels_b))
+    in_b = dict(zip(keys_b, _as_list(labels_b)))
+    in_a = dict(zip(keys_a, _as_list(labels_a)))
+    only = next((n for n in in_a if n not in in_b), None)
     if only is None:
-        only = next((n for n in b if n not in a), None)
-    if only is not None or len(a) != len(b):
+        only = next((n for n in in_b if n not in in_a), None)
+    if only is not None:
         raise ValueError("node %r is in one partition only" % (only,))
+    nodes = list(in_a)
+    return _vemora.compare(_codes([in_a[n] for n in nodes], "a"),
+                           _codes([in_b[n] for n in nodes], "b"))
 
-    def dense(partition):
-        numbers = {}
-        return [numbers.setdefault(partition[n], len(numbers)) for n in a]
 
-    return _vemora.compare(dense(a), dense(b))
+def _as_list(labels):
+    return labels.tolist() if hasattr(labels, "tolist") else list(labels)
 
 
 def plugins():
     """Every loaded plug-in: a list of dicts with name, group, category,
     release, vemora_release, date, author, info (plain text) and parameters
-    (each with name, type, default, help, mandatory)."""
+    (each with name, type, default, help, mandatory).
+
+    >>> "Label Propagation" in [p["name"] for p in vemora.plugins()]
+    True
+    """
     return _vemora.plugins()
