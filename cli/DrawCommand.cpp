@@ -10,12 +10,8 @@
 #include "cli/Commands.h"
 
 #include "analysis/drawing/Drawing.h"
-#include "analysis/drawing/DrawingCairo.h"
-#include "analysis/drawing/DrawingSvg.h"
-#include "analysis/drawing/PictureFormat.h"
-#include "analysis/drawing/Report.h"
+#include "analysis/drawing/Picture.h"
 #include "analysis/measure/MeasureRun.h"
-#include "analysis/partition/CommunityGraph.h"
 #include "analysis/partition/Partition.h"
 #include "analysis/partition/TableMatching.h"
 #include "cli/CommunityNumbers.h"
@@ -45,37 +41,22 @@ double secondsSince(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-void writePicture(graphio::Sink &out, analysis::PictureFormat format,
-                  const analysis::Drawing &drawing, const graphio::LoadedGraph &graph,
-                  const analysis::Communities &communities, const RunSummary &summary,
-                  const DrawCommandOptions &options) {
-  switch (format) {
-  case analysis::PictureFormat::Svg:
-    analysis::writeDrawingSvg(out, drawing);
-    break;
-  case analysis::PictureFormat::Png:
-    analysis::writeDrawingPng(out, drawing);
-    break;
-  case analysis::PictureFormat::Pdf:
-    analysis::writeDrawingPdf(out, drawing);
-    break;
-  case analysis::PictureFormat::Html: {
-    analysis::ReportText text;
-    text.title = summary.input;
-    text.command = options.commandLine;
-    text.summary.emplace_back("input", summary.input);
-    text.summary.emplace_back("communities from", options.communities.empty()
-                                                      ? "'" + options.algorithm + "'"
-                                                      : options.communities);
-    for (auto &row : summaryRows(summary))
-      text.summary.push_back(std::move(row));
-    text.summary.emplace_back("drawing", drawing.communityGraph ? "community graph" : "every node");
-    text.summary.emplace_back("layout", "Graphviz sfdp, seed " + std::to_string(options.seed));
-    out.append(analysis::reportHtml(text, drawing, communities,
-                                    analysis::communityGraph(graph, communities)));
-    break;
-  }
-  }
+// The report page's text: the input, where the communities came from, the
+// summary, and how the picture was made.
+analysis::ReportText reportText(const analysis::Drawing &drawing, const RunSummary &summary,
+                                const DrawCommandOptions &options) {
+  analysis::ReportText text;
+  text.title = summary.input;
+  text.command = options.commandLine;
+  text.summary.emplace_back("input", summary.input);
+  text.summary.emplace_back("communities from", options.communities.empty()
+                                                    ? "'" + options.algorithm + "'"
+                                                    : options.communities);
+  for (auto &row : summaryRows(summary))
+    text.summary.push_back(std::move(row));
+  text.summary.emplace_back("drawing", drawing.communityGraph ? "community graph" : "every node");
+  text.summary.emplace_back("layout", "Graphviz sfdp, seed " + std::to_string(options.seed));
+  return text;
 }
 
 } // namespace
@@ -147,7 +128,8 @@ int drawGraph(const DrawCommandOptions &options) {
     if (drawing.communityGraph)
       say("note: " + drawing.note);
 
-    writePicture(output, *format, drawing, graph, communities, summary, options);
+    analysis::writePicture(output, *format, drawing, graph, communities,
+                           reportText(drawing, summary, options));
     output.commit();
     if (!options.quiet)
       std::cerr << summaryText(summary);

@@ -11,6 +11,7 @@
 // become Python exceptions: vemora.InputError (a ValueError) for input that
 // cannot be read, vemora.AlgorithmError for a measure that is missing or
 // fails, ValueError and TypeError for bad arguments.
+#include "python/Drawing.h"
 #include "python/MeasureWorker.h"
 #include "python/PluginDirectories.h"
 
@@ -418,4 +419,6 @@ PYBIND11_MODULE(_vemora, m) {
   m.def("modularity", &modularity, py::arg("graph"), py::arg("membership"), py::arg("weighted"));
   m.def("compare", &compare, py::arg("a"), py::arg("b"));
   m.def("plugins", &plugins);
+
+  vmr::python::bindDrawing(m);
 }

@@ -120,6 +120,10 @@ void finish(Drawing &d, double contentWidth, double contentHeight, double pad,
 
 Drawing drawNodes(const graphio::LoadedGraph &graph, const Communities &communities,
                   const DrawOptions &options) {
+  auto nameOf = [&](unsigned int i) {
+    return graphio::printable(options.nodeNames.empty() ? graph.name(i)
+                                                        : std::string_view(options.nodeNames[i]));
+  };
   const vmr::Graph &g = *graph.graph;
   unsigned int n = graph.nodeCount();
   LayoutInput input;
@@ -157,15 +161,15 @@ Drawing drawNodes(const graphio::LoadedGraph &graph, const Communities &communit
         std::max(minDiscRadius, base * (0.5 + 1.5 * std::sqrt(double(degree[i]) / maxDegree)));
     unsigned int c = communities.of[i];
     d.discs.push_back({frame.x(at[i].x, pad), frame.y(at[i].y, pad), r, colours[c],
-                       graphio::printable(graph.name(i)) + ": community " + communities.labels[c] +
-                           ", degree " + std::to_string(degree[i])});
+                       nameOf(i) + ": community " + communities.labels[c] + ", degree " +
+                           std::to_string(degree[i])});
   }
   bool names = options.names == NodeNames::Always ||
                (options.names == NodeNames::Auto && n <= maxLabelledNodes);
   std::size_t longest = 0;
   if (names)
     for (unsigned int i = 0; i < n; ++i) {
-      std::string name = graphio::printable(graph.name(i));
+      std::string name = nameOf(i);
       if (name.size() > maxLabelLength)
         name = name.substr(0, maxLabelLength - 3) + "...";
       longest = std::max(longest, name.size());

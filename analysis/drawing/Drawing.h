@@ -79,6 +79,9 @@ struct DrawOptions {
   bool whole = false; // nodes drawn however large the graph
   double size = 800;  // the longer side of the picture, note band aside
   NodeNames names = NodeNames::Auto;
+  // The nodes' names as the picture shows them, in node order; empty: the
+  // graph's own.
+  std::vector<std::string> nodeNames;
 };
 
 // Whether drawGraph draws a graph of this size as its community graph.

@@ -802,3 +802,8 @@ def plugins():
     True
     """
     return _vemora.plugins()
+
+
+from .drawing import Picture, draw  # noqa: E402  (drawing uses the helpers above)
+
+__all__ += ["Picture", "draw"]

@@ -224,7 +224,9 @@ TEST(Drawing, EveryComponentIsDrawnAtOneScaleTheGiantSpanningMostOfThePicture) {
     inGiant.push_back(id < giant);
     community.push_back(id < giant ? 0 : 1 + double(id));
   }
-  Drawing d = drawGraph(g, split(community), DrawOptions{1, true});
+  DrawOptions whole;
+  whole.whole = true;
+  Drawing d = drawGraph(g, split(community), whole);
   double lx = d.width, hx = 0, ly = d.height, hy = 0;
   for (unsigned int i = 0; i < g.nodeCount(); ++i) {
     const Disc &disc = d.discs[i];
