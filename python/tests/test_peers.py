@@ -216,6 +216,8 @@ def test_nodetype_gives_the_keys_of_networkxs_readers():
         theirs = nx.read_edgelist(path, nodetype=int)
         ours = vemora.communities(vemora.read(path, nodetype=int), seed=1)
         assert set(ours) == set(theirs)
+        assert vemora.communities(path, seed=1, nodetype=int) == ours
+        assert set().union(*vemora.community_sets(path, seed=1, nodetype=int)) == set(theirs)
         assert vemora.modularity(theirs, ours) == pytest.approx(
             vemora.modularity(vemora.Graph(path, nodetype=int), ours))
         with open(path, "a") as f:

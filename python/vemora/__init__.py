@@ -490,12 +490,12 @@ def _check_weight(graph, weight):
                          % (graph._weight, weight))
 
 
-def _graph(graph, weight):
+def _graph(graph, weight, nodetype=None):
     """graph as a vemora.Graph, converted unless it is one already."""
-    if isinstance(graph, Graph):
+    if isinstance(graph, Graph) and nodetype is None:
         _check_weight(graph, weight)
         return graph
-    return Graph(graph, weight=weight)
+    return Graph(graph, weight=weight, nodetype=nodetype)
 
 
 def _seed(seed):
@@ -530,40 +530,41 @@ def _threads(threads):
     return value
 
 
-def run(algorithm, graph, *, seed=None, weight=None, **parameters):
+def run(algorithm, graph, *, seed=None, weight=None, nodetype=None, **parameters):
     """Runs any measure on the graph; a dict from node to its value (float).
 
     seed: the random sequence's seed (0..4294967295), None to draw one;
     weight: the edge attribute holding weights (True for "weight"), handed to
     the measure's "weight" parameter; other keyword arguments are the
-    measure's own parameters (vemora.plugins() lists them).
+    measure's own parameters (vemora.plugins() lists them); nodetype: for a
+    path, as for read().
 
     >>> vemora.run("Label Propagation", [(1, 2), (3, 4)], seed=1)
     {1: 0.0, 2: 0.0, 3: 1.0, 4: 1.0}
     """
-    g, values = _run(algorithm, graph, seed, weight, parameters)
+    g, values = _run(algorithm, graph, seed, weight, nodetype, parameters)
     return dict(zip(g._keys, values.tolist()))
 
 
-def _run(algorithm, graph, seed, weight, parameters):
+def _run(algorithm, graph, seed, weight, nodetype, parameters):
     if not isinstance(algorithm, str):
         raise TypeError("algorithm must be the name of a measure (str), not %s"
                         % _type_name(algorithm))
     seed = _seed(seed)
     weight = _weight_name(weight)
-    g = _graph(graph, weight)
+    g = _graph(graph, weight, nodetype)
     if weight is not None:
         parameters["weight"] = True
     values, _ = _vemora.run(algorithm, g._native, seed, parameters)
     return g, values
 
 
-def _community_numbers(algorithm, graph, seed, threads, weight):
+def _community_numbers(algorithm, graph, seed, threads, weight, nodetype=None):
     """The graph and its community numbers in node order (a list of int)."""
     parameters = {}
     if threads is not None:
         parameters["threads"] = _threads(threads)
-    g, values = _run(algorithm, graph, seed, weight, parameters)
+    g, values = _run(algorithm, graph, seed, weight, nodetype, parameters)
     numbers = []
     for key, value in zip(g._keys, values.tolist()):
         if value != value or value != int(value):
@@ -573,24 +574,25 @@ def _community_numbers(algorithm, graph, seed, threads, weight):
     return g, numbers
 
 
-def communities(graph, *, seed=None, algorithm=_DEFAULT_MEASURE, threads=None, weight=None):
+def communities(graph, *, seed=None, algorithm=_DEFAULT_MEASURE, threads=None, weight=None,
+                nodetype=None):
     """The communities of the graph: a dict from node to community number.
 
     Numbers are labels without meaning beyond equality. algorithm: any
     measure that gives whole numbers ("Parallel Label Propagation" unless
     named; "Label Propagation" is the sequential one); threads: the thread count of a measure
     that has a "threads" parameter (0 for all cores; the measure states its
-    limit); weight: as for run().
+    limit); weight, nodetype: as for run().
 
     >>> vemora.communities([(1, 2), (2, 3), (3, 1), (4, 5)], seed=1)
     {1: 0, 2: 0, 3: 0, 4: 1, 5: 1}
     """
-    g, numbers = _community_numbers(algorithm, graph, seed, threads, weight)
+    g, numbers = _community_numbers(algorithm, graph, seed, threads, weight, nodetype)
     return dict(zip(g._keys, numbers))
 
 
 def community_sets(graph, *, seed=None, algorithm=_DEFAULT_MEASURE, threads=None,
-                   weight=None):
+                   weight=None, nodetype=None):
     """The communities as networkx gives them (louvain_communities,
     label_propagation_communities): a list of sets of nodes, the largest
     first (equal sizes in the order of their first node). Keywords as for
@@ -599,7 +601,7 @@ def community_sets(graph, *, seed=None, algorithm=_DEFAULT_MEASURE, threads=None
     >>> vemora.community_sets([(1, 2), (2, 3), (3, 1), (4, 5)], seed=1)
     [{1, 2, 3}, {4, 5}]
     """
-    g, numbers = _community_numbers(algorithm, graph, seed, threads, weight)
+    g, numbers = _community_numbers(algorithm, graph, seed, threads, weight, nodetype)
     sets = {}
     for key, number in zip(g._keys, numbers):
         sets.setdefault(number, set()).add(key)
@@ -734,7 +736,8 @@ def modularity(graph, membership, *, weight=None):
     weight: None counts every edge 1 (the default here; networkx's
     modularity defaults to weight="weight"), a name (or True for "weight")
     takes that edge attribute, an edge without it weighing 1, as networkx
-    counts it.
+    counts it. A directed graph is taken as undirected (networkx's
+    modularity uses the directed formula for one).
 
     >>> import networkx as nx
     >>> g = nx.Graph([(0, 1, {"weight": 3}), (1, 2, {"weight": 1})])
