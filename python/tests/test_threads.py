@@ -120,3 +120,17 @@ def test_an_interrupt_stops_a_run_within_a_second(big, interrupt):
     small = random_edges(300, 900, 2)
     assert vemora.communities(small, seed=4, algorithm=PARALLEL) == \
         vemora.communities(small, seed=4, algorithm=PARALLEL)
+
+
+def test_a_forked_process_runs_measures_of_its_own():
+    import multiprocessing
+    pairs = random_edges(500, 2000, 7)
+    expected = vemora.communities(pairs, seed=3)  # the parent's worker thread exists now
+    context = multiprocessing.get_context("fork")
+    with context.Pool(2) as pool:
+        results = pool.starmap_async(_communities_of, [(pairs, 3), (pairs, 3)])
+        assert results.get(timeout=60) == [expected, expected]
+
+
+def _communities_of(pairs, seed):
+    return vemora.communities(pairs, seed=seed)
