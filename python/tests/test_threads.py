@@ -57,17 +57,24 @@ def test_threads_at_once_give_the_sequential_results():
 
 
 @pytest.fixture(scope="module")
-def big(tmp_path_factory):
-    """A graph read once, on which the parallel measure, on one thread, runs
-    for seconds (3 s on the loaded 15-core machine)."""
+def big_file(tmp_path_factory):
+    """An edge list of 10^6 edges on which the parallel measure, on one
+    thread, runs for seconds (3 s on the loaded 15-core machine)."""
     if not parallel_loaded():
         pytest.skip("the plug-in '%s' is not built" % PARALLEL)
     path = tmp_path_factory.mktemp("big") / "big.edges"
     np.savetxt(path, random_edges(200000, 1000000, 1), fmt="%d")
-    return vemora.read(path)
+    return path
 
 
-def test_another_thread_runs_while_a_measure_runs(big):
+@pytest.fixture(scope="module")
+def big(big_file):
+    """That graph, read once."""
+    return vemora.read(big_file)
+
+
+@pytest.mark.parametrize("work", ["read", "run"])
+def test_another_thread_runs_meanwhile(big_file, big, work):
     ticks = []
     done = threading.Event()
 
@@ -77,16 +84,26 @@ def test_another_thread_runs_while_a_measure_runs(big):
             time.sleep(0.01)
 
     t = threading.Thread(target=ticker)
-    started = time.monotonic()
     t.start()
+    started = time.monotonic()
     try:
-        vemora.communities(big, seed=1, algorithm=PARALLEL, threads=1)
+        if work == "read":
+            vemora.read(big_file)
+            while time.monotonic() - started < 0.5:  # long enough on an idle machine too
+                vemora.read(big_file)
+        else:
+            vemora.communities(big, seed=1, algorithm=PARALLEL, threads=1)
     finally:
+        ended = time.monotonic()
         done.set()
         t.join()
-    ended = time.monotonic()
-    during = [x for x in ticks if started + 0.2 < x < ended - 0.2]
-    assert len(during) >= 10, "the ticker was held up while the measure ran"
+    # Held, the GIL would let the ticker in about every 5 ms switch interval
+    # at best between bytecodes of this thread, which has none to run: the
+    # ticker would stand still. A quarter of its pace is asked for.
+    during = [x for x in ticks if started + 0.05 < x < ended - 0.05]
+    span = ended - started - 0.1
+    assert span > 0.1, "the %s was too quick to show anything" % work
+    assert len(during) >= 0.25 * span / 0.01, "the ticker was held up during the %s" % work
 
 
 @pytest.mark.parametrize("interrupt", ["interrupt_main", "setitimer"])
