@@ -329,7 +329,9 @@ def test_a_graph_converted_once_is_reused_without_converting_again(monkeypatch):
     (lambda: vemora.communities(np.array([[0.5, 1.0]])), TypeError, "must hold integers"),
     (lambda: vemora.communities(np.zeros((2, 4), dtype=int)), ValueError, "shape"),
     (lambda: vemora.run("Parallel Label Propagation", [(1, 2)], threads=2**70), ValueError,
-     "'threads' must be from 0 to"),
+     "threads is 1180591620717411303424, more than a measure can be asked for"),
+    (lambda: vemora.run("Parallel Label Propagation", [(1, 2)], threads=1025), ValueError,
+     'the parameter "threads" is 1025; at most 1024 threads'),
 ], ids=lambda v: v if isinstance(v, str) else "")
 def test_bad_arguments_are_named_without_internals(call, kind, text):
     with pytest.raises(kind) as raised:

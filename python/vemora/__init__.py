@@ -552,6 +552,8 @@ def _run(algorithm, graph, seed, weight, nodetype, parameters):
                         % _type_name(algorithm))
     seed = _seed(seed)
     weight = _weight_name(weight)
+    if "threads" in parameters:
+        parameters["threads"] = _threads(parameters["threads"])
     g = _graph(graph, weight, nodetype)
     if weight is not None:
         parameters["weight"] = True
