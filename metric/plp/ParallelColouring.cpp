@@ -3,8 +3,8 @@
 // its last earlier neighbour is coloured, so the work is one walk of the
 // entries in all, whatever the number of rounds.
 #include "metric/plp/ParallelColouring.h"
-#include "metric/plp/CounterHash.h"
 #include "metric/plp/ParallelFailure.h"
+#include "metric/plp/PropagationRules.h"
 
 #include <algorithm>
 #include <atomic>
@@ -28,11 +28,8 @@ std::vector<std::uint32_t> greedyColouring(const AdjacencySnapshot &graph, std::
   std::atomic<std::uint32_t> sizes[3] = {{0}, {0}, {0}};
   // Priorities are recomputed where they are compared: a few multiplications
   // cost less than reading a table at random.
-  auto priority = [seed](std::uint32_t v) { return draw(seed, Stream::colouringPriority, 0, v); };
-  // u, of priority pu, comes before v, of priority pv, in the greedy order.
-  auto before = [](std::uint64_t pu, std::uint32_t u, std::uint64_t pv, std::uint32_t v) {
-    return pu > pv || (pu == pv && u < v);
-  };
+  auto priority = [seed](std::uint32_t v) { return colouringPriority(seed, v); };
+  auto before = colouredBefore;
 
   ParallelFailure failure;
 #pragma omp parallel num_threads(threads)

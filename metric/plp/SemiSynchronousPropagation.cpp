@@ -1,79 +1,14 @@
 // The label passes over colour classes (see SemiSynchronousPropagation.h).
 #include "metric/plp/SemiSynchronousPropagation.h"
-#include "metric/plp/CounterHash.h"
 #include "metric/plp/ParallelFailure.h"
+#include "metric/plp/PropagationRules.h"
 
 #include <atomic>
-#include <climits>
-#include <numeric>
 #include <utility>
 
 namespace plp {
 
 namespace {
-
-// The sums of one update, per label: open addressing over a power-of-two
-// table of at least twice the entries, labels listed in order of first
-// appearance; only the slots used are cleared afterwards. One per thread.
-template <class Sum> class LabelTally {
-public:
-  void prepare(std::uint64_t entries) {
-    std::size_t size = 16;
-    while (size < 2 * entries)
-      size *= 2;
-    if (size > keys.size()) {
-      keys.assign(size, empty);
-      sums.resize(size);
-    }
-    mask = size - 1;
-  }
-
-  void add(std::uint32_t label, Sum weight) {
-    std::size_t slot = (label * 0x9e3779b1u) & mask;
-    while (keys[slot] != label && keys[slot] != empty)
-      slot = (slot + 1) & mask;
-    if (keys[slot] == empty) {
-      keys[slot] = label;
-      sums[slot] = weight;
-      used.push_back(slot);
-    } else {
-      sums[slot] += weight;
-    }
-  }
-
-  // The maxima in order of first appearance, and whether own is one of them.
-  // False when no label was added.
-  bool maxima(std::uint32_t own, std::vector<std::uint32_t> &out, bool &ownAmong) const {
-    out.clear();
-    ownAmong = false;
-    if (used.empty())
-      return false;
-    Sum best = sums[used[0]];
-    for (std::size_t slot : used)
-      if (sums[slot] > best)
-        best = sums[slot];
-    for (std::size_t slot : used) {
-      if (sums[slot] == best) {
-        out.push_back(keys[slot]);
-        ownAmong = ownAmong || keys[slot] == own;
-      }
-    }
-    return true;
-  }
-
-  void clear() {
-    for (std::size_t slot : used)
-      keys[slot] = empty;
-    used.clear();
-  }
-
-private:
-  static constexpr std::uint32_t empty = UINT_MAX;
-  std::vector<std::uint32_t> keys;
-  std::vector<Sum> sums;
-  std::vector<std::size_t> used;
-  std::size_t mask = 0;
-};
 
 struct UnitWeights {
   typedef std::uint32_t Sum;
@@ -160,9 +95,7 @@ private:
   };
 
   void shuffleClasses(std::uint32_t pass) {
-    std::iota(order.begin(), order.end(), 0u);
-    for (std::uint32_t k = classes.count(); k-- > 1;)
-      std::swap(order[k], order[draw(seed, Stream::classOrder, pass, k) % (k + 1)]);
+    shuffleClassOrder(seed, pass, order);
   }
 
   // Fills the tally with v's neighbour entries; the maxima go to
@@ -189,12 +122,7 @@ private:
       return 0;
     const std::uint32_t own = labels[v];
     tied[v] = scratch.maxima.size() > 1;
-    std::uint32_t chosen = own;
-    if (!(keepOwn && ownAmong)) {
-      const std::size_t k = scratch.maxima.size();
-      chosen =
-          k == 1 ? scratch.maxima[0] : scratch.maxima[draw(seed, Stream::tieBreak, pass, v) % k];
-    }
+    const std::uint32_t chosen = chooseLabel(seed, pass, v, own, scratch.maxima, ownAmong, keepOwn);
     if (chosen == own)
       return 0;
     labels[v] = chosen;
