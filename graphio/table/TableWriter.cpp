@@ -7,63 +7,56 @@
 
 namespace vmr::graphio {
 
-namespace {
-
-void appendValue(std::string &out, const NodeResult &result, unsigned int i) {
-  if (result.integral)
-    appendInteger(out, static_cast<long long>(result.values[i]));
-  else
-    appendDouble(out, result.values[i]);
-}
-
-void writeSeparated(Sink &out, char separator, const LoadedGraph &graph, const NodeResult &result) {
-  auto field = separator == '\t' ? appendTsvField : appendCsvField;
-  std::string &text = out.buffer();
-  text += "node";
-  text.push_back(separator);
-  field(text, result.column);
-  text.push_back('\n');
-  for (unsigned int i = 0; i < graph.nodeCount(); ++i) {
-    field(text, graph.name(i));
-    text.push_back(separator);
-    appendValue(text, result, i);
-    text.push_back('\n');
-    out.written();
+void appendTableHeader(std::string &out, TableFormat format, const std::string &column) {
+  if (format == TableFormat::Json) {
+    out += '[';
+    return;
   }
+  const char separator = format == TableFormat::Tsv ? '\t' : ',';
+  out += "node";
+  out.push_back(separator);
+  (format == TableFormat::Tsv ? appendTsvField : appendCsvField)(out, column);
+  out.push_back('\n');
 }
 
-void writeJson(Sink &out, const LoadedGraph &graph, const NodeResult &result) {
-  out.append("[");
-  for (unsigned int i = 0; i < graph.nodeCount(); ++i) {
+void appendTableRow(std::string &out, TableFormat format, const std::string &column, bool integral,
+                    std::string_view name, double value, std::uint64_t index) {
+  if (format == TableFormat::Json) {
     nlohmann::ordered_json record;
-    record["node"] = std::string(graph.name(i));
-    double v = result.values[i];
-    if (result.integral)
-      record[result.column] = static_cast<long long>(v);
+    record["node"] = std::string(name);
+    if (integral)
+      record[column] = static_cast<long long>(value);
     else
-      record[result.column] = v;
-    std::string &text = out.buffer();
-    text += i == 0 ? "\n" : ",\n";
-    text += record.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-    out.written();
+      record[column] = value;
+    out += index == 0 ? "\n" : ",\n";
+    out += record.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    return;
   }
-  out.append(graph.nodeCount() == 0 ? "]\n" : "\n]\n");
+  const char separator = format == TableFormat::Tsv ? '\t' : ',';
+  (format == TableFormat::Tsv ? appendTsvField : appendCsvField)(out, name);
+  out.push_back(separator);
+  if (integral)
+    appendInteger(out, static_cast<long long>(value));
+  else
+    appendDouble(out, value);
+  out.push_back('\n');
 }
 
-} // namespace
+void appendTableEnd(std::string &out, TableFormat format, std::uint64_t nodes) {
+  if (format == TableFormat::Json)
+    out += nodes == 0 ? "]\n" : "\n]\n";
+}
 
 void writeTable(Sink &out, TableFormat format, const LoadedGraph &graph, const NodeResult &result) {
-  switch (format) {
-  case TableFormat::Tsv:
-    writeSeparated(out, '\t', graph, result);
-    break;
-  case TableFormat::Csv:
-    writeSeparated(out, ',', graph, result);
-    break;
-  case TableFormat::Json:
-    writeJson(out, graph, result);
-    break;
+  appendTableHeader(out.buffer(), format, result.column);
+  out.written();
+  for (unsigned int i = 0; i < graph.nodeCount(); ++i) {
+    appendTableRow(out.buffer(), format, result.column, result.integral, graph.name(i),
+                   result.values[i], i);
+    out.written();
   }
+  appendTableEnd(out.buffer(), format, graph.nodeCount());
+  out.written();
 }
 
 } // namespace vmr::graphio

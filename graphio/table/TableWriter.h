@@ -16,11 +16,24 @@
 #include "graphio/output/Sink.h"
 #include "graphio/table/NodeResult.h"
 
+#include <cstdint>
+#include <string>
+#include <string_view>
+
 namespace vmr::graphio {
 
 enum class TableFormat { Tsv, Csv, Json };
 
 void writeTable(Sink &out, TableFormat format, const LoadedGraph &graph, const NodeResult &result);
+
+// The same bytes in pieces, for a writer that does not hold every row in one
+// LoadedGraph (vemora-mpi, whose processes each hold a range of the nodes):
+// the header (before the first row), one row (index: the node's position, 0
+// for the first), and the end (after the last row; nodes: how many rows).
+void appendTableHeader(std::string &out, TableFormat format, const std::string &column);
+void appendTableRow(std::string &out, TableFormat format, const std::string &column, bool integral,
+                    std::string_view name, double value, std::uint64_t index);
+void appendTableEnd(std::string &out, TableFormat format, std::uint64_t nodes);
 
 } // namespace vmr::graphio
 
