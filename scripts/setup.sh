@@ -23,6 +23,8 @@ packages+=(python3-networkx python3-igraph python3-pydot python3-scipy locales)
 # carries arrays across; pytest, networkx and igraph run its tests; pandas
 # DataFrames of edges are taken column-wise.
 packages+=(pybind11-dev python3-dev python3-numpy python3-pytest python3-pandas)
+# vemora-mpi: Open MPI, its compiler wrappers and mpirun.
+packages+=(openmpi-bin libopenmpi-dev)
 packages+=("$@")
 bash scripts/install-packages.sh "${packages[@]}"
 

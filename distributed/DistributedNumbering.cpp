@@ -1,0 +1,211 @@
+#include "distributed/DistributedNumbering.h"
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+
+namespace vmr::distributed {
+
+namespace {
+
+std::uint32_t find(std::vector<std::uint32_t> &parent, std::uint32_t v) {
+  while (parent[v] != v) {
+    parent[v] = parent[parent[v]];
+    v = parent[v];
+  }
+  return v;
+}
+
+// Sends value[v] of every owned boundary node v for which send(v) holds to
+// the processes holding v; returns the (position, value) pairs that came.
+template <class Send>
+std::vector<std::uint32_t> toHolders(Communicator &world, const LocalGraph &graph,
+                                     const std::vector<std::uint32_t> &value, Send send) {
+  std::vector<std::vector<std::uint32_t>> outgoing(world.size());
+  for (std::uint32_t v = 0; v < graph.owned(); ++v) {
+    if (graph.holdersBegin(v) == graph.holdersEnd(v) || !send(v))
+      continue;
+    for (std::uint64_t h = graph.holdersBegin(v); h < graph.holdersEnd(v); ++h) {
+      outgoing[graph.holder(h)].push_back(graph.position(v));
+      outgoing[graph.holder(h)].push_back(value[v]);
+    }
+  }
+  return world.exchange(outgoing);
+}
+
+} // namespace
+
+LocalCommunities numberAcrossProcesses(Communicator &world, const LocalGraph &graph,
+                                       const NodeRanges &ranges,
+                                       const std::vector<std::uint32_t> &labels) {
+  const std::uint32_t n = graph.owned();
+  std::vector<std::uint32_t> parent(n);
+  for (std::uint32_t v = 0; v < n; ++v)
+    parent[v] = v;
+  for (std::uint32_t v = 0; v < n; ++v)
+    for (std::uint64_t k = graph.begin(v); k < graph.end(v); ++k) {
+      const std::uint32_t u = graph.neighbour(k);
+      if (u < n && labels[u] == labels[v]) {
+        std::uint32_t a = find(parent, u), b = find(parent, v);
+        if (a != b)
+          parent[std::max(a, b)] = std::min(a, b);
+      }
+    }
+  // lowest[r]: the lowest position known in the group of root r; first the
+  // root's own.
+  std::vector<std::uint32_t> root(n), lowest(n), name(n), sent(n, UINT32_MAX);
+  for (std::uint32_t v = 0; v < n; ++v) {
+    root[v] = find(parent, v);
+    lowest[v] = graph.position(v);
+  }
+  for (std::uint32_t v = 0; v < n; ++v)
+    name[v] = lowest[root[v]];
+
+  LocalCommunities out;
+  for (;;) {
+    ++out.rounds;
+    bool sending = false;
+    const std::vector<std::uint32_t> arrived = toHolders(world, graph, name, [&](std::uint32_t v) {
+      const bool news = sent[v] != name[v];
+      sent[v] = name[v];
+      sending = sending || news;
+      return news;
+    });
+    if (!world.any(sending))
+      break;
+    for (std::size_t i = 0; i + 1 < arrived.size(); i += 2) {
+      const std::uint32_t g = graph.ghostIndex(arrived[i]);
+      const std::uint32_t label = labels[g];
+      for (std::uint64_t k = graph.ghostBegin(g - n); k < graph.ghostEnd(g - n); ++k) {
+        const std::uint32_t u = graph.ghostNeighbour(k);
+        if (labels[u] == label && arrived[i + 1] < lowest[root[u]])
+          lowest[root[u]] = arrived[i + 1];
+      }
+    }
+    for (std::uint32_t v = 0; v < n; ++v)
+      name[v] = lowest[root[v]];
+  }
+
+  // First nodes, numbered in position order.
+  std::uint32_t firsts = 0;
+  for (std::uint32_t v = 0; v < n; ++v)
+    firsts += name[v] == graph.position(v);
+  const std::uint64_t offset = world.exclusiveSum(firsts);
+  out.numbers.assign(n, 0);
+  std::uint32_t next = static_cast<std::uint32_t>(offset);
+  for (std::uint32_t v = 0; v < n; ++v)
+    if (name[v] == graph.position(v))
+      out.numbers[v] = next++;
+  out.firstNumber = static_cast<std::uint32_t>(offset);
+  out.count = firsts;
+
+  // The others ask the owner of their first node, one question per first node.
+  std::vector<std::vector<std::uint32_t>> asked(world.size());
+  for (std::uint32_t v = 0; v < n; ++v) {
+    const std::uint32_t f = name[v];
+    if (f - graph.firstPosition() < n)
+      out.numbers[v] = out.numbers[f - graph.firstPosition()];
+    else
+      asked[ranges.owner(f)].push_back(f);
+  }
+  for (auto &a : asked) {
+    std::sort(a.begin(), a.end());
+    a.erase(std::unique(a.begin(), a.end()), a.end());
+  }
+  std::vector<std::uint64_t> from;
+  const std::vector<std::uint32_t> questions = world.exchange(asked, &from);
+  std::vector<std::vector<std::uint32_t>> answers(world.size());
+  std::size_t at = 0;
+  for (int r = 0; r < world.size(); ++r)
+    for (std::uint64_t i = 0; i < from[r]; ++i, ++at)
+      answers[r].push_back(out.numbers[questions[at] - graph.firstPosition()]);
+  std::vector<std::uint64_t> back;
+  const std::vector<std::uint32_t> replies = world.exchange(answers, &back);
+  std::vector<std::uint64_t> replyAt(world.size() + 1, 0);
+  for (int r = 0; r < world.size(); ++r)
+    replyAt[r + 1] = replyAt[r] + back[r];
+  for (std::uint32_t v = 0; v < n; ++v) {
+    const std::uint32_t f = name[v];
+    if (f - graph.firstPosition() < n)
+      continue;
+    const int r = ranges.owner(f);
+    const auto it = std::lower_bound(asked[r].begin(), asked[r].end(), f);
+    out.numbers[v] = replies[replyAt[r] + static_cast<std::uint64_t>(it - asked[r].begin())];
+  }
+  return out;
+}
+
+CommunityStats statsAcrossProcesses(Communicator &world, const LocalGraph &graph,
+                                    const LocalCommunities &communities, std::uint64_t edges) {
+  const std::uint32_t n = graph.owned();
+  const std::vector<std::uint32_t> &numbers = communities.numbers;
+  // The numbers of the ghosts.
+  std::vector<std::uint32_t> number(std::size_t(n) + graph.ghosts(), 0);
+  std::copy(numbers.begin(), numbers.end(), number.begin());
+  const std::vector<std::uint32_t> arrived =
+      toHolders(world, graph, numbers, [](std::uint32_t) { return true; });
+  for (std::size_t i = 0; i + 1 < arrived.size(); i += 2)
+    number[graph.ghostIndex(arrived[i])] = arrived[i + 1];
+
+  // Per community: nodes, degree (entries), entries whose both ends are in it.
+  struct Tally {
+    std::uint64_t community, size, degree, inside;
+  };
+  const std::uint64_t first = communities.firstNumber;
+  std::vector<Tally> here(communities.count, Tally{0, 0, 0, 0});
+  std::unordered_map<std::uint32_t, Tally> elsewhere;
+  for (std::uint32_t v = 0; v < n; ++v) {
+    const std::uint32_t c = numbers[v];
+    std::uint64_t inside = 0;
+    for (std::uint64_t k = graph.begin(v); k < graph.end(v); ++k)
+      inside += number[graph.neighbour(k)] == c;
+    Tally &t = c - first < here.size() ? here[c - first] : elsewhere[c];
+    t.size += 1;
+    t.degree += graph.end(v) - graph.begin(v);
+    t.inside += inside;
+  }
+  const std::vector<std::uint64_t> starts = world.gather(first);
+  std::vector<std::vector<Tally>> outgoing(world.size());
+  for (const auto &[c, t] : elsewhere) {
+    const int owner =
+        static_cast<int>(std::upper_bound(starts.begin(), starts.end(), c) - starts.begin()) - 1;
+    outgoing[owner].push_back(Tally{c, t.size, t.degree, t.inside});
+  }
+  for (const Tally &t : world.exchange(outgoing)) {
+    Tally &mine = here[t.community - first];
+    mine.size += t.size;
+    mine.degree += t.degree;
+    mine.inside += t.inside;
+  }
+
+  CommunityStats stats;
+  stats.communities = world.sum(here.size());
+  std::uint64_t largest = 0, singletons = 0;
+  for (const Tally &t : here) {
+    largest = std::max(largest, t.size);
+    singletons += t.size == 1;
+  }
+  stats.largest = world.max(largest);
+  stats.singletons = world.sum(singletons);
+  if (edges == 0) {
+    stats.modularity = std::nan("");
+    return stats;
+  }
+  // Summed in number order, as one machine sums it: a running sum from rank
+  // to rank.
+  const double m = static_cast<double>(edges);
+  double q = world.rank() == 0 ? 0.0 : world.receiveValue<double>(world.rank() - 1);
+  for (const Tally &t : here) {
+    const double degree = static_cast<double>(t.degree);
+    const double inside = static_cast<double>(t.inside / 2);
+    const double share = degree / (2 * m);
+    q += inside / m - share * share;
+  }
+  if (world.rank() + 1 < world.size())
+    world.sendValue(q, world.rank() + 1);
+  world.broadcast(q, world.size() - 1);
+  stats.modularity = q;
+  return stats;
+}
+
+} // namespace vmr::distributed

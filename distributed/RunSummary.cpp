@@ -1,0 +1,99 @@
+#include "distributed/RunSummary.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace vmr::distributed {
+
+namespace {
+
+void line(std::string &out, const std::string &key, const std::string &value) {
+  out += key;
+  out += ':';
+  out.append(key.size() < 19 ? 19 - key.size() : 1, ' ');
+  out += value;
+  out += '\n';
+}
+
+std::string fixed(double value, int decimals) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.*f", decimals, value);
+  return text;
+}
+
+std::string mebibytes(std::uint64_t bytes) {
+  return fixed(static_cast<double>(bytes) / (1 << 20), 1) + " MiB";
+}
+
+// The largest process's graph bytes per edge of its share.
+double bytesPerEdge(const RunSummary &s) {
+  double most = 0;
+  for (std::size_t r = 0; r < s.graphBytes.size(); ++r)
+    if (s.shareEdges[r] > 0)
+      most = std::max(most, static_cast<double>(s.graphBytes[r]) / s.shareEdges[r]);
+  return most;
+}
+
+std::uint64_t largestOf(const std::vector<std::uint64_t> &values) {
+  return values.empty() ? 0 : *std::max_element(values.begin(), values.end());
+}
+
+} // namespace
+
+std::string summaryText(const RunSummary &s) {
+  std::string out;
+  line(out, "nodes", std::to_string(s.nodes));
+  line(out, "edges", std::to_string(s.edges));
+  line(out, "communities", std::to_string(s.communities));
+  line(out, "largest community", std::to_string(s.largest));
+  line(out, "singletons", std::to_string(s.singletons));
+  line(out, "modularity", std::isnan(s.modularity) ? "n/a" : fixed(s.modularity, 6));
+  line(out, "seed", std::to_string(s.seed));
+  line(out, "read time", fixed(s.readSeconds, 3) + " s");
+  line(out, "run time", fixed(s.runSeconds, 3) + " s");
+  line(out, "processes", std::to_string(s.processes));
+  line(out, "threads", std::to_string(s.threads) + " per process");
+  line(out, "passes", std::to_string(s.passes));
+  line(out, "peak memory", mebibytes(largestOf(s.peakMemory)) + " (largest process)");
+  line(out, "graph memory",
+       mebibytes(largestOf(s.graphBytes)) + " (largest process), " + fixed(bytesPerEdge(s), 1) +
+           " bytes per edge of its share");
+  line(out, "sent per pass", mebibytes(largestOf(s.sentPerPass)) + " (largest process)");
+  return out;
+}
+
+std::string summaryJson(const RunSummary &s) {
+  nlohmann::ordered_json j;
+  j["command"] = "communities";
+  j["algorithm"] = "Parallel Label Propagation";
+  j["input"] = s.input;
+  if (!s.delimiter.empty()) {
+    j["delimiter"] = s.delimiter;
+    j["header"] = s.headerLine;
+  }
+  j["nodes"] = s.nodes;
+  j["edges"] = s.edges;
+  j["communities"] = s.communities;
+  j["largest_community"] = s.largest;
+  j["singletons"] = s.singletons;
+  if (std::isnan(s.modularity))
+    j["modularity"] = nullptr;
+  else
+    j["modularity"] = s.modularity;
+  j["seed"] = s.seed;
+  j["read_seconds"] = s.readSeconds;
+  j["run_seconds"] = s.runSeconds;
+  j["processes"] = s.processes;
+  j["threads"] = s.threads;
+  j["passes"] = s.passes;
+  j["peak_memory_bytes"] = s.peakMemory;
+  j["graph_bytes"] = s.graphBytes;
+  j["graph_bytes_per_edge"] = bytesPerEdge(s);
+  j["bytes_sent_per_pass"] = s.sentPerPass;
+  return j.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+}
+
+} // namespace vmr::distributed

@@ -1,0 +1,53 @@
+// The summary vemora-mpi prints on standard error after the table (and
+// writes as JSON with --summary-json): the lines of `vemora communities`
+// (nodes, edges, communities, largest community, singletons, modularity,
+// seed, read time, run time; modularity with six decimals, "n/a" without
+// edges), then what is particular to a run over processes: their number,
+// the threads of each, the passes, the peak memory of the largest process,
+// the bytes of the largest process's part of the graph per edge of its
+// share, and the bytes one process sent per pass at most.
+//
+// JSON: the keys of vemora's summary ("command", "algorithm", "input",
+// "delimiter" and "header" for edge lists, "nodes", "edges", "communities",
+// "largest_community", "singletons", "modularity", "seed", "read_seconds",
+// "run_seconds"), then "processes", "threads", "passes",
+// "peak_memory_bytes" (one per process, by rank), "graph_bytes" (likewise),
+// "graph_bytes_per_edge" (the largest process's) and "bytes_sent_per_pass"
+// (one per process).
+#ifndef VEMORA_DISTRIBUTED_RUNSUMMARY_H
+#define VEMORA_DISTRIBUTED_RUNSUMMARY_H
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace vmr::distributed {
+
+struct RunSummary {
+  std::string input;
+  std::string delimiter; // "" when the input is no edge list
+  bool headerLine = false;
+  std::uint64_t nodes = 0;
+  std::uint64_t edges = 0;
+  std::uint64_t communities = 0;
+  std::uint64_t largest = 0;
+  std::uint64_t singletons = 0;
+  double modularity = 0;
+  unsigned int seed = 0;
+  double readSeconds = 0;
+  double runSeconds = 0;
+  int processes = 1;
+  int threads = 1;
+  std::uint32_t passes = 0;
+  std::vector<std::uint64_t> peakMemory;  // by rank
+  std::vector<std::uint64_t> graphBytes;  // by rank
+  std::vector<std::uint64_t> shareEdges;  // by rank: half the entries it owns
+  std::vector<std::uint64_t> sentPerPass; // by rank
+};
+
+std::string summaryText(const RunSummary &summary);
+std::string summaryJson(const RunSummary &summary);
+
+} // namespace vmr::distributed
+
+#endif
