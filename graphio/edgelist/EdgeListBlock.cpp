@@ -77,6 +77,18 @@ template <Delimiter D> void tokenizeAs(EdgeListBlock &block, bool weights) {
 
 } // namespace
 
+std::string extraColumnsNote(bool weights, bool extraNumeric) {
+  return std::string(weights        ? "columns after the third are ignored"
+                     : extraNumeric ? "the third column holds numbers (weights?), ignored "
+                                      "without --weights"
+                                    : "columns after the second are ignored") +
+         " (here and on later lines)";
+}
+
+std::string unweightedNote() {
+  return "edges without a weight (third column) weigh 1 (here and on later lines)";
+}
+
 void tokenize(EdgeListBlock &block, Delimiter delimiter, bool weights) {
   block.lines = 0;
   block.names.clear();

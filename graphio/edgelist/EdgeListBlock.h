@@ -54,6 +54,12 @@ struct EdgeListBlock {
 // Tokenises block.begin to block.end; never throws but std::bad_alloc.
 void tokenize(EdgeListBlock &block, Delimiter delimiter, bool weights);
 
+// The notes of a file's first extraLine (extraNumeric: whether its third
+// field is a number; weights: whether weights are read) and of its first
+// unweightedLine, as the reader gives them once per file.
+std::string extraColumnsNote(bool weights, bool extraNumeric);
+std::string unweightedNote();
+
 } // namespace vmr::graphio
 
 #endif

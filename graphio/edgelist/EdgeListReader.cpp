@@ -239,18 +239,11 @@ void EdgeListParser::addBlock(EdgeListBlock &block, std::size_t firstLine,
   std::size_t count = 0;
   if (block.extraLine != 0 && !notedColumns) {
     notedColumns = true;
-    said[count++] = {block.extraLine,
-                     std::string(options.weights ? "columns after the third are ignored"
-                                 : block.extraNumeric
-                                     ? "the third column holds numbers (weights?), ignored "
-                                       "without --weights"
-                                     : "columns after the second are ignored") +
-                         " (here and on later lines)"};
+    said[count++] = {block.extraLine, extraColumnsNote(options.weights, block.extraNumeric)};
   }
   if (block.unweightedLine != 0 && !notedUnweighted) {
     notedUnweighted = true;
-    said[count++] = {block.unweightedLine, "edges without a weight (third column) weigh 1 "
-                                           "(here and on later lines)"};
+    said[count++] = {block.unweightedLine, unweightedNote()};
   }
   if (count == 2 && said[1].first < said[0].first)
     std::swap(said[0], said[1]);
