@@ -49,27 +49,16 @@ public:
 
   // outgoing[r] goes to process r; returns what came, by sender in rank
   // order (sender 0's values first), each sender's values in the order sent.
-  // received[r], when given, is how many came from process r.
+  // received[r], when given, is how many came from process r. outgoing is
+  // emptied as it is sent, so that its memory and the result's are not both
+  // held twice over.
   template <class T>
-  std::vector<T> exchange(const std::vector<std::vector<T>> &outgoing,
+  std::vector<T> exchange(std::vector<std::vector<T>> &outgoing,
+                          std::vector<std::uint64_t> *received = nullptr);
+  template <class T>
+  std::vector<T> exchange(std::vector<std::vector<T>> &&outgoing,
                           std::vector<std::uint64_t> *received = nullptr) {
-    static_assert(std::is_trivially_copyable_v<T>);
-    std::vector<std::uint64_t> counts(outgoing.size());
-    for (std::size_t r = 0; r < outgoing.size(); ++r)
-      counts[r] = outgoing[r].size() * sizeof(T);
-    std::vector<std::uint64_t> incoming;
-    std::vector<char> bytes =
-        exchangeBytes([&](int r) { return reinterpret_cast<const char *>(outgoing[r].data()); },
-                      counts, incoming);
-    if (received != nullptr) {
-      received->resize(incoming.size());
-      for (std::size_t r = 0; r < incoming.size(); ++r)
-        (*received)[r] = incoming[r] / sizeof(T);
-    }
-    std::vector<T> values(bytes.size() / sizeof(T));
-    if (!bytes.empty())
-      std::memcpy(values.data(), bytes.data(), bytes.size());
-    return values;
+    return exchange(outgoing, received);
   }
 
   // Point to point, for the steps that go from rank to rank in order.
@@ -87,10 +76,6 @@ public:
   }
 
 private:
-  template <class Source>
-  std::vector<char> exchangeBytes(Source source, const std::vector<std::uint64_t> &counts,
-                                  std::vector<std::uint64_t> &incoming);
-
   int me = 0;
   int count = 1;
   std::uint64_t sent = 0;

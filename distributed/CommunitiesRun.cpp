@@ -7,6 +7,7 @@
 #include "distributed/JobFailure.h"
 #include "distributed/LeaderRead.h"
 #include "distributed/LocalGraph.h"
+#include "distributed/RangeRead.h"
 #include "distributed/RunSummary.h"
 #include "distributed/TableOutput.h"
 #include "graphio/Formats.h"
@@ -109,7 +110,12 @@ int runCommunities(const JobOptions &options) {
   request.options = options.read;
   request.threads = threads;
   request.notes = [](const std::string &note) { std::cerr << "vemora-mpi: " << note << '\n'; };
-  GraphPart part = readOnLeader(world, request);
+  const bool inRanges = options.reader != Reader::Leader && rangesReadable(world, request);
+  if (options.reader == Reader::Ranges && !inRanges)
+    throw JobFailure(STATUS_BAD_INPUT,
+                     options.input + ": cannot be read in ranges (only an edge list in a plain "
+                                     "file can); --reader leader reads it on process 0");
+  GraphPart part = inRanges ? readInRanges(world, request) : readOnLeader(world, request);
   summary.readSeconds = world.leader() ? secondsSince(started) : 0;
   summary.nodes = part.nodes;
   summary.edges = part.edges;
@@ -145,6 +151,8 @@ int runCommunities(const JobOptions &options) {
   summary.largest = stats.largest;
   summary.singletons = stats.singletons;
   summary.modularity = stats.modularity;
+  summary.weightedModularity = stats.weighted;
+  summary.unweightedModularity = stats.unweightedModularity;
 
   writeTableInOrder(world, output.get(), format, part, communities.numbers);
   if (world.leader()) {

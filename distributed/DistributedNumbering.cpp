@@ -113,7 +113,8 @@ LocalCommunities numberAcrossProcesses(Communicator &world, const LocalGraph &gr
     a.erase(std::unique(a.begin(), a.end()), a.end());
   }
   std::vector<std::uint64_t> from;
-  const std::vector<std::uint32_t> questions = world.exchange(asked, &from);
+  std::vector<std::vector<std::uint32_t>> questionsOut = asked;
+  const std::vector<std::uint32_t> questions = world.exchange(questionsOut, &from);
   std::vector<std::vector<std::uint32_t>> answers(world.size());
   std::size_t at = 0;
   for (int r = 0; r < world.size(); ++r)
@@ -147,35 +148,50 @@ CommunityStats statsAcrossProcesses(Communicator &world, const LocalGraph &graph
   for (std::size_t i = 0; i + 1 < arrived.size(); i += 2)
     number[graph.ghostIndex(arrived[i])] = arrived[i + 1];
 
-  // Per community: nodes, degree (entries), entries whose both ends are in it.
+  // Per community: nodes, degree (entries), entries whose both ends are in
+  // it, and the same two weighted.
   struct Tally {
     std::uint64_t community, size, degree, inside;
+    double degreeWeight, insideWeight;
   };
+  const bool weighted = graph.weighted();
   const std::uint64_t first = communities.firstNumber;
-  std::vector<Tally> here(communities.count, Tally{0, 0, 0, 0});
+  std::vector<Tally> here(communities.count, Tally{0, 0, 0, 0, 0.0, 0.0});
   std::unordered_map<std::uint32_t, Tally> elsewhere;
+  double weightHere = 0;
   for (std::uint32_t v = 0; v < n; ++v) {
     const std::uint32_t c = numbers[v];
-    std::uint64_t inside = 0;
-    for (std::uint64_t k = graph.begin(v); k < graph.end(v); ++k)
-      inside += number[graph.neighbour(k)] == c;
     Tally &t = c - first < here.size() ? here[c - first] : elsewhere[c];
     t.size += 1;
     t.degree += graph.end(v) - graph.begin(v);
-    t.inside += inside;
+    for (std::uint64_t k = graph.begin(v); k < graph.end(v); ++k) {
+      const bool inside = number[graph.neighbour(k)] == c;
+      t.inside += inside;
+      if (weighted) {
+        const double w = graph.weight(k);
+        weightHere += w;
+        t.degreeWeight += w;
+        if (inside)
+          t.insideWeight += w;
+      }
+    }
   }
   const std::vector<std::uint64_t> starts = world.gather(first);
   std::vector<std::vector<Tally>> outgoing(world.size());
   for (const auto &[c, t] : elsewhere) {
     const int owner =
         static_cast<int>(std::upper_bound(starts.begin(), starts.end(), c) - starts.begin()) - 1;
-    outgoing[owner].push_back(Tally{c, t.size, t.degree, t.inside});
+    Tally sent = t;
+    sent.community = c;
+    outgoing[owner].push_back(sent);
   }
   for (const Tally &t : world.exchange(outgoing)) {
     Tally &mine = here[t.community - first];
     mine.size += t.size;
     mine.degree += t.degree;
     mine.inside += t.inside;
+    mine.degreeWeight += t.degreeWeight;
+    mine.insideWeight += t.insideWeight;
   }
 
   CommunityStats stats;
@@ -187,24 +203,35 @@ CommunityStats statsAcrossProcesses(Communicator &world, const LocalGraph &graph
   }
   stats.largest = world.max(largest);
   stats.singletons = world.sum(singletons);
-  if (edges == 0) {
-    stats.modularity = std::nan("");
-    return stats;
+
+  // Summed in number order, as one machine sums it: a running sum passed
+  // from rank to rank. Each entry is one end of an edge, so the edge sums
+  // are halves of the entry sums.
+  auto modularity = [&](double m, auto inside, auto degree) {
+    if (m == 0)
+      return std::nan("");
+    double q = world.rank() == 0 ? 0.0 : world.receiveValue<double>(world.rank() - 1);
+    for (const Tally &t : here) {
+      const double share = degree(t) / (2 * m);
+      q += inside(t) / m - share * share;
+    }
+    if (world.rank() + 1 < world.size())
+      world.sendValue(q, world.rank() + 1);
+    world.broadcast(q, world.size() - 1);
+    return q;
+  };
+  stats.unweightedModularity = modularity(
+      static_cast<double>(edges), [](const Tally &t) { return static_cast<double>(t.inside / 2); },
+      [](const Tally &t) { return static_cast<double>(t.degree); });
+  stats.weighted = weighted;
+  stats.modularity = stats.unweightedModularity;
+  if (weighted) {
+    double total = 0;
+    MPI_Allreduce(&weightHere, &total, 1, MPI_DOUBLE, MPI_SUM, MPI_COMM_WORLD);
+    stats.modularity = modularity(
+        total / 2, [](const Tally &t) { return t.insideWeight / 2; },
+        [](const Tally &t) { return t.degreeWeight; });
   }
-  // Summed in number order, as one machine sums it: a running sum from rank
-  // to rank.
-  const double m = static_cast<double>(edges);
-  double q = world.rank() == 0 ? 0.0 : world.receiveValue<double>(world.rank() - 1);
-  for (const Tally &t : here) {
-    const double degree = static_cast<double>(t.degree);
-    const double inside = static_cast<double>(t.inside / 2);
-    const double share = degree / (2 * m);
-    q += inside / m - share * share;
-  }
-  if (world.rank() + 1 < world.size())
-    world.sendValue(q, world.rank() + 1);
-  world.broadcast(q, world.size() - 1);
-  stats.modularity = q;
   return stats;
 }
 

@@ -18,7 +18,8 @@
 // communities' first nodes live: their number, the largest size, the
 // singletons, and Newman's modularity, added up community by community in
 // number order (one running sum passed from rank to rank), so that it is
-// the double the single-machine program prints.
+// the double the single-machine program prints (the weighted one up to the
+// order in which the weights of a community are added).
 #ifndef VEMORA_DISTRIBUTED_DISTRIBUTEDNUMBERING_H
 #define VEMORA_DISTRIBUTED_DISTRIBUTEDNUMBERING_H
 
@@ -49,7 +50,11 @@ struct CommunityStats {
   std::uint64_t communities = 0;
   std::uint64_t largest = 0;
   std::uint64_t singletons = 0;
-  double modularity = 0; // NaN without edges
+  // Newman's modularity, weighted when the graph is (each edge counting its
+  // weight, as vemora's summary after --weights); NaN when its m is 0.
+  double modularity = 0;
+  bool weighted = false;
+  double unweightedModularity = 0;
 };
 
 // The statistics of the numbering over the whole graph (edges: of the whole

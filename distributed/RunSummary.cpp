@@ -50,7 +50,14 @@ std::string summaryText(const RunSummary &s) {
   line(out, "communities", std::to_string(s.communities));
   line(out, "largest community", std::to_string(s.largest));
   line(out, "singletons", std::to_string(s.singletons));
-  line(out, "modularity", std::isnan(s.modularity) ? "n/a" : fixed(s.modularity, 6));
+  auto measure = [](double v) { return std::isnan(v) ? std::string("n/a") : fixed(v, 6); };
+  if (s.weightedModularity) {
+    line(out, "modularity", measure(s.modularity) + " (weighted)");
+    line(out, "unweighted modularity", measure(s.unweightedModularity));
+  } else {
+    line(out, "modularity", measure(s.modularity));
+  }
+  line(out, "algorithm", "Parallel Label Propagation");
   line(out, "seed", std::to_string(s.seed));
   line(out, "read time", fixed(s.readSeconds, 3) + " s");
   line(out, "run time", fixed(s.runSeconds, 3) + " s");
@@ -79,10 +86,11 @@ std::string summaryJson(const RunSummary &s) {
   j["communities"] = s.communities;
   j["largest_community"] = s.largest;
   j["singletons"] = s.singletons;
-  if (std::isnan(s.modularity))
-    j["modularity"] = nullptr;
-  else
-    j["modularity"] = s.modularity;
+  auto orNull = [](double v) { return std::isnan(v) ? nlohmann::json() : nlohmann::json(v); };
+  j["modularity"] = orNull(s.modularity);
+  j["modularity_weighted"] = s.weightedModularity;
+  if (s.weightedModularity)
+    j["unweighted_modularity"] = orNull(s.unweightedModularity);
   j["seed"] = s.seed;
   j["read_seconds"] = s.readSeconds;
   j["run_seconds"] = s.runSeconds;

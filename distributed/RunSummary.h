@@ -1,15 +1,17 @@
 // The summary vemora-mpi prints on standard error after the table (and
 // writes as JSON with --summary-json): the lines of `vemora communities`
 // (nodes, edges, communities, largest community, singletons, modularity,
-// seed, read time, run time; modularity with six decimals, "n/a" without
-// edges), then what is particular to a run over processes: their number,
+// algorithm, seed, read time, run time; modularity with six decimals, "n/a" without
+// edges; after --weights the weighted one, marked so, and the unweighted one
+// after it), then what is particular to a run over processes: their number,
 // the threads of each, the passes, the peak memory of the largest process,
 // the bytes of the largest process's part of the graph per edge of its
 // share, and the bytes one process sent per pass at most.
 //
 // JSON: the keys of vemora's summary ("command", "algorithm", "input",
 // "delimiter" and "header" for edge lists, "nodes", "edges", "communities",
-// "largest_community", "singletons", "modularity", "seed", "read_seconds",
+// "largest_community", "singletons", "modularity", "modularity_weighted",
+// "unweighted_modularity" (when weighted), "seed", "read_seconds",
 // "run_seconds"), then "processes", "threads", "passes",
 // "peak_memory_bytes" (one per process, by rank), "graph_bytes" (likewise),
 // "graph_bytes_per_edge" (the largest process's) and "bytes_sent_per_pass"
@@ -33,6 +35,8 @@ struct RunSummary {
   std::uint64_t largest = 0;
   std::uint64_t singletons = 0;
   double modularity = 0;
+  bool weightedModularity = false; // modularity counts the weights
+  double unweightedModularity = 0;
   unsigned int seed = 0;
   double readSeconds = 0;
   double runSeconds = 0;

@@ -5,6 +5,8 @@
 # seed (and the same further options).
 #
 #   compare_tables.sh VEMORA VEMORA_MPI GRAPH SEED "P..." "THREADS..." [OPTION...]
+#
+# VEMORA_MPI_OPTIONS: further options for vemora-mpi alone (--reader).
 set -euo pipefail
 here=$(dirname "$0")
 . "$here/mpi_env.sh"
@@ -19,16 +21,16 @@ failed=0
 for p in $processes; do
   for t in $threads; do
     if ! timeout 60 $MPIRUN -np "$p" "$vemora_mpi" communities "$graph" --seed "$seed" \
-        --threads "$t" -q "$@" -o "$work/got" 2>"$work/stderr"; then
-      echo "FAIL: -np $p --threads $t $*: exit status $?"
+        --threads "$t" -q ${VEMORA_MPI_OPTIONS:-} "$@" -o "$work/got" 2>"$work/stderr"; then
+      echo "FAIL: -np $p --threads $t ${VEMORA_MPI_OPTIONS:-} $*: exit status $?"
       cat "$work/stderr"
       failed=1
     elif ! cmp -s "$work/expected" "$work/got"; then
-      echo "FAIL: -np $p --threads $t $*: the table differs from vemora's"
+      echo "FAIL: -np $p --threads $t ${VEMORA_MPI_OPTIONS:-} $*: the table differs from vemora's"
       diff "$work/expected" "$work/got" | head -20
       failed=1
     else
-      echo "ok: -np $p --threads $t $*"
+      echo "ok: -np $p --threads $t ${VEMORA_MPI_OPTIONS:-} $*"
     fi
   done
 done

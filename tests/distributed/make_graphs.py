@@ -91,6 +91,16 @@ def main(out):
     lines = [f"{a} {b}\n" for a, b in big_planted(rnd, 6000, 60, 16, 4)]
     write(f"{out}/planted-6000.edges", lines)
 
+    # A byte-order mark, comments and a blank line before the header, lines
+    # ending in CRLF and some in a lone CR: where the ranges start matters.
+    text = "\ufeff# written on Windows\r\n\r\nsource target\r\n"
+    for i, (a, b) in enumerate(planted(rnd, 150, 30, 0.3, 0.02)):
+        text += f"v{a} v{b}" + ("\r" if i % 5 == 0 else "\r\n")
+    write(f"{out}/crlf-bom.edges", [text])
+
+    # Fewer lines than processes.
+    write(f"{out}/two-lines.edges", ["a b\n", "b c"])
+
     # The same graph compressed: read by process 0 alone.
     with open(f"{out}/planted-6000.edges.gz", "wb") as f:
         f.write(gzip.compress("".join(lines).encode(), mtime=0))
