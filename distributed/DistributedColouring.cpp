@@ -13,23 +13,36 @@ LocalClasses colourAcrossProcesses(Communicator &world, const LocalGraph &graph,
   const std::uint32_t all = n + graph.ghosts();
   constexpr std::uint32_t none = UINT_MAX;
   std::vector<std::uint32_t> colour(all, none);
-  std::vector<std::uint64_t> priority(all);
-  for (std::uint32_t i = 0; i < all; ++i)
-    priority[i] = plp::colouringPriority(seed, graph.position(i));
+  // Priorities are recomputed where they are compared: a few
+  // multiplications instead of 8 bytes per node.
   auto before = [&](std::uint32_t u, std::uint32_t v) {
-    return plp::colouredBefore(priority[u], graph.position(u), priority[v], graph.position(v));
+    const std::uint32_t pu = graph.position(u), pv = graph.position(v);
+    return plp::colouredBefore(plp::colouringPriority(seed, pu), pu,
+                               plp::colouringPriority(seed, pv), pv);
   };
-
-  std::vector<std::uint32_t> waiting(n, 0);
-  std::vector<std::uint32_t> ready;
-  for (std::uint32_t v = 0; v < n; ++v) {
+  // Entries of v whose other end comes before it and is not coloured yet.
+  auto uncolouredBefore = [&](std::uint32_t v) {
+    std::uint32_t count = 0;
     for (std::uint64_t k = graph.begin(v); k < graph.end(v); ++k) {
       const std::uint32_t u = graph.neighbour(k);
-      waiting[v] += u != v && before(u, v);
+      count += u != v && colour[u] == none && before(u, v);
     }
+    return count;
+  };
+
+  // waiting[v]: the entries v waits for; a boundary node's are counted
+  // again whenever ghost colours come (ghosts keep no list of their owned
+  // neighbours), the others are counted down as owned neighbours colour.
+  std::vector<std::uint32_t> waiting(n, 0);
+  std::vector<std::uint32_t> ready, blocked; // blocked: boundary nodes waiting
+  for (std::uint32_t v = 0; v < n; ++v) {
+    waiting[v] = uncolouredBefore(v);
     if (waiting[v] == 0)
       ready.push_back(v);
+    else if (graph.boundary(v))
+      blocked.push_back(v);
   }
+  std::vector<int> seen;
 
   std::vector<std::uint32_t> used; // used[c] == v + 1: colour c is taken near v
   std::vector<std::vector<std::uint32_t>> outgoing(world.size());
@@ -58,10 +71,10 @@ LocalClasses colourAcrossProcesses(Communicator &world, const LocalGraph &graph,
         if (u < n && u != v && before(v, u) && --waiting[u] == 0)
           ready.push_back(u);
       }
-      for (std::uint64_t h = graph.holdersBegin(v); h < graph.holdersEnd(v); ++h) {
-        outgoing[graph.holder(h)].push_back(graph.position(v));
-        outgoing[graph.holder(h)].push_back(c);
-      }
+      graph.forEachHolder(v, seen, [&](int r) {
+        outgoing[r].push_back(graph.position(v));
+        outgoing[r].push_back(c);
+      });
     }
     ++classes.rounds;
     if (world.sum(left) == 0)
@@ -69,15 +82,19 @@ LocalClasses colourAcrossProcesses(Communicator &world, const LocalGraph &graph,
     const std::vector<std::uint32_t> arrived = world.exchange(outgoing);
     for (auto &out : outgoing)
       out.clear();
-    for (std::size_t i = 0; i + 1 < arrived.size(); i += 2) {
-      const std::uint32_t g = graph.ghostIndex(arrived[i]);
-      colour[g] = arrived[i + 1];
-      for (std::uint64_t k = graph.ghostBegin(g - n); k < graph.ghostEnd(g - n); ++k) {
-        const std::uint32_t u = graph.ghostNeighbour(k);
-        if (before(g, u) && --waiting[u] == 0)
-          ready.push_back(u);
-      }
+    for (std::size_t i = 0; i + 1 < arrived.size(); i += 2)
+      colour[graph.ghostIndex(arrived[i])] = arrived[i + 1];
+    std::size_t kept = 0;
+    for (std::uint32_t v : blocked) {
+      if (colour[v] != none)
+        continue;
+      waiting[v] = uncolouredBefore(v);
+      if (waiting[v] == 0)
+        ready.push_back(v);
+      else
+        blocked[kept++] = v;
     }
+    blocked.resize(kept);
   }
 
   std::uint32_t colours = 0;

@@ -22,13 +22,14 @@ template <class Send>
 std::vector<std::uint32_t> toHolders(Communicator &world, const LocalGraph &graph,
                                      const std::vector<std::uint32_t> &value, Send send) {
   std::vector<std::vector<std::uint32_t>> outgoing(world.size());
+  std::vector<int> seen;
   for (std::uint32_t v = 0; v < graph.owned(); ++v) {
-    if (graph.holdersBegin(v) == graph.holdersEnd(v) || !send(v))
+    if (!graph.boundary(v) || !send(v))
       continue;
-    for (std::uint64_t h = graph.holdersBegin(v); h < graph.holdersEnd(v); ++h) {
-      outgoing[graph.holder(h)].push_back(graph.position(v));
-      outgoing[graph.holder(h)].push_back(value[v]);
-    }
+    graph.forEachHolder(v, seen, [&](int r) {
+      outgoing[r].push_back(graph.position(v));
+      outgoing[r].push_back(value[v]);
+    });
   }
   return world.exchange(outgoing);
 }
@@ -61,6 +62,8 @@ LocalCommunities numberAcrossProcesses(Communicator &world, const LocalGraph &gr
   for (std::uint32_t v = 0; v < n; ++v)
     name[v] = lowest[root[v]];
 
+  // The names of the ghosts' groups, as their owners last sent them.
+  std::vector<std::uint32_t> ghostName(graph.ghosts(), UINT32_MAX);
   LocalCommunities out;
   for (;;) {
     ++out.rounds;
@@ -73,13 +76,15 @@ LocalCommunities numberAcrossProcesses(Communicator &world, const LocalGraph &gr
     });
     if (!world.any(sending))
       break;
-    for (std::size_t i = 0; i + 1 < arrived.size(); i += 2) {
-      const std::uint32_t g = graph.ghostIndex(arrived[i]);
-      const std::uint32_t label = labels[g];
-      for (std::uint64_t k = graph.ghostBegin(g - n); k < graph.ghostEnd(g - n); ++k) {
-        const std::uint32_t u = graph.ghostNeighbour(k);
-        if (labels[u] == label && arrived[i + 1] < lowest[root[u]])
-          lowest[root[u]] = arrived[i + 1];
+    for (std::size_t i = 0; i + 1 < arrived.size(); i += 2)
+      ghostName[graph.ghostIndex(arrived[i]) - n] = arrived[i + 1];
+    for (std::uint32_t u = 0; u < n; ++u) {
+      if (!graph.boundary(u))
+        continue;
+      for (std::uint64_t k = graph.begin(u); k < graph.end(u); ++k) {
+        const std::uint32_t g = graph.neighbour(k);
+        if (g >= n && labels[g] == labels[u] && ghostName[g - n] < lowest[root[u]])
+          lowest[root[u]] = ghostName[g - n];
       }
     }
     for (std::uint32_t v = 0; v < n; ++v)

@@ -30,6 +30,7 @@ public:
     std::uint64_t changes = 0;
     std::vector<std::vector<std::uint32_t>> changed(threads);
     std::vector<std::vector<std::uint32_t>> outgoing(world.size());
+    std::vector<int> seen;
     for (std::uint32_t pass = 0;; ++pass) {
       plp::shuffleClassOrder(seed, pass, order);
       const bool keepOwn = pass >= plp::passesBeforeKeepingOwnLabel;
@@ -43,7 +44,7 @@ public:
 #pragma omp for schedule(dynamic, 256)
           for (std::int64_t i = 0; i < size; ++i) {
             const std::uint32_t v = classes.members[first + i];
-            if (!marked[v].load(std::memory_order_relaxed) && (keepOwn || !tied[v]))
+            if (!changedNear(v) && (keepOwn || !tied[v]))
               continue;
             if (update(v, pass, keepOwn, scratch))
               mine.push_back(v);
@@ -52,22 +53,17 @@ public:
         for (auto &mine : changed) {
           changes += mine.size();
           for (std::uint32_t v : mine)
-            for (std::uint64_t h = graph.holdersBegin(v); h < graph.holdersEnd(v); ++h) {
-              outgoing[graph.holder(h)].push_back(graph.position(v));
-              outgoing[graph.holder(h)].push_back(labels[v]);
-            }
+            graph.forEachHolder(v, seen, [&](int r) {
+              outgoing[r].push_back(graph.position(v));
+              outgoing[r].push_back(labels[v]);
+            });
           mine.clear();
         }
         const std::vector<std::uint32_t> arrived = world.exchange(outgoing);
         for (auto &o : outgoing)
           o.clear();
-        const std::uint32_t n = graph.owned();
-        for (std::size_t i = 0; i + 1 < arrived.size(); i += 2) {
-          const std::uint32_t g = graph.ghostIndex(arrived[i]);
-          labels[g] = arrived[i + 1];
-          for (std::uint64_t k = graph.ghostBegin(g - n); k < graph.ghostEnd(g - n); ++k)
-            marked[graph.ghostNeighbour(k)].store(1, std::memory_order_relaxed);
-        }
+        for (std::size_t i = 0; i + 1 < arrived.size(); i += 2)
+          labels[graph.ghostIndex(arrived[i])] = arrived[i + 1];
       }
       // Every node that is not marked chose among its maxima and nothing
       // around it changed since.
@@ -79,7 +75,7 @@ public:
 #pragma omp for schedule(dynamic, 1024)
         for (std::int64_t v = 0; v < n; ++v)
           if (!unsettled.load(std::memory_order_relaxed) &&
-              marked[v].load(std::memory_order_relaxed) &&
+              changedNear(static_cast<std::uint32_t>(v)) &&
               !dominant(static_cast<std::uint32_t>(v), scratch))
             unsettled.store(true, std::memory_order_relaxed);
       }
@@ -95,6 +91,15 @@ public:
   }
 
 private:
+  // Whether a neighbour may have changed since v's last update: marked by an
+  // owned neighbour's change, and always for a boundary node (ghosts keep
+  // no list of their owned neighbours to mark). Updating or checking a node
+  // whose neighbours did not change finds what its last update found, so
+  // this decides the work only, never a label.
+  bool changedNear(std::uint32_t v) const {
+    return graph.boundary(v) || marked[v].load(std::memory_order_relaxed);
+  }
+
   struct Scratch {
     plp::LabelTally<Sum> tally;
     std::vector<std::uint32_t> maxima;

@@ -18,7 +18,8 @@
 // carries a label among its maxima (a global reduction). As on one machine,
 // a node is only updated again when a neighbour changed since its last
 // update or that update found a tie, and only such nodes are checked at the
-// end of a pass; this changes no result.
+// end of a pass; boundary nodes (with a ghost neighbour) always are. This
+// changes no result.
 //
 // Cost per pass: the walk of the updated nodes' entries, one exchange of
 // (position, label) pairs per class, one reduction.

@@ -5,16 +5,16 @@
 
 namespace vmr::distributed {
 
-LocalGraph::LocalGraph(GraphPart &part, const NodeRanges &ranges)
-    : first(part.first), count(part.count), hasWeights(part.weighted),
+LocalGraph::LocalGraph(GraphPart &part, const NodeRanges &nodeRanges)
+    : ranges(nodeRanges), first(part.first), count(part.count), hasWeights(part.weighted),
       offsets(std::move(part.offsets)), neighbours(std::move(part.neighbours)),
       weights(std::move(part.weights)) {
   part.offsets = {};
   part.neighbours = {};
   part.weights = {};
-  const std::uint64_t total = offsets.empty() ? 0 : offsets.back();
   if (offsets.empty())
     offsets.assign(std::size_t(count) + 1, 0);
+  const std::uint64_t total = offsets.back();
 
   // The ghosts: every position outside the range, once, in order.
   for (std::uint64_t k = 0; k < total; ++k) {
@@ -25,42 +25,20 @@ LocalGraph::LocalGraph(GraphPart &part, const NodeRanges &ranges)
   std::sort(ghostPositions.begin(), ghostPositions.end());
   ghostPositions.erase(std::unique(ghostPositions.begin(), ghostPositions.end()),
                        ghostPositions.end());
+  ghostPositions.shrink_to_fit();
 
-  // Positions become local indices; the ghost sequences are counted.
-  ghostOffsets.assign(ghostPositions.size() + 1, 0);
-  for (std::uint64_t k = 0; k < total; ++k) {
-    const std::uint32_t u = neighbours[k];
-    if (u - first < count) {
-      neighbours[k] = u - first;
-    } else {
-      const std::uint32_t j = ghostIndex(u) - count;
-      neighbours[k] = count + j;
-      ++ghostOffsets[j + 1];
-    }
-  }
-  for (std::size_t j = 0; j < ghostPositions.size(); ++j)
-    ghostOffsets[j + 1] += ghostOffsets[j];
-  ghostNeighbours.resize(ghostOffsets.back());
-  std::vector<std::uint64_t> next(ghostOffsets.begin(), ghostOffsets.end() - 1);
-  holderOffsets.assign(std::size_t(count) + 1, 0);
-  std::vector<std::int32_t> seen; // the holders of one node
-  for (std::uint32_t v = 0; v < count; ++v) {
-    seen.clear();
+  // Positions become local indices.
+  onBoundary.assign(count, 0);
+  for (std::uint32_t v = 0; v < count; ++v)
     for (std::uint64_t k = offsets[v]; k < offsets[v + 1]; ++k) {
       const std::uint32_t u = neighbours[k];
-      if (u < count)
-        continue;
-      ghostNeighbours[next[u - count]++] = v;
-      const int owner = ranges.owner(ghostPositions[u - count]);
-      if (std::find(seen.begin(), seen.end(), owner) == seen.end())
-        seen.push_back(owner);
+      if (u - first < count) {
+        neighbours[k] = u - first;
+      } else {
+        neighbours[k] = ghostIndex(u);
+        onBoundary[v] = 1;
+      }
     }
-    std::sort(seen.begin(), seen.end());
-    holders.insert(holders.end(), seen.begin(), seen.end());
-    holderOffsets[v + 1] = holders.size();
-  }
-  holders.shrink_to_fit();
-  ghostPositions.shrink_to_fit();
 }
 
 std::uint32_t LocalGraph::ghostIndex(std::uint32_t position) const {
@@ -71,8 +49,7 @@ std::uint32_t LocalGraph::ghostIndex(std::uint32_t position) const {
 
 std::uint64_t LocalGraph::bytes() const {
   return offsets.capacity() * 8 + neighbours.capacity() * 4 + weights.capacity() * 8 +
-         ghostPositions.capacity() * 4 + ghostOffsets.capacity() * 8 +
-         ghostNeighbours.capacity() * 4 + holderOffsets.capacity() * 8 + holders.capacity() * 4;
+         ghostPositions.capacity() * 4 + onBoundary.capacity();
 }
 
 } // namespace vmr::distributed

@@ -4,22 +4,21 @@
 // then the ghosts, the other ends of owned nodes' entries that another
 // process owns, by increasing position (index count + j is ghost j). The
 // neighbour sequences keep their order and their repetitions, with local
-// indices in place of positions. Beside them:
-// - for each ghost, the owned nodes with an entry pointing at it, one per
-//   such entry (so that what a ghost's change means to its neighbours can be
-//   applied without a search);
-// - for each owned node, the processes that hold it as a ghost (those that
-//   own one of its neighbours: the graph is symmetric), each once.
+// indices in place of positions. An owned node with a ghost among its
+// neighbours is a boundary node; the processes holding it as a ghost are
+// those owning one of its ghosts (the graph is symmetric), found from its
+// sequence when needed rather than kept.
 //
 // Memory: 8 bytes per owned node and 4 per entry for the sequences (8 per
-// edge of its share), 12 per ghost and 4 per entry that points at a ghost,
-// and 8 per owned node plus 4 per holding process for the holders.
+// edge of its share, as both directions are kept), 4 per ghost, 1 per owned
+// node for the boundary mark; 8 more per entry with weights.
 #ifndef VEMORA_DISTRIBUTED_LOCALGRAPH_H
 #define VEMORA_DISTRIBUTED_LOCALGRAPH_H
 
 #include "distributed/GraphPart.h"
 #include "distributed/NodeRanges.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -48,20 +47,30 @@ public:
   double weight(std::uint64_t entry) const { return weights[entry]; }
   std::uint64_t entries() const { return offsets.back(); }
 
-  // Owned nodes with an entry at ghost j (j counted from 0).
-  std::uint64_t ghostBegin(std::uint32_t j) const { return ghostOffsets[j]; }
-  std::uint64_t ghostEnd(std::uint32_t j) const { return ghostOffsets[j + 1]; }
-  std::uint32_t ghostNeighbour(std::uint64_t k) const { return ghostNeighbours[k]; }
-
-  // Processes that hold owned node v as a ghost.
-  std::uint64_t holdersBegin(std::uint32_t v) const { return holderOffsets[v]; }
-  std::uint64_t holdersEnd(std::uint32_t v) const { return holderOffsets[v + 1]; }
-  int holder(std::uint64_t k) const { return holders[k]; }
+  bool boundary(std::uint32_t v) const { return onBoundary[v] != 0; }
+  // Calls visit(rank) once for every process that holds owned node v as a
+  // ghost, in rank order; seen is the caller's scratch.
+  template <class Visit>
+  void forEachHolder(std::uint32_t v, std::vector<int> &seen, Visit visit) const {
+    if (!onBoundary[v])
+      return;
+    seen.clear();
+    for (std::uint64_t k = offsets[v]; k < offsets[v + 1]; ++k)
+      if (neighbours[k] >= count) {
+        const int owner = ranges.owner(ghostPositions[neighbours[k] - count]);
+        if (std::find(seen.begin(), seen.end(), owner) == seen.end())
+          seen.push_back(owner);
+      }
+    std::sort(seen.begin(), seen.end());
+    for (int r : seen)
+      visit(r);
+  }
 
   // Bytes held.
   std::uint64_t bytes() const;
 
 private:
+  NodeRanges ranges;
   std::uint32_t first;
   std::uint32_t count;
   bool hasWeights;
@@ -69,10 +78,7 @@ private:
   std::vector<std::uint32_t> neighbours;
   std::vector<double> weights;
   std::vector<std::uint32_t> ghostPositions;
-  std::vector<std::uint64_t> ghostOffsets;
-  std::vector<std::uint32_t> ghostNeighbours;
-  std::vector<std::uint64_t> holderOffsets;
-  std::vector<std::int32_t> holders;
+  std::vector<std::uint8_t> onBoundary;
 };
 
 } // namespace vmr::distributed
