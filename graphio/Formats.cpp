@@ -30,6 +30,10 @@ std::optional<InputFormat> inputFormatOfExtension(const std::string &ext) {
     return InputFormat::Gexf;
   if (ext == "dot" || ext == "gv")
     return InputFormat::Dot;
+  if (ext == "mtx" || ext == "mm")
+    return InputFormat::MatrixMarket;
+  if (ext == "metis" || ext == "graph")
+    return InputFormat::Metis;
   if (ext == "edgelist" || ext == "edges" || ext == "el" || ext == "txt" || ext == "tsv" ||
       ext == "csv")
     return InputFormat::EdgeList;
@@ -52,9 +56,14 @@ std::optional<InputFormat> inputFormatOfName(const std::string &path) {
 namespace {
 
 const std::pair<const char *, InputFormat> namedFormats[] = {
-    {"edgelist", InputFormat::EdgeList}, {"gml", InputFormat::Gml},
-    {"graphml", InputFormat::Graphml},   {"pajek", InputFormat::Pajek},
-    {"gexf", InputFormat::Gexf},         {"dot", InputFormat::Dot},
+    {"edgelist", InputFormat::EdgeList},
+    {"gml", InputFormat::Gml},
+    {"graphml", InputFormat::Graphml},
+    {"pajek", InputFormat::Pajek},
+    {"gexf", InputFormat::Gexf},
+    {"dot", InputFormat::Dot},
+    {"matrixmarket", InputFormat::MatrixMarket},
+    {"metis", InputFormat::Metis},
 };
 
 } // namespace

@@ -7,6 +7,8 @@
 #include "graphio/gml/GmlWriter.h"
 #include "graphio/input/ContentFormat.h"
 #include "graphio/input/InputSource.h"
+#include "graphio/matrix/MatrixMarketReader.h"
+#include "graphio/matrix/MetisReader.h"
 #include "graphio/pajek/PajekReader.h"
 #include "graphio/table/TableWriter.h"
 #include "graphio/xml/GexfReader.h"
@@ -34,6 +36,10 @@ LoadedGraph readAs(InputFormat format, InputSource &input, const ReadOptions &op
       return readGexf(content, input.displayName(), notes, options);
     case InputFormat::Dot:
       return readDot(content, input.displayName(), notes, options);
+    case InputFormat::MatrixMarket:
+      return readMatrixMarket(content, input.displayName(), notes, options);
+    case InputFormat::Metis:
+      return readMetis(content, input.displayName(), notes, options);
     default:
       return readGraphml(content, input.displayName(), notes, options);
     }

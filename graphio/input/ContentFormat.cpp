@@ -195,6 +195,10 @@ const char *formatTitle(InputFormat format) {
     return "GEXF";
   case InputFormat::Dot:
     return "DOT";
+  case InputFormat::MatrixMarket:
+    return "Matrix Market";
+  case InputFormat::Metis:
+    return "METIS";
   case InputFormat::EdgeList:
     break;
   }
@@ -214,6 +218,10 @@ std::string lookTitle(const ContentLook &look) {
     return "Pajek";
   case ContentKind::Dot:
     return "DOT";
+  case ContentKind::MatrixMarket:
+    return "Matrix Market";
+  case ContentKind::Metis:
+    return "METIS";
   case ContentKind::OtherXml:
     return look.detail.empty() ? "XML" : "XML with the root element <" + look.detail + ">";
   case ContentKind::Archive:
@@ -237,6 +245,10 @@ std::optional<InputFormat> readableAs(ContentKind kind) {
     return InputFormat::Pajek;
   case ContentKind::Dot:
     return InputFormat::Dot;
+  case ContentKind::MatrixMarket:
+    return InputFormat::MatrixMarket;
+  case ContentKind::Metis:
+    return InputFormat::Metis;
   case ContentKind::Unknown:
   case ContentKind::OtherXml:
   case ContentKind::Archive:
@@ -257,6 +269,10 @@ const char *optionValue(InputFormat format) {
     return "gexf";
   case InputFormat::Dot:
     return "dot";
+  case InputFormat::MatrixMarket:
+    return "matrixmarket";
+  case InputFormat::Metis:
+    return "metis";
   case InputFormat::EdgeList:
     break;
   }
@@ -273,6 +289,7 @@ std::string advice(const ContentLook &look) {
 } // namespace
 
 ContentLook lookOf(std::string_view head) {
+  const bool whole = head.size() < contentLookBytes;
   if (std::optional<std::string> archive = archiveOf(head))
     return ContentLook{ContentKind::Archive, *archive};
   if (startsWith(head, "\xEF\xBB\xBF"sv))
@@ -284,7 +301,7 @@ ContentLook lookOf(std::string_view head) {
     return ContentLook{ContentKind::Gml, ""};
   if (pajekLook(head))
     return ContentLook{ContentKind::Pajek, ""};
-  if (std::optional<ContentKind> text = textLook(head))
+  if (std::optional<ContentKind> text = textLook(head, whole))
     return ContentLook{*text, ""};
   return ContentLook{};
 }

@@ -9,7 +9,7 @@
 // `graph [` after nothing but `key value` pairs and # comments (networkx and
 // igraph write it so); Pajek is a first line `*Vertices`, `*Network`,
 // `*Arcs`, `*Edges`, `*Arcslist`, `*Edgeslist` or `*Matrix` after % comments;
-// DOT is `[strict] graph|digraph [ID] {` after comments (TextLooks.h).
+// DOT, Matrix Market and METIS as TextLooks.h says.
 // Archives (zip, tar, 7z) and compressions this program does not decode (lz4,
 // Unix compress) are refused whatever the format asked for.
 #ifndef VEMORA_GRAPHIO_CONTENTFORMAT_H
@@ -23,7 +23,18 @@
 
 namespace vmr::graphio {
 
-enum class ContentKind { Unknown, Gml, Graphml, Gexf, OtherXml, Pajek, Archive, Dot };
+enum class ContentKind {
+  Unknown,
+  Gml,
+  Graphml,
+  Gexf,
+  OtherXml,
+  Pajek,
+  Archive,
+  Dot,
+  MatrixMarket,
+  Metis
+};
 
 struct ContentLook {
   ContentKind kind = ContentKind::Unknown;
@@ -35,7 +46,8 @@ struct ContentLook {
 // How much of the content lookOf needs to see.
 constexpr std::size_t contentLookBytes = std::size_t(64) << 10;
 
-// What head, the first bytes of a content, plainly is.
+// What head, the first bytes of a content, plainly is (head shorter than
+// contentLookBytes is the whole content).
 ContentLook lookOf(std::string_view head);
 
 // The format to read an input in: named (a --input-format value, "" for

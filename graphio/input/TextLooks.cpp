@@ -1,6 +1,9 @@
 #include "graphio/input/TextLooks.h"
 
+#include <algorithm>
 #include <cctype>
+#include <charconv>
+#include <vector>
 
 namespace vmr::graphio {
 
@@ -77,11 +80,92 @@ bool dotLook(std::string_view s) {
   return at != std::string_view::npos && at < s.size() && s[at] == '{';
 }
 
+bool matrixMarketLook(std::string_view s) {
+  static const char banner[] = "%%matrixmarket";
+  if (s.size() < sizeof banner - 1)
+    return false;
+  for (std::size_t k = 0; k + 1 < sizeof banner; ++k)
+    if (std::tolower(static_cast<unsigned char>(s[k])) != banner[k])
+      return false;
+  return s.size() == sizeof banner - 1 || blank(s[sizeof banner - 1]);
+}
+
+// The numbers of a line; false when a token is no count.
+bool counts(std::string_view line, std::vector<unsigned long long> &out) {
+  out.clear();
+  std::size_t at = 0;
+  while (at < line.size()) {
+    while (at < line.size() && blank(line[at]))
+      ++at;
+    if (at == line.size())
+      break;
+    unsigned long long n = 0;
+    auto [to, ec] = std::from_chars(line.data() + at, line.data() + line.size(), n);
+    if (ec != std::errc() || (to != line.data() + line.size() && !blank(*to)))
+      return false;
+    out.push_back(n);
+    at = static_cast<std::size_t>(to - line.data());
+  }
+  return true;
+}
+
+bool metisLook(std::string_view s) {
+  std::vector<std::string_view> lines;
+  for (std::size_t at = 0; at < s.size();) {
+    std::size_t end = s.find('\n', at);
+    if (end == std::string_view::npos)
+      end = s.size();
+    std::string_view line = s.substr(at, end - at);
+    if (!line.empty() && line.back() == '\r')
+      line.remove_suffix(1);
+    std::size_t first = line.find_first_not_of(" \t");
+    if (first == std::string_view::npos || line[first] != '%')
+      lines.push_back(line);
+    at = end + 1;
+  }
+  while (!lines.empty() && lines.back().find_first_not_of(" \t") == std::string_view::npos)
+    lines.pop_back();
+  std::vector<unsigned long long> header;
+  if (lines.empty() || !counts(lines[0], header) || header.size() < 2 || header.size() > 4)
+    return false;
+  const unsigned long long n = header[0], m = header[1];
+  unsigned long long fmt = header.size() > 2 ? header[2] : 0;
+  if (n == 0 || lines.size() != n + 1 ||
+      (fmt != 0 && fmt != 1 && fmt != 10 && fmt != 11 && fmt != 100 && fmt != 101 && fmt != 110 &&
+       fmt != 111))
+    return false;
+  const bool edgeWeights = fmt % 10 == 1;
+  const unsigned long long skip =
+      (fmt / 100 == 1 ? 1 : 0) + ((fmt / 10) % 10 == 1 ? (header.size() > 3 ? header[3] : 1) : 0);
+  std::vector<std::pair<unsigned long long, unsigned long long>> halves;
+  std::vector<unsigned long long> row;
+  for (unsigned long long v = 1; v <= n; ++v) {
+    if (!counts(lines[v], row) || row.size() < skip || (row.size() - skip) % (edgeWeights ? 2 : 1))
+      return false;
+    for (std::size_t k = skip; k < row.size(); k += edgeWeights ? 2 : 1) {
+      if (row[k] < 1 || row[k] > n || row[k] == v)
+        return false;
+      halves.emplace_back(std::min(v, row[k]), std::max(v, row[k]));
+    }
+  }
+  if (halves.size() != 2 * m)
+    return false;
+  std::sort(halves.begin(), halves.end());
+  for (std::size_t k = 0; k < halves.size(); k += 2)
+    if (halves[k] != halves[k + 1])
+      return false;
+  return true;
+}
+
 } // namespace
 
-std::optional<ContentKind> textLook(std::string_view head) {
+std::optional<ContentKind> textLook(std::string_view head, bool whole) {
+  if (matrixMarketLook(head))
+    return ContentKind::MatrixMarket;
   if (dotLook(head))
     return ContentKind::Dot;
+  if (whole && metisLook(head))
+    return ContentKind::Metis;
   return std::nullopt;
 }
 

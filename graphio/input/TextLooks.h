@@ -4,6 +4,11 @@
 // taken for another format for its names:
 // - DOT: `[strict] graph|digraph [ID] {`, keywords in any letter case, after
 //   blanks, /* */ and // comments and '#' lines, as Graphviz writes it.
+// - Matrix Market: a first line starting with `%%MatrixMarket` (any case).
+// - METIS: only a file seen whole (the head ends with it) that is a METIS
+//   graph throughout: after `%` lines a header `n m [fmt [ncon]]`, exactly n
+//   vertex lines of numbers, each edge listed by both its ends, m edges; any
+//   larger METIS file is known by its name (.metis, .graph) or the option.
 #ifndef VEMORA_GRAPHIO_TEXTLOOKS_H
 #define VEMORA_GRAPHIO_TEXTLOOKS_H
 
@@ -15,8 +20,8 @@
 namespace vmr::graphio {
 
 // The kind head (blanks and a byte-order mark already dropped) plainly is,
-// among the formats above.
-std::optional<ContentKind> textLook(std::string_view head);
+// among the formats above; whole says that head is the whole content.
+std::optional<ContentKind> textLook(std::string_view head, bool whole);
 
 } // namespace vmr::graphio
 

@@ -84,6 +84,13 @@ std::vector<Case> cases() {
              InputFormat::Dot),
       chosen("DotOnOneLine", "", "data", "graph { a -- b; }", InputFormat::Dot),
       chosen("DotByName", "", "g.gv", "a -- b", InputFormat::Dot),
+      chosen("MatrixMarketOnStandardInput", "", "-",
+             "%%MatrixMarket matrix coordinate real general\n", InputFormat::MatrixMarket),
+      chosen("MatrixMarketByName", "", "g.mtx", "1 2\n", InputFormat::MatrixMarket),
+      chosen("MetisSeenWhole", "", "-", "% m\n3 2\n2\n1 3\n2\n", InputFormat::Metis),
+      chosen("MetisByName", "", "g.graph", "1 2\n", InputFormat::Metis),
+      chosen("NumberedEdgeListIsNoMetis", "", "-", "3 2\n2 1\n1 3\n2 3\n", InputFormat::EdgeList),
+      chosen("OneSidedIsNoMetis", "", "-", "3 1\n2\n\n\n", InputFormat::EdgeList),
       chosen("DotWordsStayAnEdgeList", "", "-", "graph g\ndigraph x\n", InputFormat::EdgeList),
       // The command line decides outright.
       chosen("OptionOverName", "gml", "g.txt", "graph [", InputFormat::Gml),
@@ -99,6 +106,9 @@ std::vector<Case> cases() {
                   "(<gexf>)"),
       refused("DotInTxt", "g.txt", "digraph {\n a -> b\n}\n",
               "F: looks like DOT, not an edge list" + notEdgeList + "use --input-format dot"),
+      refused("MatrixMarketInEdges", "g.edges", "%%MatrixMarket matrix coordinate real general\n",
+              "F: looks like Matrix Market, not an edge list" + notEdgeList +
+                  "use --input-format matrixmarket"),
       refused("GmlInTxt", "g.txt", "graph [\n  node [ id 0 ]\n",
               "F: looks like GML, not an edge list" + notEdgeList + "use --input-format gml"),
       refused("IgraphGmlInEdges", "g.edges", igraphGml,

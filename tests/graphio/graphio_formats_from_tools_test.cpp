@@ -184,4 +184,50 @@ done()
             "networkx, pydot and igraph");
 }
 
+TEST(FormatsFromTools, MatrixMarketFromScipy) {
+  fromTools(R"(
+try:
+    import numpy as np
+    import scipy.io
+    import scipy.sparse as sp
+except ImportError:
+    sys.exit(77)
+def record_matrix(name, m, directed, weighted=True):
+    m = sp.coo_matrix(m)
+    rows, cols = m.shape
+    square = rows == cols
+    if square:
+        nodes = [str(i + 1) for i in range(rows)]
+        row = lambda i: str(i + 1)
+        col = row
+    else:
+        nodes = ["r%d" % (i + 1) for i in range(rows)] + ["c%d" % (j + 1) for j in range(cols)]
+        row = lambda i: "r%d" % (i + 1)
+        col = lambda j: "c%d" % (j + 1)
+    edges = [(row(i), col(j), float(abs(v)) if weighted else None)
+             for i, j, v in zip(m.row, m.col, m.data) if directed or i >= j or not square]
+    record(name, nodes, edges, directed, weighted)
+general = sp.coo_matrix(([1.5, 2, 3, 0.25], ([0, 1, 2, 4], [1, 2, 0, 4])), shape=(6, 6))
+scipy.io.mmwrite("general.mtx", general)
+record_matrix("general.mtx", general, True)
+sym = sp.coo_matrix(([2.5, 2.5, 1, 1, 4], ([0, 1, 1, 2, 3], [1, 0, 2, 1, 3])), shape=(5, 5))
+scipy.io.mmwrite("symmetric.mtx", sym)  # scipy finds the symmetry itself
+record_matrix("symmetric.mtx", sym, False)
+rect = sp.coo_matrix(([1, 2, 3], ([0, 1, 2], [3, 0, 0])), shape=(3, 4))
+scipy.io.mmwrite(open("rectangular", "wb"), rect)  # the content says what it is
+record_matrix("rectangular", rect, False)
+pattern = sp.coo_matrix((np.ones(3), ([0, 1, 2], [1, 2, 0])), shape=(3, 3))
+scipy.io.mmwrite("pattern.mtx", pattern, field="pattern")
+record_matrix("pattern.mtx", pattern, True, False)
+ints = sp.coo_matrix((np.array([3, 5], dtype=np.int64), ([1, 2], [0, 1])), shape=(3, 3))
+scipy.io.mmwrite(open("integer.mm", "wb"), ints, symmetry="general")
+record_matrix("integer.mm", ints, True)
+skew = sp.coo_matrix(([-2.0, 2.0, 7.0, -7.0], ([0, 1, 2, 1], [1, 0, 1, 2])), shape=(3, 3))
+scipy.io.mmwrite("skew.mtx", skew, symmetry="skew-symmetric")
+record_matrix("skew.mtx", skew, False)
+done()
+)",
+            "scipy");
+}
+
 } // namespace

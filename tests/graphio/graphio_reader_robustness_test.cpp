@@ -7,6 +7,8 @@
 #include "graphio/dot/DotReader.h"
 #include "graphio/edgelist/EdgeListReader.h"
 #include "graphio/gml/GmlReader.h"
+#include "graphio/matrix/MatrixMarketReader.h"
+#include "graphio/matrix/MetisReader.h"
 #include "graphio/xml/GraphmlReader.h"
 
 #include <gtest/gtest.h>
@@ -32,6 +34,18 @@ vmr::graphio::LoadedGraph readGmlText(const std::string &text) {
 
 vmr::graphio::LoadedGraph readGraphmlText(const std::string &text) {
   return vmr::graphio::readGraphml(text, "m.graphml", nullptr);
+}
+
+vmr::graphio::LoadedGraph readMatrixMarketText(const std::string &text) {
+  vmr::graphio::ReadOptions options;
+  options.weights = true;
+  return vmr::graphio::readMatrixMarket(text, "m.mtx", nullptr, options);
+}
+
+vmr::graphio::LoadedGraph readMetisText(const std::string &text) {
+  vmr::graphio::ReadOptions options;
+  options.weights = true;
+  return vmr::graphio::readMetis(text, "m.graph", nullptr, options);
 }
 
 vmr::graphio::LoadedGraph readDotText(const std::string &text) {
@@ -115,7 +129,11 @@ INSTANTIATE_TEST_SUITE_P(
         Sample{"Dot", readDotText,
                "/* c */ strict digraph \"g\" {\n node [label=\"\\N\"]; edge [weight=2]\n"
                " a -> b -> c [weight=1.5, label=<<b>x</b>>]\n subgraph cluster_0 { d; \"e\\\"f\" }"
-               " -> a // end\n # line\n}\n"}),
+               " -> a // end\n # line\n}\n"},
+        Sample{"MatrixMarket", readMatrixMarketText,
+               "%%MatrixMarket matrix coordinate real symmetric\n% c\n4 4 3\n2 1 2.5\n3 2 1e0\n"
+               "4 4 0.5\n"},
+        Sample{"Metis", readMetisText, "% c\n4 3 011\n5 2 3\n1 1 3 3 4\n2 2 4 4 1\n9 3 1\n"}),
     [](const ::testing::TestParamInfo<Sample> &info) { return std::string(info.param.label); });
 
 TEST(ReaderRobustness, TenMegabyteSingleLineGmlAndGraphmlRead) {

@@ -48,16 +48,17 @@ TEST_P(ReaderRoundTrip, EverySeedComesBackTheSame) {
   EXPECT_GT(read, 0u) << "no seed is a readable graph";
 }
 
-INSTANTIATE_TEST_SUITE_P(Formats, ReaderRoundTrip,
-                         ::testing::Values(Corpus{"edgelist_reader_fuzz", GraphFormat::EdgeList},
-                                           Corpus{"gml_reader_fuzz", GraphFormat::Gml},
-                                           Corpus{"graphml_reader_fuzz", GraphFormat::Graphml},
-                                           Corpus{"pajek_reader_fuzz", GraphFormat::Pajek},
-                                           Corpus{"gexf_reader_fuzz", GraphFormat::Gexf},
-                                           Corpus{"dot_reader_fuzz", GraphFormat::Dot}),
-                         [](const ::testing::TestParamInfo<Corpus> &info) {
-                           return std::string(info.param.target);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Formats, ReaderRoundTrip,
+    ::testing::Values(Corpus{"edgelist_reader_fuzz", GraphFormat::EdgeList},
+                      Corpus{"gml_reader_fuzz", GraphFormat::Gml},
+                      Corpus{"graphml_reader_fuzz", GraphFormat::Graphml},
+                      Corpus{"pajek_reader_fuzz", GraphFormat::Pajek},
+                      Corpus{"gexf_reader_fuzz", GraphFormat::Gexf},
+                      Corpus{"dot_reader_fuzz", GraphFormat::Dot},
+                      Corpus{"matrix_market_reader_fuzz", GraphFormat::MatrixMarket},
+                      Corpus{"metis_reader_fuzz", GraphFormat::Metis}),
+    [](const ::testing::TestParamInfo<Corpus> &info) { return std::string(info.param.target); });
 
 std::string refusal(GraphFormat format, const std::string &bytes) {
   vmrfuzz::ReadOutcome outcome = vmrfuzz::readGraph(format, bytes);

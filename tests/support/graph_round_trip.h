@@ -30,6 +30,12 @@
 //   'digraph {', one '"name";' per node (a quote as \"), then one
 //   '"a" -- "b" [weight=W];' per edge; a name DOT cannot spell (ending in a
 //   backslash, or holding one before a line end) ends the round trip.
+// - Matrix Market is written as a coordinate matrix, 'real' with weights
+//   (else 'pattern'), 'general' for a directed graph (else 'symmetric'),
+//   one entry per edge; a graph with the row nodes r1.. and column nodes c1..
+//   of a rectangular matrix as that M x N matrix. METIS is written with the
+//   edge weights (fmt 1) when they are read, each edge in the lines of both
+//   its ends, first in the line of its smaller end in edge order.
 // - GML is written in ASCII, every byte of a name that is not UTF-8 as the
 //   reference of its Latin-1 reading: such a name comes back in that reading.
 // - A writer may refuse a graph its format cannot carry (OutputError: the
@@ -44,6 +50,8 @@
 #include "graphio/gml/GmlReader.h"
 #include "graphio/gml/GmlWriter.h"
 #include "graphio/graph/LoadedGraph.h"
+#include "graphio/matrix/MatrixMarketReader.h"
+#include "graphio/matrix/MetisReader.h"
 #include "graphio/output/Sink.h"
 #include "graphio/pajek/PajekReader.h"
 #include "graphio/table/NodeResult.h"
@@ -66,7 +74,7 @@
 
 namespace vmrfuzz {
 
-enum class GraphFormat { EdgeList, Gml, Graphml, Pajek, Gexf, Dot };
+enum class GraphFormat { EdgeList, Gml, Graphml, Pajek, Gexf, Dot, MatrixMarket, Metis };
 
 // What a read gave: a graph or the error message, and the notes of an edge
 // list.
@@ -124,6 +132,10 @@ inline ReadOutcome readGraph(GraphFormat format, std::string_view content, std::
       outcome.graph.emplace(vmr::graphio::readGexf(content, "fuzz.gexf", nullptr, options));
     } else if (format == GraphFormat::Dot) {
       outcome.graph.emplace(vmr::graphio::readDot(content, "fuzz.dot", nullptr, options));
+    } else if (format == GraphFormat::MatrixMarket) {
+      outcome.graph.emplace(vmr::graphio::readMatrixMarket(content, "fuzz.mtx", nullptr, options));
+    } else if (format == GraphFormat::Metis) {
+      outcome.graph.emplace(vmr::graphio::readMetis(content, "fuzz.graph", nullptr, options));
     } else {
       outcome.graph.emplace(vmr::graphio::readGraphml(content, "fuzz.graphml", nullptr, options));
     }
@@ -209,6 +221,53 @@ inline bool writeDot(std::string &out, const vmr::graphio::LoadedGraph &g) {
   }
   out += "}\n";
   return true;
+}
+
+inline void writeMatrixMarket(std::string &out, const vmr::graphio::LoadedGraph &g) {
+  unsigned int rows = 0;
+  while (rows < g.nodeCount() && g.name(rows) == "r" + std::to_string(rows + 1))
+    ++rows;
+  const bool bipartite = rows > 0 && rows < g.nodeCount() && g.name(rows) == "c1";
+  out += std::string("%%MatrixMarket matrix coordinate ") + (g.weights ? "real " : "pattern ") +
+         (g.directed || bipartite ? "general\n" : "symmetric\n");
+  if (bipartite)
+    out += std::to_string(rows) + " " + std::to_string(g.nodeCount() - rows);
+  else
+    out += std::to_string(g.nodeCount()) + " " + std::to_string(g.nodeCount());
+  out += " " + std::to_string(g.graph->numberOfEdges()) + "\n";
+  for (vmr::edge e : g.graph->edges()) {
+    const unsigned int s = g.indexOf(g.graph->source(e)), t = g.indexOf(g.graph->target(e));
+    out += std::to_string(s + 1) + " " + std::to_string(bipartite ? t - rows + 1 : t + 1);
+    if (g.weights) {
+      out.push_back(' ');
+      vmr::graphio::appendDouble(out, g.weights->getEdgeValue(e));
+    }
+    out.push_back('\n');
+  }
+}
+
+inline void writeMetis(std::string &out, const vmr::graphio::LoadedGraph &g) {
+  std::vector<std::vector<std::pair<unsigned int, double>>> lines(g.nodeCount());
+  std::vector<std::vector<std::pair<unsigned int, double>>> later(g.nodeCount());
+  for (vmr::edge e : g.graph->edges()) {
+    const unsigned int s = g.indexOf(g.graph->source(e)), t = g.indexOf(g.graph->target(e));
+    const double w = g.weights ? g.weights->getEdgeValue(e) : 1.0;
+    lines[std::min(s, t)].emplace_back(std::max(s, t), w);
+    later[std::max(s, t)].emplace_back(std::min(s, t), w);
+  }
+  out += std::to_string(g.nodeCount()) + " " + std::to_string(g.graph->numberOfEdges()) +
+         (g.weights ? " 1\n" : "\n");
+  for (unsigned int v = 0; v < g.nodeCount(); ++v) {
+    for (const auto *side : {&lines[v], &later[v]})
+      for (const auto &[other, w] : *side) {
+        out += std::to_string(other + 1) + " ";
+        if (g.weights) {
+          vmr::graphio::appendDouble(out, w);
+          out.push_back(' ');
+        }
+      }
+    out.push_back('\n');
+  }
 }
 
 // A name as GML gives it back: bytes that are not UTF-8 read as Latin-1.
@@ -367,6 +426,10 @@ inline bool roundTrip(GraphFormat format, const std::uint8_t *data, std::size_t 
     } else if (format == GraphFormat::Dot) {
       if (!writeDot(written, *first.graph))
         return true;
+    } else if (format == GraphFormat::MatrixMarket) {
+      writeMatrixMarket(written, *first.graph);
+    } else if (format == GraphFormat::Metis) {
+      writeMetis(written, *first.graph);
     } else {
       vmr::graphio::StringSink sink;
       try {
