@@ -273,6 +273,8 @@ def test_a_dataframe_of_edges_is_networkxs_from_pandas_edgelist():
         vemora.communities(frame, weight=True)
     with pytest.raises(TypeError, match="weight: the column 'source' holds object"):
         vemora.Graph(frame, weight="source")
+    with pytest.raises(ValueError, match="the DataFrame's row 12 has no node in 'source' or"):
+        vemora.communities(frame.assign(source=["a", "b", None, "d", "e", "f", "c"]))
     lacking = frame.assign(w=[1.0, None, 1.0, 1.0, 1.0, 1.0, 1.0])
     with pytest.warns(UserWarning, match="the row 11 has no 'w'; edges without a weight weigh 1"):
         assert vemora.Graph(lacking, weight="w").weights[1] == 1.0

@@ -368,8 +368,8 @@ def _from_dataframe(frame, weight, source, target):
                     else frame[source].dtype)
     ends[0::2] = frame[source].to_numpy()
     ends[1::2] = frame[target].to_numpy()
-    codes, labels = pd.factorize(ends, use_na_sentinel=False) \
-        if "use_na_sentinel" in pd.factorize.__code__.co_varnames else pd.factorize(ends)
+    # A missing end (None, NaN) has the code -1.
+    codes, labels = pd.factorize(ends)
     if (codes < 0).any():
         row = int(np.flatnonzero(codes < 0)[0]) // 2
         raise ValueError("the DataFrame's row %r has no node in %r or %r"
