@@ -49,6 +49,16 @@ double secondsSince(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+// What a measure that reports its passes said of them.
+void readPassReport(const vmr::DataSet &parameters, RunSummary &summary) {
+  unsigned int passes = 0;
+  bool converged = false;
+  if (parameters.get("passes", passes))
+    summary.passes = passes;
+  if (parameters.get("converged", converged))
+    summary.converged = converged;
+}
+
 int runCommand(const RunOptions &options, bool communities) {
   try {
     PluginSearch search = loadRequestedPlugins(options.pluginPaths);
@@ -60,6 +70,11 @@ int runCommand(const RunOptions &options, bool communities) {
                                  "--threads");
     if (options.read.weights)
       analysis::requireParameter(options.algorithm, "weight", {"DoubleProperty"}, "--weights");
+    if (options.maxPasses)
+      analysis::requireParameter(options.algorithm, "max_passes", {"unsigned int", "int"},
+                                 "--max-passes");
+    if (!options.variant.empty())
+      analysis::requireParameter(options.algorithm, "variant", {"string"}, "--variant");
 
     OutputFormat format = outputFormat(options.format, options.output);
     OutputFile output(options.output);
@@ -104,7 +119,12 @@ int runCommand(const RunOptions &options, bool communities) {
         parameters.set<unsigned int>("threads", *options.threads);
       if (graph.weights)
         parameters.set<vmr::DoubleProperty *>("weight", graph.weights.get());
+      if (options.maxPasses)
+        parameters.set<unsigned int>("max_passes", *options.maxPasses);
+      if (!options.variant.empty())
+        parameters.set<std::string>("variant", options.variant);
       result.values = analysis::runMeasure(options.algorithm, graph, parameters);
+      readPassReport(parameters, summary);
     } catch (...) {
       progress.endRunning();
       throw;

@@ -38,6 +38,9 @@ struct RunOptions {
   std::optional<unsigned int> seed;
   // Handed to the measure's "threads" parameter; none: its default.
   std::optional<unsigned int> threads;
+  // Handed to the measure's "max_passes" and "variant" parameters.
+  std::optional<unsigned int> maxPasses;
+  std::string variant; // "" for the measure's default
   bool quiet = false;
   std::string summaryJson;              // "" for none
   std::vector<std::string> pluginPaths; // empty for the defaults

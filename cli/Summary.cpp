@@ -55,6 +55,10 @@ std::vector<std::pair<std::string, std::string>> summaryRows(const RunSummary &s
     rows.emplace_back("algorithm", s.algorithm);
     rows.emplace_back("seed", std::to_string(s.seed));
   }
+  if (s.passes)
+    rows.emplace_back("passes", std::to_string(*s.passes));
+  if (s.converged)
+    rows.emplace_back("converged", *s.converged ? "yes" : "no");
   rows.emplace_back("read time", fixed(s.readSeconds, 3) + " s");
   if (s.measureRan)
     rows.emplace_back("run time", fixed(s.runSeconds, 3) + " s");
@@ -109,6 +113,10 @@ std::string summaryJson(const RunSummary &s) {
     }
   }
   j["seed"] = s.seed;
+  if (s.passes)
+    j["passes"] = *s.passes;
+  if (s.converged)
+    j["converged"] = *s.converged;
   j["read_seconds"] = s.readSeconds;
   j["run_seconds"] = s.runSeconds;
   return j.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";

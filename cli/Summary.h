@@ -7,8 +7,9 @@
 // unweighted one follows as "unweighted modularity"):
 //   nodes, edges, [communities, largest community, singletons, modularity,
 //   [NMI to truth, ARI to truth (adjusted Rand index; "n/a" where it is
-//   undefined)],] [algorithm, seed (when a measure ran),] read time, [run
-//   time]
+//   undefined)],] [algorithm, seed (when a measure ran),] [passes,
+//   converged ("yes" or "no"; when the measure reports them),] read time,
+//   [run time]
 // JSON form: an object with "command", "algorithm", "input", ["delimiter"
 // ("tab", "comma" or "space") and "header" (whether the first data line was
 // a header), "lines" (how each line was taken: "data", "header", "comment",
@@ -18,7 +19,7 @@
 // "modularity_weighted" (whether it counts the weights), ["unweighted_modularity"
 // when it does,]
 // ["truth_nmi", "truth_adjusted_rand" (null where undefined)],] "seed",
-// "read_seconds", "run_seconds".
+// ["passes", "converged" (a boolean),] "read_seconds", "run_seconds".
 #ifndef VEMORA_CLI_SUMMARY_H
 #define VEMORA_CLI_SUMMARY_H
 
@@ -45,6 +46,9 @@ struct RunSummary {
   std::optional<analysis::PartitionStats> partition;  // for communities only
   std::optional<analysis::PartitionComparison> truth; // against --truth
   bool measureRan = true; // false when the communities came from a table
+  // As the measure reports them, when it does.
+  std::optional<unsigned int> passes;
+  std::optional<bool> converged;
   unsigned int seed = 0;
   double readSeconds = 0;
   double runSeconds = 0;

@@ -113,6 +113,16 @@ void addRunOptions(CLI::App &command, vmr::cli::RunOptions &options, long long &
       .add_option("--threads", options.threads,
                   "Threads for a measure with a 'threads' parameter (0: all cores)")
       ->check(CLI::Range(0LL, static_cast<long long>(UINT_MAX)));
+  command
+      .add_option("--max-passes", options.maxPasses,
+                  "At most N passes, for a measure with a 'max_passes' parameter (0: no cap); "
+                  "the summary says whether the run converged")
+      ->check(CLI::Range(0LL, static_cast<long long>(UINT_MAX)));
+  command
+      .add_option("--variant", options.variant,
+                  "dominance or retention (a node keeps its label while it is among the most "
+                  "frequent), for a measure with a 'variant' parameter")
+      ->check(CLI::IsMember({"dominance", "retention"}));
   command.add_flag("-q,--quiet", options.quiet, "No summary on standard error");
   command.add_option("--summary-json", options.summaryJson, "Write the summary as JSON to FILE");
   addPluginsOption(command, options.pluginPaths);

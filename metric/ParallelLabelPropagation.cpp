@@ -17,6 +17,7 @@
 #include <omp.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
@@ -32,6 +33,20 @@ ParallelLabelPropagation::ParallelLabelPropagation(const vmr::PluginContext *con
                "Edge weights (finite, not negative): a label counts the sum of the weights of "
                "the edges that carry it instead of their number. None: every edge counts 1.",
                "", false);
+  addParameter("max_passes", "unsigned int",
+               "The passes end after this many at the latest; 0 for no cap. 'converged' says "
+               "whether every label was dominant at the end.",
+               "0", false);
+  addParameter("variant", "string",
+               "dominance: a node takes any of its most frequent neighbour labels, its own "
+               "among them; retention: it keeps its own label while that is among them.",
+               "dominance", false);
+  addParameter("passes", "unsigned int", "The number of passes the run made.", "", false,
+               vmr::OUT_PARAM);
+  addParameter("converged", "bool",
+               "Whether the run ended because every node carried a dominant label (false when "
+               "the pass cap or the host stopped it).",
+               "", false, vmr::OUT_PARAM);
 }
 
 std::string ParallelLabelPropagation::name() const {
@@ -68,10 +83,10 @@ std::string ParallelLabelPropagation::vemoraRelease() const {
   return "5.0.0";
 }
 
-bool ParallelLabelPropagation::readParameters(int &threads, const vmr::DoubleProperty *&weight,
-                                              std::string &why) const {
+bool ParallelLabelPropagation::readParameters(Settings &settings, std::string &why) const {
+  int &threads = settings.threads;
   threads = omp_get_max_threads();
-  weight = nullptr;
+  settings.weight = nullptr;
   if (dataSet == nullptr)
     return true;
   if (dataSet->exists("threads")) {
@@ -100,20 +115,44 @@ bool ParallelLabelPropagation::readParameters(int &threads, const vmr::DoublePro
       why = "the parameter \"weight\" must be an edge DoubleProperty";
       return false;
     }
-    weight = given;
+    settings.weight = given;
+  }
+  return readPassParameters(settings, why);
+}
+
+bool ParallelLabelPropagation::readPassParameters(Settings &settings, std::string &why) const {
+  if (dataSet->exists("max_passes")) {
+    unsigned int cap = 0;
+    int signedCap = 0;
+    if (!dataSet->get("max_passes", cap)) {
+      if (!dataSet->get("max_passes", signedCap) || signedCap < 0) {
+        why = "the parameter \"max_passes\" must be a whole number, 0 for no cap";
+        return false;
+      }
+      cap = static_cast<unsigned int>(signedCap);
+    }
+    settings.rules.maxPasses = cap;
+  }
+  if (dataSet->exists("variant")) {
+    std::string variant;
+    if (!dataSet->get("variant", variant) || (variant != "dominance" && variant != "retention")) {
+      why = "the parameter \"variant\" must be \"dominance\" or \"retention\"" +
+            (variant.empty() ? std::string() : ", not \"" + variant + "\"");
+      return false;
+    }
+    settings.rules.retention = variant == "retention";
   }
   return true;
 }
 
 bool ParallelLabelPropagation::check(std::string &errorMessage) {
-  int threads;
-  const vmr::DoubleProperty *weight;
-  if (!readParameters(threads, weight, errorMessage))
+  Settings settings;
+  if (!readParameters(settings, errorMessage))
     return false;
-  if (weight != nullptr && graph != nullptr) {
-    const vmr::edge bad = plp::findBadWeight(*graph, *weight, threads);
+  if (settings.weight != nullptr && graph != nullptr) {
+    const vmr::edge bad = plp::findBadWeight(*graph, *settings.weight, settings.threads);
     if (bad.isValid()) {
-      errorMessage = plp::badWeightMessage(*graph, *weight, bad);
+      errorMessage = plp::badWeightMessage(*graph, *settings.weight, bad);
       return false;
     }
   }
@@ -125,14 +164,15 @@ bool ParallelLabelPropagation::run() {
   const std::uint64_t seed = static_cast<std::uint64_t>(rand()) * (std::uint64_t(1) << 31) +
                              static_cast<std::uint64_t>(rand());
 
-  int threads;
-  const vmr::DoubleProperty *weight;
+  Settings settings;
   std::string why;
-  if (readParameters(threads, weight, why) && weight != nullptr) {
-    const vmr::edge bad = plp::findBadWeight(*graph, *weight, threads);
+  if (readParameters(settings, why) && settings.weight != nullptr) {
+    const vmr::edge bad = plp::findBadWeight(*graph, *settings.weight, settings.threads);
     if (bad.isValid())
-      why = plp::badWeightMessage(*graph, *weight, bad);
+      why = plp::badWeightMessage(*graph, *settings.weight, bad);
   }
+  int &threads = settings.threads;
+  const vmr::DoubleProperty *weight = settings.weight;
   if (!why.empty()) {
     if (pluginProgress != nullptr)
       pluginProgress->setError(why);
@@ -145,33 +185,42 @@ bool ParallelLabelPropagation::run() {
   threads = static_cast<int>(std::min<std::uint64_t>(
       static_cast<std::uint64_t>(threads), 1 + 2 * std::uint64_t(graph->numberOfEdges()) / 32768));
 
-  // The host may ask the run to stop from another thread: it is asked after
-  // the snapshot, after the colouring and at the end of every pass.
-  // Cancelled, the run writes nothing and fails; stopped, it numbers the
-  // labels it has.
-  auto stopAsked = [this] {
-    return pluginProgress != nullptr && pluginProgress->state() != vmr::VMR_CONTINUE;
-  };
-  std::vector<std::uint32_t> numbers;
-  {
-    auto cancelled = [this](std::uint32_t passes) {
-      if (pluginProgress == nullptr || pluginProgress->state() != vmr::VMR_CANCEL)
-        return false;
-      pluginProgress->setError("cancelled after " + std::to_string(passes) +
-                               (passes == 1 ? " pass" : " passes"));
-      return true;
+  // The host may ask the run to stop, from another thread too: it is asked
+  // after the snapshot, after the colouring and at the start of every colour
+  // class of every pass (progress(pass, cap), then state()). Cancelled, the
+  // run writes nothing and fails; stopped, it numbers the labels it has.
+  vmr::PluginProgress *progress = pluginProgress;
+  const int cap = static_cast<int>(std::min<std::uint32_t>(settings.rules.maxPasses, INT_MAX));
+  if (progress != nullptr)
+    settings.rules.poll = [progress, cap](std::uint32_t pass) {
+      progress->progress(static_cast<int>(std::min<std::uint32_t>(pass, INT_MAX)), cap);
+      return progress->state() != vmr::VMR_CONTINUE;
     };
+  auto cancelled = [progress](std::uint32_t passes) {
+    if (progress == nullptr || progress->state() != vmr::VMR_CANCEL)
+      return false;
+    progress->setError("cancelled after " + std::to_string(passes) +
+                       (passes == 1 ? " pass" : " passes"));
+    return true;
+  };
+
+  std::vector<std::uint32_t> numbers;
+  plp::PropagationOutcome outcome;
+  {
     const plp::AdjacencySnapshot snapshot(*graph, weight, threads);
     if (cancelled(0))
       return false;
     const plp::ColourClasses classes = plp::colourClasses(snapshot, seed, threads);
     if (cancelled(0))
       return false;
-    const plp::PropagationOutcome outcome = plp::propagate(
-        snapshot, classes, seed, threads, plp::passesBeforeKeepingOwnLabel, stopAsked);
+    outcome = plp::propagate(snapshot, snapshot, classes, seed, threads, settings.rules);
     if (outcome.stopped && cancelled(outcome.passes))
       return false;
     numbers = plp::numberLabelGroups(snapshot, outcome.labels, threads);
+  }
+  if (dataSet != nullptr) {
+    dataSet->set<unsigned int>("passes", outcome.passes);
+    dataSet->set<bool>("converged", outcome.converged);
   }
   const std::vector<vmr::node> &nodes = graph->nodes();
   for (std::size_t i = 0; i < numbers.size() && i < nodes.size(); ++i)

@@ -14,6 +14,12 @@
 //   sums of weights. check() refuses a weight that is negative or not
 //   finite, naming the edge, and run() returns false for one (with the
 //   message on the progress channel) when the host skipped check().
+// - "max_passes" (unsigned int, default 0): the passes end after this many
+//   at the latest; 0 for no cap.
+// - "variant" (string, default "dominance"): "retention" keeps a node's
+//   label whenever it is among its maxima from the first pass on.
+// Reported back through the data set (out parameters): "passes" (unsigned
+// int) and "converged" (bool: the stopping rule of step 4 was met).
 //
 // The rules of run(), on the host's graph:
 // 1. Seed: vmr::initRandomSequence(), then seed = rand() * 2^31 + rand().
@@ -35,12 +41,13 @@
 //    a node keeps its own label whenever it is among the maxima, so each
 //    change strictly raises the number of agreeing neighbour entries and the
 //    run ends within m more changes.
-//    Stopping: at the end of every pass the run looks at the state of its
-//    pluginProgress (which the host may change from another thread); when
-//    it is not VMR_CONTINUE the passes end there. VMR_CANCEL (looked at
-//    also after steps 2 and 3): nothing is written and run() returns false,
-//    saying after how many passes on the progress channel; VMR_STOP: the
-//    labels reached are numbered as below.
+//    Stopping: the host's progress channel (which the host may change from
+//    another thread) is asked after steps 2 and 3 and at the start of every
+//    colour class of every pass (progress(pass, max_passes), then state()).
+//    VMR_STOP ends the passes there and the labels reached are numbered as
+//    below (not converged); VMR_CANCEL: nothing is written and run()
+//    returns false, saying after how many passes (the one stopped in
+//    counts) on the progress channel.
 // 5. Numbering (LabelGroupNumbering.h): each connected group of nodes with
 //    one label is a community; communities are numbered 0..k-1 in the order
 //    of their first node in graph->nodes(); each node of the graph receives
@@ -63,6 +70,8 @@
 
 #include <vemora/FactoryInterface.h>
 #include <vemora/PluginContext.h>
+
+#include "metric/plp/PassSettings.h"
 
 #include <string>
 
@@ -88,9 +97,16 @@ public:
   static const unsigned int maxThreads = 1024;
 
 private:
+  struct Settings {
+    int threads = 1;
+    const vmr::DoubleProperty *weight = nullptr;
+    plp::PassSettings rules;
+  };
   // The parameters as the data set gives them; false with a message when
   // one has the wrong type or value.
-  bool readParameters(int &threads, const vmr::DoubleProperty *&weight, std::string &why) const;
+  bool readParameters(Settings &settings, std::string &why) const;
+  // max_passes and variant.
+  bool readPassParameters(Settings &settings, std::string &why) const;
 };
 
 class ParallelLabelPropagationFactory : public vmr::FactoryInterface {

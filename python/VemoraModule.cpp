@@ -201,6 +201,9 @@ void setParameter(vmr::DataSet &set, const std::string &algorithm, const std::st
   const vmr::ParameterDescription *description = parameterOf(algorithm, name);
   if (description == nullptr)
     throw py::type_error("'" + algorithm + "' has no parameter '" + name + "'");
+  if (description->direction == vmr::OUT_PARAM)
+    throw py::type_error("'" + name + "' is what '" + algorithm +
+                         "' reports back, not a parameter it takes");
   const std::string &type = description->typeName;
   if (type == "DoubleProperty") {
     if (!py::isinstance<py::bool_>(value))
@@ -249,8 +252,30 @@ void setParameter(vmr::DataSet &set, const std::string &algorithm, const std::st
   }
 }
 
+// What the measure reported back through its out parameters, by name.
+py::dict reportedValues(const std::string &algorithm, const vmr::DataSet &set) {
+  py::dict out;
+  const vmr::Plugin *info = vmr::PluginLister::pluginInformation(algorithm);
+  if (info == nullptr)
+    return out;
+  for (const vmr::ParameterDescription &q : info->getParameters().getParameters()) {
+    if (q.direction != vmr::OUT_PARAM)
+      continue;
+    unsigned int whole = 0;
+    bool flag = false;
+    double number = 0;
+    if (q.typeName == "unsigned int" && set.get(q.name, whole))
+      out[q.name.c_str()] = whole;
+    else if (q.typeName == "bool" && set.get(q.name, flag))
+      out[q.name.c_str()] = flag;
+    else if (q.typeName == "double" && set.get(q.name, number))
+      out[q.name.c_str()] = number;
+  }
+  return out;
+}
+
 // Runs the measure on the module's worker thread (MeasureWorker.h); the
-// values in node order and the seed used.
+// values in node order, the seed used and what the measure reported back.
 py::tuple runMeasure(const std::string &algorithm, std::shared_ptr<LoadedGraph> graph,
                      std::optional<unsigned int> seed, const py::dict &parameters) {
   ensurePluginsLoaded();
@@ -265,7 +290,7 @@ py::tuple runMeasure(const std::string &algorithm, std::shared_ptr<LoadedGraph> 
     values = vmr::analysis::runMeasure(algorithm, *graph, set, &progress);
   });
   py::array_t<double> result(static_cast<py::ssize_t>(values.size()), values.data());
-  return py::make_tuple(result, used);
+  return py::make_tuple(result, used, reportedValues(algorithm, set));
 }
 
 // Modularity of a partition given as community codes in node order (0..k-1,
@@ -335,6 +360,7 @@ py::list plugins() {
         pd["default"] = q.defaultValue;
         pd["help"] = q.help;
         pd["mandatory"] = q.mandatory;
+        pd["direction"] = q.direction == vmr::OUT_PARAM ? "out" : "in";
         parameters.append(pd);
       }
     d["parameters"] = parameters;

@@ -87,7 +87,10 @@ std::vector<double> runMeasure(const std::string &name, const graphio::LoadedGra
     throw MeasureRefusal("'" + name + "' refused the graph" + (why.empty() ? "" : ": " + why));
   if (!completed) {
     std::string error = why.empty() ? progress.getError() : why;
-    throw MeasureError("'" + name + "' failed" + (error.empty() ? "" : ": " + error));
+    std::string message = "'" + name + "' failed" + (error.empty() ? "" : ": " + error);
+    if (progress.state() == vmr::VMR_CANCEL)
+      throw MeasureCancelled(message);
+    throw MeasureError(message);
   }
   std::vector<double> values(loaded.nodeCount());
   for (unsigned int i = 0; i < loaded.nodeCount(); ++i)

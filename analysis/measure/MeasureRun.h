@@ -35,6 +35,12 @@ public:
   using MeasureError::MeasureError;
 };
 
+// The run was cancelled at the host's request (see runMeasure).
+class MeasureCancelled : public MeasureError {
+public:
+  using MeasureError::MeasureError;
+};
+
 // Throws MeasureError unless a measure of that name is registered.
 void requireMeasure(const std::string &name);
 
@@ -49,10 +55,13 @@ bool declaresParameter(const std::string &measure, const std::string &parameter,
                        const std::vector<std::string> &types);
 
 // Runs the measure on the graph with the parameters given (the "result"
-// property is added to them here) and returns its values in node order.
-// progress, when given, is the run's (a caller that cancels it from another
-// thread stops a measure that looks at it, which then fails); else the run
-// has one of its own.
+// property is added to them here) and returns its values in node order. What
+// the measure reports back (its out parameters, such as "passes") is in
+// parameters afterwards. progress, when given, is the run's: a host that
+// calls its stop() or cancel() (from any thread) while the measure runs asks
+// a measure that looks at it ("Parallel Label Propagation": at the start of
+// every colour class) to end early, keeping what it found, or without a
+// result (MeasureCancelled); else the run has one of its own.
 std::vector<double> runMeasure(const std::string &name, const graphio::LoadedGraph &graph,
                                vmr::DataSet &parameters,
                                vmr::SimplePluginProgress *progress = nullptr);

@@ -123,7 +123,8 @@ std::vector<PluginDescription> describePlugins() {
     d.infoHtml = p->info();
     d.info = htmlToText(d.infoHtml);
     for (const vmr::ParameterDescription &q : p->getParameters().getParameters())
-      d.parameters.push_back({q.name, q.typeName, q.defaultValue, q.help, q.mandatory});
+      d.parameters.push_back(
+          {q.name, q.typeName, q.defaultValue, q.help, q.mandatory, q.direction == vmr::OUT_PARAM});
     out.push_back(std::move(d));
   }
   return out;
@@ -139,7 +140,8 @@ void writePluginList(graphio::Sink &out, const std::vector<PluginDescription> &p
                               {"type", q.type},
                               {"default", q.defaultValue},
                               {"mandatory", q.mandatory},
-                              {"help", q.help}});
+                              {"help", q.help},
+                              {"direction", q.result ? "out" : "in"}});
       list.push_back({{"name", d.name},
                       {"group", d.group},
                       {"category", d.category},
@@ -184,6 +186,10 @@ void writePluginList(graphio::Sink &out, const std::vector<PluginDescription> &p
     field("info:", info);
     // One line per parameter: name, type, default, then its help.
     for (const ParameterSummary &q : d.parameters) {
+      if (q.result) {
+        field("result:", q.name + " (" + q.type + "): " + q.help);
+        continue;
+      }
       std::string line = q.name + " (" + q.type + ", ";
       line += q.mandatory
                   ? "required"

@@ -42,6 +42,7 @@ void loadPlugins(const std::vector<std::string> &paths, const graphio::NoteSink 
 struct ParameterSummary {
   std::string name, type, defaultValue, help;
   bool mandatory = false;
+  bool result = false; // an out parameter: what the plug-in reports back
 };
 
 struct PluginDescription {
@@ -56,9 +57,10 @@ std::vector<PluginDescription> describePlugins();
 
 // The listing `vemora plugins` prints: a block per plug-in, one "parameter:"
 // line for each parameter it declares ("NAME (TYPE, default VALUE): HELP",
-// "none" for an empty default, "required" for a mandatory one), or a JSON
-// array whose objects list them under "parameters" (name, type, default,
-// mandatory, help).
+// "none" for an empty default, "required" for a mandatory one) and one
+// "result:" line for each value it reports back ("NAME (TYPE): HELP"), or a
+// JSON array whose objects list both under "parameters" (name, type,
+// default, mandatory, help, and "direction": "in" or "out").
 void writePluginList(graphio::Sink &out, const std::vector<PluginDescription> &plugins, bool json);
 
 } // namespace vmr::analysis

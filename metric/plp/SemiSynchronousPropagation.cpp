@@ -23,24 +23,34 @@ template <class Weights> class Passes {
   typedef typename Weights::Sum Sum;
 
 public:
-  Passes(const AdjacencySnapshot &graph, const ColourClasses &classes, std::uint64_t seed,
+  Passes(const AdjacencySnapshot &graph, const AdjacencySnapshot &dependents,
+         const ColourClasses &classes, std::uint64_t seed, const PassSettings &rules,
          std::uint32_t keepOwnFrom)
-      : graph(graph), classes(classes), seed(seed), keepOwnFrom(keepOwnFrom), labels(graph.size()),
+      : graph(graph), dependents(dependents), classes(classes), seed(seed), rules(rules),
+        keepOwnFrom(rules.retention ? 0 : keepOwnFrom),
+        passLimit(&graph == &dependents ? 0 : directedPassLimit), labels(graph.size()),
         marked(graph.size()), tied(graph.size()), order(classes.count()) {}
 
-  PropagationOutcome run(int threads, const std::function<bool()> &stopAsked) {
+  PropagationOutcome run(int threads) {
     const std::uint32_t n = graph.size();
     PropagationOutcome outcome;
     ParallelFailure failure;
     std::atomic<std::uint64_t> changes{0};
     std::atomic<bool> unsettled{false};
-    bool stop = false, stopped = false;
+    // The host's answer to the poll at the start of class step s, kept in
+    // halt[s % 2]: it is read by every thread after the barrier that ends
+    // step s and written again only at the start of step s + 2, so all
+    // threads take the same decision.
+    std::atomic<bool> halt[2] = {false, false};
+    bool stop = false, settled = false, stopped = false;
     std::uint32_t pass = 0;
 #pragma omp parallel num_threads(threads)
     {
       Scratch scratch;
+      std::uint64_t step = 0;
+      bool halted = false;
       forEach(n, failure, [&](std::uint32_t v) {
-        labels[v] = v;
+        labels[v] = rules.startLabel(v);
         marked[v].store(1, std::memory_order_relaxed);
         tied[v] = 0;
       });
@@ -50,39 +60,57 @@ public:
         const bool keepOwn = pass >= keepOwnFrom;
         std::uint64_t mine = 0;
         for (std::uint32_t c : order) {
+          if (rules.poll) {
+#pragma omp master
+            halt[step % 2].store(askToStop(pass, failure), std::memory_order_relaxed);
+          }
           const std::uint32_t first = classes.begin[c];
           forEach(
               classes.begin[c + 1] - first, failure,
               [&](std::uint32_t i) {
                 const std::uint32_t v = classes.members[first + i];
-                if (!marked[v].load(std::memory_order_relaxed) && (keepOwn || !tied[v]))
+                if (rules.isFixed(v) ||
+                    (!marked[v].load(std::memory_order_relaxed) && (keepOwn || !tied[v])))
                   return;
                 mine += update(v, pass, keepOwn, scratch);
               },
               256);
+          halted = rules.poll && halt[step++ % 2].load(std::memory_order_relaxed);
+          if (halted)
+            break;
         }
         changes += mine;
         // Every node that is not marked chose among its maxima and nothing
         // around it changed since.
         // One node that is not settled is enough: the rest of the check is
         // skipped once one is found.
-        forEach(n, failure, [&](std::uint32_t v) {
-          if (!unsettled.load(std::memory_order_relaxed) &&
-              marked[v].load(std::memory_order_relaxed) && !dominant(v, scratch))
-            unsettled.store(true, std::memory_order_relaxed);
-        });
+        // A pass the host stopped is not checked: it did not end.
+        if (!halted)
+          forEach(n, failure, [&](std::uint32_t v) {
+            if (!unsettled.load(std::memory_order_relaxed) &&
+                marked[v].load(std::memory_order_relaxed) && !dominant(v, scratch))
+              unsettled.store(true, std::memory_order_relaxed);
+          });
 #pragma omp single
         {
           ++pass;
-          stop = !unsettled.exchange(false) || failure.raised();
-          if (!stop && stopAsked && stopAsked())
-            stop = stopped = true;
+          settled = !unsettled.exchange(false) && !halted;
+          stopped = halted;
+          stop = settled || halted || failure.raised() ||
+                 (rules.maxPasses != 0 && pass >= rules.maxPasses) ||
+                 (passLimit != 0 && pass >= passLimit);
         }
       }
     }
     failure.rethrow();
+    // A node no label reached takes its own position, a label no other
+    // node carries (labels are positions of labelled nodes).
+    for (std::uint32_t v = 0; v < n; ++v)
+      if (labels[v] == unlabelled)
+        labels[v] = v;
     outcome.passes = pass;
     outcome.changes = changes;
+    outcome.converged = settled;
     outcome.stopped = stopped;
     outcome.labels = std::move(labels);
     return outcome;
@@ -93,6 +121,17 @@ private:
     LabelTally<Sum> tally;
     std::vector<std::uint32_t> maxima;
   };
+
+  // The host's poll, on the master thread; a poll that throws stops the run
+  // and its exception reaches the caller.
+  bool askToStop(std::uint32_t pass, ParallelFailure &failure) {
+    try {
+      return rules.poll(pass);
+    } catch (...) {
+      failure.capture();
+      return true;
+    }
+  }
 
   void shuffleClasses(std::uint32_t pass) {
     shuffleClassOrder(seed, pass, order);
@@ -105,8 +144,9 @@ private:
     scratch.tally.prepare(end - begin);
     for (std::uint64_t k = begin; k < end; ++k) {
       const Sum w = weightOf(graph, k);
-      if (w != Sum(0))
-        scratch.tally.add(labels[graph.neighbour(k)], w);
+      const std::uint32_t label = labels[graph.neighbour(k)];
+      if (w != Sum(0) && label != unlabelled)
+        scratch.tally.add(label, w);
     }
     const bool counted = scratch.tally.maxima(labels[v], scratch.maxima, ownAmong);
     scratch.tally.clear();
@@ -126,8 +166,8 @@ private:
     if (chosen == own)
       return 0;
     labels[v] = chosen;
-    for (std::uint64_t k = graph.begin(v), end = graph.end(v); k < end; ++k) {
-      const std::uint32_t u = graph.neighbour(k);
+    for (std::uint64_t k = dependents.begin(v), end = dependents.end(v); k < end; ++k) {
+      const std::uint32_t u = dependents.neighbour(k);
       if (u != v)
         marked[u].store(1, std::memory_order_relaxed);
     }
@@ -136,13 +176,18 @@ private:
 
   bool dominant(std::uint32_t v, Scratch &scratch) {
     bool ownAmong;
-    return !tallyNeighbours(v, scratch, ownAmong) || ownAmong;
+    return rules.isFixed(v) || !tallyNeighbours(v, scratch, ownAmong) || ownAmong;
   }
 
   const AdjacencySnapshot &graph;
+  // Whose counts change when a node's label does: graph itself, or the
+  // reverse of a directed snapshot.
+  const AdjacencySnapshot &dependents;
   const ColourClasses &classes;
   const std::uint64_t seed;
+  const PassSettings &rules;
   const std::uint32_t keepOwnFrom;
+  const std::uint32_t passLimit; // 0: none
   const Weights weightOf{};
   std::vector<std::uint32_t> labels;
   // Set when a neighbour changed label after the node's last update.
@@ -157,9 +202,18 @@ private:
 PropagationOutcome propagate(const AdjacencySnapshot &graph, const ColourClasses &classes,
                              std::uint64_t seed, int threads, std::uint32_t keepOwnFrom,
                              const std::function<bool()> &stopAsked) {
+  PassSettings rules;
+  if (stopAsked)
+    rules.poll = [&stopAsked](std::uint32_t) { return stopAsked(); };
+  return propagate(graph, graph, classes, seed, threads, rules, keepOwnFrom);
+}
+
+PropagationOutcome propagate(const AdjacencySnapshot &graph, const AdjacencySnapshot &dependents,
+                             const ColourClasses &classes, std::uint64_t seed, int threads,
+                             const PassSettings &rules, std::uint32_t keepOwnFrom) {
   if (graph.weighted())
-    return Passes<EdgeWeights>(graph, classes, seed, keepOwnFrom).run(threads, stopAsked);
-  return Passes<UnitWeights>(graph, classes, seed, keepOwnFrom).run(threads, stopAsked);
+    return Passes<EdgeWeights>(graph, dependents, classes, seed, rules, keepOwnFrom).run(threads);
+  return Passes<UnitWeights>(graph, dependents, classes, seed, rules, keepOwnFrom).run(threads);
 }
 
 } // namespace plp

@@ -21,11 +21,10 @@
 // - from pass passesBeforeKeepingOwnLabel on, a node whose own label is
 //   among its maxima keeps it; only a node whose label is not among them
 //   draws as above.
-// A run asked to stop (stopAsked answers true, asked once at the end of every
-// pass) ends after that pass, with the labels it has, marked stopped.
 // The passes end after the first pass at whose end every node's label is
 // among its maxima (or it has no counting entry): igraph's stopping rule,
-// every label dominant. The first passes may end earlier than the fallback;
+// every label dominant (or earlier, as PassSettings.h lets a caller say:
+// a pass cap, the host's poll). The first passes may end earlier than the fallback;
 // once it is in force, a node changes only to a label of strictly larger sum
 // than its own, which raises the number of agreeing neighbour entries
 // (weighted: their total weight) by at least 2, so at most m more changes
@@ -51,6 +50,7 @@
 
 #include "metric/plp/AdjacencySnapshot.h"
 #include "metric/plp/ParallelColouring.h"
+#include "metric/plp/PassSettings.h"
 
 #include <cstdint>
 #include <functional>
@@ -63,20 +63,36 @@ namespace plp {
 // passes); it only bounds the rare run that keeps drifting between ties.
 const std::uint32_t passesBeforeKeepingOwnLabel = 100;
 
+// A directed run (counting along one direction of the edges) has no
+// quantity that every change raises, so it ends after this many passes at
+// the latest, unconverged.
+const std::uint32_t directedPassLimit = 1000;
+
 struct PropagationOutcome {
   std::vector<std::uint32_t> labels; // by node position
   std::uint32_t passes = 0;
   std::uint64_t changes = 0; // label changes over all passes
-  bool stopped = false;      // ended on request, before the stopping rule held
+  bool converged = false;    // the last pass ended with every label dominant
+  bool stopped = false;      // the caller's poll ended the passes
 };
 
 // keepOwnFrom: the pass from which the fallback holds; the measure always
 // uses passesBeforeKeepingOwnLabel (tests move it to reach the fallback).
-// stopAsked, when given, is called on one thread at a time.
+// stopAsked, when given, is asked on the calling thread at the start of
+// every colour class (rules.poll without the pass).
 PropagationOutcome propagate(const AdjacencySnapshot &graph, const ColourClasses &classes,
                              std::uint64_t seed, int threads,
                              std::uint32_t keepOwnFrom = passesBeforeKeepingOwnLabel,
                              const std::function<bool()> &stopAsked = {});
+
+// The same under rules (PassSettings.h). graph gives the entries a node
+// counts; dependents, for every node, the nodes whose entries hold it (graph
+// itself when entries are symmetric, else the reverse snapshot, and then the
+// run ends after directedPassLimit passes at the latest).
+PropagationOutcome propagate(const AdjacencySnapshot &graph, const AdjacencySnapshot &dependents,
+                             const ColourClasses &classes, std::uint64_t seed, int threads,
+                             const PassSettings &rules,
+                             std::uint32_t keepOwnFrom = passesBeforeKeepingOwnLabel);
 
 } // namespace plp
 

@@ -219,6 +219,25 @@ def test_threads_and_weight_reach_the_parallel_measure():
     assert weighted[2] == weighted[3]
 
 
+def test_the_pass_cap_and_variant_reach_the_measure_and_the_passes_come_back():
+    g = nx.planted_partition_graph(40, 25, 0.3, 0.01, seed=2)
+    plain = vemora.communities(g, seed=4)
+    assert plain.seed == 4 and plain.converged is True and plain.passes >= 2
+    capped = vemora.communities(g, seed=4, max_passes=1)
+    assert capped.passes == 1 and capped.converged is False
+    kept = vemora.communities(g, seed=4, variant="retention", threads=3)
+    assert kept.converged is True
+    assert kept == vemora.communities(g, seed=4, variant="retention", threads=1)
+    serial = vemora.communities(g, seed=4, algorithm="Label Propagation")
+    assert serial.passes is None and serial.converged is None
+    with pytest.raises(vemora.AlgorithmError, match="variant"):
+        vemora.communities(g, variant="keep")
+    with pytest.raises(TypeError, match="reports back"):
+        vemora.run(PARALLEL, g, passes=3)
+    listed = {p["name"]: p for p in vemora.plugins()}[PARALLEL]["parameters"]
+    assert {p["name"]: p["direction"] for p in listed}["converged"] == "out"
+
+
 def test_read_keeps_the_attributes_of_graph_files():
     g = nx.karate_club_graph()
     for u, v in g.edges():

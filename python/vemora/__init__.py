@@ -62,7 +62,7 @@ AlgorithmError = _vemora.AlgorithmError
 #: The release of the library, as `vemora --version` gives it.
 __version__ = _vemora.version
 
-__all__ = ["Graph", "InputError", "AlgorithmError", "read", "communities", "community_sets",
+__all__ = ["Graph", "Result", "InputError", "AlgorithmError", "read", "communities", "community_sets",
            "vertex_clustering", "run", "modularity", "compare", "plugins", "__version__"]
 
 # The measure of communities() and the others unless algorithm= names one;
@@ -530,8 +530,22 @@ def _threads(threads):
     return value
 
 
+class Result(dict):
+    """A dict from node to the measure's value, with what the run reported:
+    seed (the seed used, to repeat it), passes and converged (for a measure
+    that reports them, such as "Parallel Label Propagation": the number of
+    passes and whether every label was dominant at the end; else None)."""
+
+    def __init__(self, items, seed, reported):
+        super().__init__(items)
+        self.seed = seed
+        self.passes = reported.get("passes")
+        self.converged = reported.get("converged")
+
+
 def run(algorithm, graph, *, seed=None, weight=None, nodetype=None, **parameters):
-    """Runs any measure on the graph; a dict from node to its value (float).
+    """Runs any measure on the graph; a vemora.Result, a dict from node to
+    its value (float) with the run's seed (and passes, converged).
 
     seed: the random sequence's seed (0..4294967295), None to draw one;
     weight: the edge attribute holding weights (True for "weight"), handed to
@@ -542,8 +556,8 @@ def run(algorithm, graph, *, seed=None, weight=None, nodetype=None, **parameters
     >>> vemora.run("Label Propagation", [(1, 2), (3, 4)], seed=1)
     {1: 0.0, 2: 0.0, 3: 1.0, 4: 1.0}
     """
-    g, values = _run(algorithm, graph, seed, weight, nodetype, parameters)
-    return dict(zip(g._keys, values.tolist()))
+    g, values, used, reported = _run(algorithm, graph, seed, weight, nodetype, parameters)
+    return Result(zip(g._keys, values.tolist()), used, reported)
 
 
 def _run(algorithm, graph, seed, weight, nodetype, parameters):
@@ -557,16 +571,20 @@ def _run(algorithm, graph, seed, weight, nodetype, parameters):
     g = _graph(graph, weight, nodetype)
     if weight is not None:
         parameters["weight"] = True
-    values, _ = _vemora.run(algorithm, g._native, seed, parameters)
-    return g, values
+    values, used, reported = _vemora.run(algorithm, g._native, seed, parameters)
+    return g, values, used, reported
 
 
-def _community_numbers(algorithm, graph, seed, threads, weight, nodetype=None):
-    """The graph and its community numbers in node order (a list of int)."""
-    parameters = {}
+def _community_numbers(algorithm, graph, seed, threads, weight, nodetype=None, parameters=None,
+                       report=None):
+    """The graph and its community numbers in node order (a list of int);
+    report, a dict, receives the seed used and what the measure reported."""
+    parameters = dict(parameters or {})
     if threads is not None:
         parameters["threads"] = _threads(threads)
-    g, values = _run(algorithm, graph, seed, weight, nodetype, parameters)
+    g, values, used, reported = _run(algorithm, graph, seed, weight, nodetype, parameters)
+    if report is not None:
+        report.update(reported, seed=used)
     numbers = []
     for key, value in zip(g._keys, values.tolist()):
         if value != value or value != int(value):
@@ -577,20 +595,32 @@ def _community_numbers(algorithm, graph, seed, threads, weight, nodetype=None):
 
 
 def communities(graph, *, seed=None, algorithm=_DEFAULT_MEASURE, threads=None, weight=None,
-                nodetype=None):
-    """The communities of the graph: a dict from node to community number.
+                nodetype=None, max_passes=None, variant=None):
+    """The communities of the graph: a vemora.Result, a dict from node to
+    community number with the run's seed, passes and converged.
 
-    Numbers are labels without meaning beyond equality. algorithm: any
-    measure that gives whole numbers ("Parallel Label Propagation" unless
-    named; "Label Propagation" is the sequential one); threads: the thread count of a measure
-    that has a "threads" parameter (0 for all cores; the measure states its
-    limit); weight, nodetype: as for run().
+    Numbers are labels without meaning beyond equality.
+    algorithm (str, default "Parallel Label Propagation"): any measure that
+      gives whole numbers ("Label Propagation" is the sequential one);
+    threads (int, default None: all cores): the thread count of a measure
+      that has a "threads" parameter (0 for all cores; the measure states
+      its limit);
+    weight (str or True, default None), nodetype: as for run();
+    max_passes (int, default None: no cap): the passes end after this many
+      at the latest; the result's converged says whether every label was
+      dominant at the end;
+    variant (str, default "dominance"): "retention" keeps a node's label
+      while it is among its most frequent neighbour labels.
 
     >>> vemora.communities([(1, 2), (2, 3), (3, 1), (4, 5)], seed=1)
     {1: 0, 2: 0, 3: 0, 4: 1, 5: 1}
     """
-    g, numbers = _community_numbers(algorithm, graph, seed, threads, weight, nodetype)
-    return dict(zip(g._keys, numbers))
+    parameters = {name: value for name, value in (("max_passes", max_passes),
+                                                  ("variant", variant)) if value is not None}
+    report = {}
+    g, numbers = _community_numbers(algorithm, graph, seed, threads, weight, nodetype,
+                                    parameters, report)
+    return Result(zip(g._keys, numbers), report.pop("seed"), report)
 
 
 def community_sets(graph, *, seed=None, algorithm=_DEFAULT_MEASURE, threads=None,

@@ -35,11 +35,17 @@ class Graph:
 def read(path: Union[str, bytes, os.PathLike], *, format: str = ..., delimiter: str = ...,
          header: Optional[bool] = ..., weights: bool = ...,
          nodetype: Optional[Callable[[str], Hashable]] = ...) -> Graph: ...
+class Result(Dict[Hashable, Any]):
+    seed: int
+    passes: Optional[int]
+    converged: Optional[bool]
+
 def run(algorithm: str, graph: GraphLike, *, seed: Optional[int] = ..., weight: Weight = ...,
-        nodetype: Optional[Callable[[str], Hashable]] = ..., **parameters: Any) -> Dict[Hashable, float]: ...
+        nodetype: Optional[Callable[[str], Hashable]] = ..., **parameters: Any) -> Result: ...
 def communities(graph: GraphLike, *, seed: Optional[int] = ..., algorithm: str = ...,
                 threads: Optional[int] = ..., weight: Weight = ...,
-                nodetype: Optional[Callable[[str], Hashable]] = ...) -> Dict[Hashable, int]: ...
+                nodetype: Optional[Callable[[str], Hashable]] = ...,
+                max_passes: Optional[int] = ..., variant: Optional[str] = ...) -> Result: ...
 def community_sets(graph: GraphLike, *, seed: Optional[int] = ..., algorithm: str = ...,
                    threads: Optional[int] = ..., weight: Weight = ...,
                    nodetype: Optional[Callable[[str], Hashable]] = ...) -> List[Set[Hashable]]: ...

@@ -252,6 +252,24 @@ const std::vector<OptionCase> optionCases = {
                }},
     OptionCase{
         "QuietLong", {"--quiet"}, [](const Result &r, bool) { EXPECT_EQ(r.outcome.err, ""); }},
+    // The default measure takes them; run's "Label Propagation" does not.
+    OptionCase{"MaxPasses",
+               {"--max-passes", "1"},
+               [](const Result &r, bool run) {
+                 EXPECT_EQ(r.outcome.status, run ? 3 : 0) << r.outcome.err;
+                 if (!run) {
+                   EXPECT_EQ(summaryLine(r.outcome.err, "passes"), "passes:             1");
+                 }
+               }},
+    OptionCase{"Variant",
+               {"--variant", "retention"},
+               [](const Result &r, bool run) {
+                 EXPECT_EQ(r.outcome.status, run ? 3 : 0) << r.outcome.err;
+                 if (run) {
+                   EXPECT_NE(r.outcome.err.find("declares no parameter 'variant'"),
+                             std::string::npos);
+                 }
+               }},
     OptionCase{"SummaryJson",
                {"--summary-json", "s.json"},
                [](const Result &r, bool) {

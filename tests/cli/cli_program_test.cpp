@@ -458,7 +458,11 @@ TEST(Program, ListsPlugins) {
 
   // Each parameter: name, type, default and help, in text and in JSON.
   EXPECT_EQ(list[1]["name"], "Parallel Label Propagation");
-  ASSERT_EQ(list[1]["parameters"].size(), 2u);
+  std::vector<std::string> names;
+  for (const auto &parameter : list[1]["parameters"])
+    names.push_back(parameter["name"]);
+  ASSERT_EQ(names, (std::vector<std::string>{"threads", "weight", "max_passes", "variant", "passes",
+                                             "converged"}));
   const auto &threads = list[1]["parameters"][0];
   EXPECT_EQ(threads["name"], "threads");
   EXPECT_EQ(threads["type"], "unsigned int");
@@ -469,6 +473,15 @@ TEST(Program, ListsPlugins) {
   EXPECT_EQ(weight["type"], "DoubleProperty");
   EXPECT_EQ(weight["default"], "");
   for (const auto &parameter : list[1]["parameters"]) {
+    if (parameter["direction"] == "out") {
+      // What the measure reports back.
+      const std::string line = "  result:            " + parameter["name"].get<std::string>() +
+                               " (" + parameter["type"].get<std::string>() +
+                               "): " + parameter["help"].get<std::string>() + "\n";
+      EXPECT_NE(r.out.find(line), std::string::npos) << line;
+      continue;
+    }
+    EXPECT_EQ(parameter["direction"], "in");
     const std::string line =
         "  parameter:         " + parameter["name"].get<std::string>() + " (" +
         parameter["type"].get<std::string>() + ", default " +
@@ -555,6 +568,51 @@ TEST(Program, ThreadsAndWeightsGoOnlyToAMeasureThatDeclaresThem) {
   EXPECT_EQ(serial.err, "vemora: 'Label Propagation' declares no parameter 'weight' of type "
                         "DoubleProperty (--weights); 'vemora plugins' lists each measure's "
                         "parameters\n");
+}
+
+// A graph of the power grid's size (4941 nodes, 6594 edges: a path with
+// chords): one pass does not settle it, and the summary says so; without a
+// cap the run converges. A measure that reports no passes has no such lines.
+TEST(Program, ThePassCapAndTheConvergenceAreReported) {
+  TempDir dir;
+  std::string edges;
+  for (unsigned int i = 0; i + 1 < 4941; ++i)
+    edges += std::to_string(i) + " " + std::to_string(i + 1) + "\n";
+  for (unsigned int k = 0; k < 6594 - 4940; ++k)
+    edges += std::to_string(k * 3) + " " + std::to_string((k * 7919 + 13) % 4941) + "\n";
+  writeFile(dir.path("grid.edges"), edges);
+  Outcome one = vemora(dir, {"communities", "grid.edges", "--seed", "3", "--max-passes", "1", "-o",
+                             "r.tsv", "--summary-json", "s.json"});
+  ASSERT_EQ(one.status, 0) << one.err;
+  EXPECT_EQ(summaryValue(one.err, "edges"), "6594");
+  EXPECT_EQ(summaryValue(one.err, "passes"), "1");
+  EXPECT_EQ(summaryValue(one.err, "converged"), "no");
+  auto s = nlohmann::json::parse(readFile(dir.path("s.json")));
+  EXPECT_EQ(s["passes"], 1);
+  EXPECT_EQ(s["converged"], false);
+
+  Outcome all = vemora(
+      dir, {"communities", "grid.edges", "--seed", "3", "-o", "r.tsv", "--summary-json", "s.json"});
+  ASSERT_EQ(all.status, 0) << all.err;
+  EXPECT_EQ(summaryValue(all.err, "converged"), "yes");
+  EXPECT_GT(std::stoi(summaryValue(all.err, "passes")), 1);
+  EXPECT_EQ(nlohmann::json::parse(readFile(dir.path("s.json")))["converged"], true);
+  Outcome retention = vemora(
+      dir, {"communities", "grid.edges", "--seed", "3", "--variant", "retention", "-o", "v.tsv"});
+  ASSERT_EQ(retention.status, 0) << retention.err;
+  EXPECT_EQ(summaryValue(retention.err, "converged"), "yes");
+  EXPECT_NE(readFile(dir.path("v.tsv")), readFile(dir.path("r.tsv")));
+
+  Outcome serial = vemora(dir, {"communities", "grid.edges", "--algorithm", "Label Propagation",
+                                "--seed", "3", "-o", "r.tsv", "--summary-json", "s.json"});
+  ASSERT_EQ(serial.status, 0) << serial.err;
+  EXPECT_EQ(summaryValue(serial.err, "passes"), "<missing passes>");
+  EXPECT_FALSE(nlohmann::json::parse(readFile(dir.path("s.json"))).contains("converged"));
+  Outcome refused = vemora(dir, {"communities", "grid.edges", "--algorithm", "Label Propagation",
+                                 "--max-passes", "2", "-o", "r.tsv"});
+  EXPECT_EQ(refused.status, 3);
+  EXPECT_NE(refused.err.find("declares no parameter 'max_passes'"), std::string::npos)
+      << refused.err;
 }
 
 TEST(Program, PluginDirectoriesReplaceTheDefaults) {
@@ -713,6 +771,8 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"SeedTooLarge", {"communities", karate, "--seed", "4294967296"}, 105},
         UsageCase{"UnknownFormat", {"communities", karate, "--format", "xls"}, 105},
         UsageCase{"UnknownInputFormat", {"communities", karate, "--input-format", "csv"}, 105},
+        UsageCase{"UnknownVariant", {"communities", karate, "--variant", "keep"}, 105},
+        UsageCase{"NegativePassCap", {"communities", karate, "--max-passes", "-1"}, 105},
         UsageCase{"MissingPluginDir", {"plugins", "--plugins", "/no/such/dir"}, 105},
         UsageCase{"RunWithoutInput", {"run", "Label Propagation"}, 106},
         UsageCase{"Help", {"communities", "--help"}, 0}),

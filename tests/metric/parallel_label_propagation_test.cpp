@@ -10,6 +10,7 @@
 // node order. It shares only the draw function (CounterHash.h) with the
 // plug-in. The plug-in must give its numbers exactly, for every thread count.
 #include "tests/support/instrumented_graph.h"
+#include "tests/support/plp_reference.h"
 
 #include "metric/plp/AdjacencySnapshot.h"
 #include "metric/plp/CounterHash.h"
@@ -41,6 +42,8 @@
 #include <string>
 #include <vector>
 
+using plptest::Reference;
+using plptest::ReferenceOutcome;
 using vmr::edge;
 using vmr::Graph;
 using vmr::node;
@@ -50,169 +53,6 @@ namespace {
 const std::string pluginName = "Parallel Label Propagation";
 const std::string modulePath =
     std::string(VEMORA_PLUGIN_BUILD_DIR) + "/libParallelLabelPropagation.so";
-
-// ---- the reference ----------------------------------------------------------
-
-struct Entry {
-  unsigned int to; // position
-  double weight;
-};
-
-struct ReferenceOutcome {
-  std::vector<unsigned int> labels; // by position
-  std::vector<unsigned int> numbers;
-  unsigned int passes = 0;
-};
-
-class Reference {
-public:
-  Reference(const Graph &g, const vmr::DoubleProperty *weight) : nodes(g.nodes()) {
-    std::map<unsigned int, unsigned int> position;
-    for (unsigned int i = 0; i < nodes.size(); ++i)
-      position[nodes[i].id] = i;
-    entries.resize(nodes.size());
-    for (unsigned int i = 0; i < nodes.size(); ++i) {
-      if (weight == nullptr) {
-        std::unique_ptr<vmr::Iterator<node>> it(g.getInOutNodes(nodes[i]));
-        while (it->hasNext())
-          entries[i].push_back({position.at(it->next().id), 1.0});
-      } else {
-        std::unique_ptr<vmr::Iterator<edge>> it(g.getInOutEdges(nodes[i]));
-        while (it->hasNext()) {
-          const edge e = it->next();
-          entries[i].push_back({position.at(g.opposite(e, nodes[i]).id), weight->getEdgeValue(e)});
-        }
-      }
-    }
-  }
-
-  // The seed as run() makes it from the host's sequence.
-  static std::uint64_t seedFor(unsigned int hostSeed) {
-    srand(hostSeed);
-    const std::uint64_t high = static_cast<std::uint64_t>(rand());
-    return high * (std::uint64_t(1) << 31) + static_cast<std::uint64_t>(rand());
-  }
-
-  std::vector<unsigned int> colours(std::uint64_t seed) const {
-    const unsigned int n = static_cast<unsigned int>(nodes.size());
-    std::vector<unsigned int> order(n);
-    std::iota(order.begin(), order.end(), 0u);
-    auto priority = [&](unsigned int v) {
-      return plp::draw(seed, plp::Stream::colouringPriority, 0, v);
-    };
-    std::sort(order.begin(), order.end(), [&](unsigned int a, unsigned int b) {
-      return priority(a) != priority(b) ? priority(a) > priority(b) : a < b;
-    });
-    const unsigned int none = std::numeric_limits<unsigned int>::max();
-    std::vector<unsigned int> colour(n, none);
-    for (unsigned int v : order) {
-      std::set<unsigned int> taken;
-      for (const Entry &e : entries[v])
-        if (e.to != v && colour[e.to] != none)
-          taken.insert(colour[e.to]);
-      unsigned int c = 0;
-      while (taken.count(c))
-        ++c;
-      colour[v] = c;
-    }
-    return colour;
-  }
-
-  ReferenceOutcome run(std::uint64_t seed, unsigned int keepOwnFrom) const {
-    const unsigned int n = static_cast<unsigned int>(nodes.size());
-    const std::vector<unsigned int> colour = colours(seed);
-    const unsigned int nbClasses = n == 0 ? 0 : *std::max_element(colour.begin(), colour.end()) + 1;
-    std::vector<std::vector<unsigned int>> classes(nbClasses);
-    for (unsigned int v = 0; v < n; ++v)
-      classes[colour[v]].push_back(v);
-
-    ReferenceOutcome out;
-    out.labels.resize(n);
-    std::iota(out.labels.begin(), out.labels.end(), 0u);
-    for (unsigned int pass = 0;; ++pass) {
-      std::vector<unsigned int> order(nbClasses);
-      std::iota(order.begin(), order.end(), 0u);
-      for (unsigned int k = nbClasses; k-- > 1;)
-        std::swap(order[k], order[plp::draw(seed, plp::Stream::classOrder, pass, k) % (k + 1)]);
-      for (unsigned int c : order)
-        for (unsigned int v : classes[c]) {
-          const std::vector<unsigned int> best = maxima(v, out.labels);
-          if (best.empty())
-            continue;
-          const bool ownAmong = std::find(best.begin(), best.end(), out.labels[v]) != best.end();
-          if (pass >= keepOwnFrom && ownAmong)
-            continue;
-          out.labels[v] = best[plp::draw(seed, plp::Stream::tieBreak, pass, v) % best.size()];
-        }
-      bool settled = true;
-      for (unsigned int v = 0; v < n && settled; ++v) {
-        const std::vector<unsigned int> best = maxima(v, out.labels);
-        settled = best.empty() || std::find(best.begin(), best.end(), out.labels[v]) != best.end();
-      }
-      if (settled) {
-        out.passes = pass + 1;
-        break;
-      }
-    }
-    out.numbers = numbering(out.labels);
-    return out;
-  }
-
-  // Labels of largest sum among v's entries (weight 0 adds nothing), in
-  // order of first appearance.
-  std::vector<unsigned int> maxima(unsigned int v, const std::vector<unsigned int> &labels) const {
-    std::map<unsigned int, double> sums;
-    std::vector<unsigned int> seen;
-    for (const Entry &e : entries[v]) {
-      if (e.weight == 0)
-        continue;
-      const unsigned int label = labels[e.to];
-      if (sums.find(label) == sums.end())
-        seen.push_back(label);
-      sums[label] += e.weight;
-    }
-    double top = 0;
-    for (unsigned int label : seen)
-      top = std::max(top, sums[label]);
-    std::vector<unsigned int> best;
-    for (unsigned int label : seen)
-      if (sums[label] == top)
-        best.push_back(label);
-    return best;
-  }
-
-  std::vector<unsigned int> numbering(const std::vector<unsigned int> &labels) const {
-    const unsigned int n = static_cast<unsigned int>(nodes.size());
-    const unsigned int none = std::numeric_limits<unsigned int>::max();
-    std::vector<unsigned int> number(n, none);
-    unsigned int next = 0;
-    for (unsigned int start = 0; start < n; ++start) {
-      if (number[start] != none)
-        continue;
-      std::vector<unsigned int> queue = {start};
-      number[start] = next;
-      for (std::size_t q = 0; q < queue.size(); ++q)
-        for (const Entry &e : entries[queue[q]])
-          if (number[e.to] == none && labels[e.to] == labels[start]) {
-            number[e.to] = next;
-            queue.push_back(e.to);
-          }
-      ++next;
-    }
-    return number;
-  }
-
-  std::uint64_t edgeEntries() const {
-    std::uint64_t total = 0;
-    for (const auto &list : entries)
-      total += list.size();
-    return total;
-  }
-
-private:
-  std::vector<node> nodes;
-  std::vector<std::vector<Entry>> entries;
-};
 
 // ---- running the plug-in ----------------------------------------------------
 
@@ -578,7 +418,7 @@ TEST_F(ParallelLabelPropagationTest, LoadingTheModuleRegistersItAndItDescribesIt
   EXPECT_NE(plugin->info().find("Raghavan"), std::string::npos);
   EXPECT_NE(plugin->info().find("Cordasco"), std::string::npos);
   const vmr::ParameterDescriptionList &parameters = plugin->getParameters();
-  ASSERT_EQ(parameters.size(), 2u);
+  ASSERT_EQ(parameters.size(), 6u);
   const vmr::ParameterDescription *threads = parameters.find("threads");
   ASSERT_NE(threads, nullptr);
   EXPECT_EQ(threads->typeName, "unsigned int");
