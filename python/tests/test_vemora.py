@@ -230,7 +230,7 @@ def test_the_pass_cap_and_variant_reach_the_measure_and_the_passes_come_back():
     assert kept == vemora.communities(g, seed=4, variant="retention", threads=1)
     serial = vemora.communities(g, seed=4, algorithm="Label Propagation")
     assert serial.passes is None and serial.converged is None
-    with pytest.raises(vemora.AlgorithmError, match="variant"):
+    with pytest.raises(ValueError, match="variant"):
         vemora.communities(g, variant="keep")
     with pytest.raises(TypeError, match="reports back"):
         vemora.run(PARALLEL, g, passes=3)
