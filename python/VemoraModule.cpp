@@ -130,8 +130,8 @@ std::shared_ptr<LoadedGraph> readFile(const std::string &path, const std::string
 
 std::shared_ptr<LoadedGraph> fromIndexedEdges(
     std::uint64_t nodeCount,
-    py::array_t<std::int64_t, py::array::c_style | py::array::forcecast> sources,
-    py::array_t<std::int64_t, py::array::c_style | py::array::forcecast> targets,
+    const py::array_t<std::int64_t, py::array::c_style | py::array::forcecast> &sources,
+    const py::array_t<std::int64_t, py::array::c_style | py::array::forcecast> &targets,
     std::optional<py::array_t<double, py::array::c_style | py::array::forcecast>> weights,
     bool directed) {
   if (sources.ndim() != 1 || targets.ndim() != 1 || sources.size() != targets.size())
@@ -159,7 +159,8 @@ std::shared_ptr<LoadedGraph> fromIndexedEdges(
 // the edges as indices into them. Label is std::int64_t or std::uint64_t, so
 // that every id a numpy integer array holds comes back unchanged.
 template <class Label>
-py::tuple indexEdgeArray(py::array_t<Label, py::array::c_style | py::array::forcecast> pairs) {
+py::tuple
+indexEdgeArray(const py::array_t<Label, py::array::c_style | py::array::forcecast> &pairs) {
   if (pairs.ndim() != 2 || pairs.shape(1) != 2)
     throw py::value_error("an edge array must have the shape (m, 2)");
   const std::size_t m = static_cast<std::size_t>(pairs.shape(0));
@@ -298,7 +299,7 @@ py::tuple runMeasure(const std::string &algorithm, std::shared_ptr<LoadedGraph> 
 // asked for, from the graph's weights. None where it is undefined.
 std::optional<double>
 modularity(const LoadedGraph &graph,
-           py::array_t<std::uint32_t, py::array::c_style | py::array::forcecast> membership,
+           const py::array_t<std::uint32_t, py::array::c_style | py::array::forcecast> &membership,
            bool weighted) {
   if (membership.ndim() != 1 || static_cast<std::size_t>(membership.size()) != graph.nodeCount())
     throw py::value_error("the membership must hold one community per node");
@@ -318,8 +319,8 @@ modularity(const LoadedGraph &graph,
   return q;
 }
 
-py::dict compare(py::array_t<std::uint32_t, py::array::c_style | py::array::forcecast> a,
-                 py::array_t<std::uint32_t, py::array::c_style | py::array::forcecast> b) {
+py::dict compare(const py::array_t<std::uint32_t, py::array::c_style | py::array::forcecast> &a,
+                 const py::array_t<std::uint32_t, py::array::c_style | py::array::forcecast> &b) {
   if (a.ndim() != 1 || b.ndim() != 1 || a.size() != b.size())
     throw py::value_error("the two partitions must hold the same nodes");
   const std::vector<unsigned int> x(a.data(), a.data() + a.size());
@@ -378,6 +379,8 @@ PYBIND11_MODULE(_vemora, m) {
   static py::exception<vmr::graphio::InputError> inputError(m, "InputError", PyExc_ValueError);
   static py::exception<vmr::analysis::MeasureError> algorithmError(m, "AlgorithmError",
                                                                    PyExc_RuntimeError);
+  // pybind11's translators take the exception by value.
+  // NOLINTNEXTLINE(performance-unnecessary-value-param)
   py::register_exception_translator([](std::exception_ptr p) {
     try {
       if (p)

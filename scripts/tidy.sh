@@ -9,5 +9,7 @@ bash scripts/install-packages.sh clang-tidy
 build_dir=${BUILD_DIR:-build}
 [ -f "$build_dir/compile_commands.json" ] || bash scripts/setup.sh
 root=$(pwd)
-run-clang-tidy -p "$build_dir" -j "$(nproc)" -quiet \
+# The Python module's flags hold GCC's -fno-fat-lto-objects, which clang
+# does not know.
+run-clang-tidy -p "$build_dir" -j "$(nproc)" -quiet -extra-arg=-Wno-ignored-optimization-argument \
   "^$root/(vemora|core|metric|graphio|analysis|cli|python|distributed)/"

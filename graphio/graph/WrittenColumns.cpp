@@ -35,6 +35,7 @@ void noteLeftOut(const WrittenColumns &columns, const std::string &file, const N
 
 std::vector<ColumnCursor> cursors(const std::vector<const AttributeColumn *> &columns) {
   std::vector<ColumnCursor> all;
+  all.reserve(columns.size());
   for (const AttributeColumn *c : columns)
     all.emplace_back(*c);
   return all;
