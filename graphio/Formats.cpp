@@ -34,6 +34,8 @@ std::optional<InputFormat> inputFormatOfExtension(const std::string &ext) {
     return InputFormat::MatrixMarket;
   if (ext == "metis" || ext == "graph")
     return InputFormat::Metis;
+  if (ext == "json")
+    return InputFormat::Json;
   if (ext == "edgelist" || ext == "edges" || ext == "el" || ext == "txt" || ext == "tsv" ||
       ext == "csv")
     return InputFormat::EdgeList;
@@ -64,6 +66,7 @@ const std::pair<const char *, InputFormat> namedFormats[] = {
     {"dot", InputFormat::Dot},
     {"matrixmarket", InputFormat::MatrixMarket},
     {"metis", InputFormat::Metis},
+    {"json", InputFormat::Json},
 };
 
 } // namespace

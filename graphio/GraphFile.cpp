@@ -7,6 +7,7 @@
 #include "graphio/gml/GmlWriter.h"
 #include "graphio/input/ContentFormat.h"
 #include "graphio/input/InputSource.h"
+#include "graphio/json/NetworkxJsonReader.h"
 #include "graphio/matrix/MatrixMarketReader.h"
 #include "graphio/matrix/MetisReader.h"
 #include "graphio/pajek/PajekReader.h"
@@ -40,6 +41,8 @@ LoadedGraph readAs(InputFormat format, InputSource &input, const ReadOptions &op
       return readMatrixMarket(content, input.displayName(), notes, options);
     case InputFormat::Metis:
       return readMetis(content, input.displayName(), notes, options);
+    case InputFormat::Json:
+      return readNetworkxJson(content, input.displayName(), notes, options);
     default:
       return readGraphml(content, input.displayName(), notes, options);
     }

@@ -199,6 +199,8 @@ const char *formatTitle(InputFormat format) {
     return "Matrix Market";
   case InputFormat::Metis:
     return "METIS";
+  case InputFormat::Json:
+    return "networkx JSON";
   case InputFormat::EdgeList:
     break;
   }
@@ -222,6 +224,8 @@ std::string lookTitle(const ContentLook &look) {
     return "Matrix Market";
   case ContentKind::Metis:
     return "METIS";
+  case ContentKind::Json:
+    return "networkx JSON";
   case ContentKind::OtherXml:
     return look.detail.empty() ? "XML" : "XML with the root element <" + look.detail + ">";
   case ContentKind::Archive:
@@ -249,6 +253,8 @@ std::optional<InputFormat> readableAs(ContentKind kind) {
     return InputFormat::MatrixMarket;
   case ContentKind::Metis:
     return InputFormat::Metis;
+  case ContentKind::Json:
+    return InputFormat::Json;
   case ContentKind::Unknown:
   case ContentKind::OtherXml:
   case ContentKind::Archive:
@@ -273,6 +279,8 @@ const char *optionValue(InputFormat format) {
     return "matrixmarket";
   case InputFormat::Metis:
     return "metis";
+  case InputFormat::Json:
+    return "json";
   case InputFormat::EdgeList:
     break;
   }

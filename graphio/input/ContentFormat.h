@@ -33,7 +33,8 @@ enum class ContentKind {
   Archive,
   Dot,
   MatrixMarket,
-  Metis
+  Metis,
+  Json
 };
 
 struct ContentLook {

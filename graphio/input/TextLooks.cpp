@@ -157,6 +157,12 @@ bool metisLook(std::string_view s) {
   return true;
 }
 
+bool jsonLook(std::string_view s) {
+  return !s.empty() && s[0] == '{' && s.find("\"directed\"") != std::string_view::npos &&
+         (s.find("\"nodes\"") != std::string_view::npos ||
+          s.find("\"elements\"") != std::string_view::npos);
+}
+
 } // namespace
 
 std::optional<ContentKind> textLook(std::string_view head, bool whole) {
@@ -164,6 +170,8 @@ std::optional<ContentKind> textLook(std::string_view head, bool whole) {
     return ContentKind::MatrixMarket;
   if (dotLook(head))
     return ContentKind::Dot;
+  if (jsonLook(head))
+    return ContentKind::Json;
   if (whole && metisLook(head))
     return ContentKind::Metis;
   return std::nullopt;

@@ -9,6 +9,8 @@
 //   graph throughout: after `%` lines a header `n m [fmt [ncon]]`, exactly n
 //   vertex lines of numbers, each edge listed by both its ends, m edges; any
 //   larger METIS file is known by its name (.metis, .graph) or the option.
+// - networkx JSON: an object (`{` first) whose first 64 KiB hold the keys
+//   "directed" and "nodes" or "elements", as every form networkx writes.
 #ifndef VEMORA_GRAPHIO_TEXTLOOKS_H
 #define VEMORA_GRAPHIO_TEXTLOOKS_H
 

@@ -230,4 +230,32 @@ done()
             "scipy");
 }
 
+TEST(FormatsFromTools, JsonFromNetworkx) {
+  fromTools(R"(
+try:
+    import networkx as nx
+    from networkx.readwrite import json_graph
+except ImportError:
+    sys.exit(77)
+G = nx.les_miserables_graph()
+G.add_node("lone")
+H = nx.DiGraph()
+H.add_edge("x", "y", weight=0.5)
+H.add_edge("y", "x", weight=2)
+H.add_edge("x", "x")
+H.add_edge(7, "x", weight=1.25)
+for graph, tag in ((G, "lesmis"), (H, "directed")):
+    for form in ("node_link_data", "adjacency_data", "cytoscape_data"):
+        data = getattr(json_graph, form)(graph)
+        compact = "%s-%s.json" % (tag, form)
+        json.dump(data, open(compact, "w"))
+        record_nx(compact, graph)
+        indented = "%s-%s-indented" % (tag, form)  # no extension: the content says JSON
+        json.dump(data, open(indented, "w"), indent=2, sort_keys=True)
+        record_nx(indented, graph)
+done()
+)",
+            "networkx");
+}
+
 } // namespace

@@ -7,6 +7,7 @@
 #include "graphio/dot/DotReader.h"
 #include "graphio/edgelist/EdgeListReader.h"
 #include "graphio/gml/GmlReader.h"
+#include "graphio/json/NetworkxJsonReader.h"
 #include "graphio/matrix/MatrixMarketReader.h"
 #include "graphio/matrix/MetisReader.h"
 #include "graphio/xml/GraphmlReader.h"
@@ -46,6 +47,12 @@ vmr::graphio::LoadedGraph readMetisText(const std::string &text) {
   vmr::graphio::ReadOptions options;
   options.weights = true;
   return vmr::graphio::readMetis(text, "m.graph", nullptr, options);
+}
+
+vmr::graphio::LoadedGraph readJsonText(const std::string &text) {
+  vmr::graphio::ReadOptions options;
+  options.weights = true;
+  return vmr::graphio::readNetworkxJson(text, "m.json", nullptr, options);
 }
 
 vmr::graphio::LoadedGraph readDotText(const std::string &text) {
@@ -133,6 +140,10 @@ INSTANTIATE_TEST_SUITE_P(
         Sample{"MatrixMarket", readMatrixMarketText,
                "%%MatrixMarket matrix coordinate real symmetric\n% c\n4 4 3\n2 1 2.5\n3 2 1e0\n"
                "4 4 0.5\n"},
+        Sample{"Json", readJsonText,
+               "{\"directed\": false, \"graph\": {}, \"nodes\": [{\"id\": \"a\"}, {\"id\": 1}, "
+               "{\"id\": \"c\\u00e9\"}], \"adjacency\": [[{\"id\": 1, \"weight\": 2.5}], "
+               "[{\"id\": \"a\", \"weight\": 2.5}, {\"id\": \"c\\u00e9\"}], [{\"id\": 1}]]}"},
         Sample{"Metis", readMetisText, "% c\n4 3 011\n5 2 3\n1 1 3 3 4\n2 2 4 4 1\n9 3 1\n"}),
     [](const ::testing::TestParamInfo<Sample> &info) { return std::string(info.param.label); });
 

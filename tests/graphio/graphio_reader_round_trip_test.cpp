@@ -57,7 +57,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Corpus{"gexf_reader_fuzz", GraphFormat::Gexf},
                       Corpus{"dot_reader_fuzz", GraphFormat::Dot},
                       Corpus{"matrix_market_reader_fuzz", GraphFormat::MatrixMarket},
-                      Corpus{"metis_reader_fuzz", GraphFormat::Metis}),
+                      Corpus{"metis_reader_fuzz", GraphFormat::Metis},
+                      Corpus{"json_reader_fuzz", GraphFormat::Json}),
     [](const ::testing::TestParamInfo<Corpus> &info) { return std::string(info.param.target); });
 
 std::string refusal(GraphFormat format, const std::string &bytes) {

@@ -36,6 +36,8 @@
 //   of a rectangular matrix as that M x N matrix. METIS is written with the
 //   edge weights (fmt 1) when they are read, each edge in the lines of both
 //   its ends, first in the line of its smaller end in edge order.
+// - networkx JSON is written as node_link_data: "directed", then the nodes'
+//   ids and the links' ends as JSON strings, with "weight" when read.
 // - GML is written in ASCII, every byte of a name that is not UTF-8 as the
 //   reference of its Latin-1 reading: such a name comes back in that reading.
 // - A writer may refuse a graph its format cannot carry (OutputError: the
@@ -50,6 +52,7 @@
 #include "graphio/gml/GmlReader.h"
 #include "graphio/gml/GmlWriter.h"
 #include "graphio/graph/LoadedGraph.h"
+#include "graphio/json/NetworkxJsonReader.h"
 #include "graphio/matrix/MatrixMarketReader.h"
 #include "graphio/matrix/MetisReader.h"
 #include "graphio/output/Sink.h"
@@ -66,6 +69,7 @@
 #include <cmath>
 #include <cstdint>
 #include <exception>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -74,7 +78,7 @@
 
 namespace vmrfuzz {
 
-enum class GraphFormat { EdgeList, Gml, Graphml, Pajek, Gexf, Dot, MatrixMarket, Metis };
+enum class GraphFormat { EdgeList, Gml, Graphml, Pajek, Gexf, Dot, MatrixMarket, Metis, Json };
 
 // What a read gave: a graph or the error message, and the notes of an edge
 // list.
@@ -136,6 +140,8 @@ inline ReadOutcome readGraph(GraphFormat format, std::string_view content, std::
       outcome.graph.emplace(vmr::graphio::readMatrixMarket(content, "fuzz.mtx", nullptr, options));
     } else if (format == GraphFormat::Metis) {
       outcome.graph.emplace(vmr::graphio::readMetis(content, "fuzz.graph", nullptr, options));
+    } else if (format == GraphFormat::Json) {
+      outcome.graph.emplace(vmr::graphio::readNetworkxJson(content, "fuzz.json", nullptr, options));
     } else {
       outcome.graph.emplace(vmr::graphio::readGraphml(content, "fuzz.graphml", nullptr, options));
     }
@@ -268,6 +274,28 @@ inline void writeMetis(std::string &out, const vmr::graphio::LoadedGraph &g) {
       }
     out.push_back('\n');
   }
+}
+
+inline void writeNodeLinkJson(std::string &out, const vmr::graphio::LoadedGraph &g) {
+  auto text = [](std::string_view name) { return nlohmann::json(std::string(name)).dump(); };
+  out += std::string("{\"directed\": ") + (g.directed ? "true" : "false") +
+         ", \"multigraph\": false, \"graph\": {}, \"nodes\": [";
+  for (unsigned int i = 0; i < g.nodeCount(); ++i)
+    out += std::string(i == 0 ? "" : ", ") + "{\"id\": " + text(g.name(i)) + "}";
+  out += "], \"links\": [";
+  bool first = true;
+  for (vmr::edge e : g.graph->edges()) {
+    out += std::string(first ? "" : ", ") +
+           "{\"source\": " + text(g.name(g.indexOf(g.graph->source(e)))) +
+           ", \"target\": " + text(g.name(g.indexOf(g.graph->target(e))));
+    if (g.weights) {
+      out += ", \"weight\": ";
+      vmr::graphio::appendDouble(out, g.weights->getEdgeValue(e));
+    }
+    out += "}";
+    first = false;
+  }
+  out += "]}\n";
 }
 
 // A name as GML gives it back: bytes that are not UTF-8 read as Latin-1.
@@ -430,6 +458,8 @@ inline bool roundTrip(GraphFormat format, const std::uint8_t *data, std::size_t 
       writeMatrixMarket(written, *first.graph);
     } else if (format == GraphFormat::Metis) {
       writeMetis(written, *first.graph);
+    } else if (format == GraphFormat::Json) {
+      writeNodeLinkJson(written, *first.graph);
     } else {
       vmr::graphio::StringSink sink;
       try {
