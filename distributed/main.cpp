@@ -11,6 +11,8 @@
 // aborts the whole job, so that none waits for ever.
 #include "distributed/CommunitiesRun.h"
 #include "distributed/JobFailure.h"
+#include "graphio/Formats.h"
+#include "graphio/ReadOptions.h"
 
 #include <CLI/CLI.hpp>
 #include <mpi.h>
@@ -37,22 +39,26 @@ void addOptions(CLI::App &command, JobOptions &options, long long &seed) {
                   "tsv, csv or json (default: from the -o extension, "
                   "else tsv)")
       ->check(CLI::IsMember({"tsv", "csv", "json"}));
+  std::string formats;
+  for (const std::string &name : vmr::graphio::inputFormatNames())
+    formats += (formats.empty() ? "" : ", ") + name;
   command
       .add_option("--input-format", options.inputFormat,
-                  "edgelist, gml, graphml, pajek or gexf (default: from the INPUT extension)")
-      ->check(CLI::IsMember({"edgelist", "gml", "graphml", "pajek", "gexf"}));
+                  formats + " (default: from the INPUT extension, else the content)")
+      ->check(CLI::IsMember(vmr::graphio::inputFormatNames()));
+  std::vector<std::string> delimiters;
+  for (const vmr::graphio::DelimiterName &entry : vmr::graphio::delimiterNames)
+    delimiters.emplace_back(entry.name);
   command
       .add_option_function<std::string>(
           "--delimiter",
           [&options](const std::string &name) {
-            using vmr::graphio::Delimiter;
-            options.read.delimiter = name == "tab"     ? Delimiter::Tab
-                                     : name == "comma" ? Delimiter::Comma
-                                     : name == "space" ? Delimiter::Space
-                                                       : Delimiter::Auto;
+            options.read.delimiter =
+                vmr::graphio::delimiterNamed(name).value_or(options.read.delimiter);
           },
-          "How edge-list fields are separated: tab, comma, space or auto (the default)")
-      ->check(CLI::IsMember({"auto", "tab", "comma", "space"}));
+          "How edge-list fields are separated: tab, comma (CSV), space (runs of blanks) or "
+          "auto (decided from the file, the default)")
+      ->check(CLI::IsMember(delimiters));
   CLI::Option *header = command.add_flag_callback(
       "--header", [&options] { options.read.header = vmr::graphio::HeaderLine::Present; },
       "The edge list's first data line is a header (default: decided from the file)");
