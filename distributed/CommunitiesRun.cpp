@@ -140,11 +140,14 @@ int runCommunities(const JobOptions &options) {
                           : static_cast<int>(std::min<std::uint64_t>(
                                 static_cast<std::uint64_t>(threads), 1 + graph.entries() / 32768));
   const LocalClasses classes = colourAcrossProcesses(world, graph, seed.run);
-  const LocalLabels labels = propagateAcrossProcesses(world, graph, classes, seed.run, passThreads);
+  const LocalLabels labels =
+      propagateAcrossProcesses(world, graph, classes, seed.run,
+                               PassRules{options.maxPasses, options.retention}, passThreads);
   const LocalCommunities communities = numberAcrossProcesses(world, graph, ranges, labels.labels);
   world.barrier();
   summary.runSeconds = secondsSince(started);
   summary.passes = labels.passes;
+  summary.converged = labels.converged;
 
   const CommunityStats stats = statsAcrossProcesses(world, graph, communities, part.edges);
   summary.communities = stats.communities;

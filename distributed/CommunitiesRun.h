@@ -26,7 +26,9 @@ struct JobOptions {
   std::string inputFormat; // "" from the name and the content, as vemora
   graphio::ReadOptions read;
   std::optional<unsigned int> seed;
-  unsigned int threads = 0; // per process; 0: OpenMP's default
+  unsigned int threads = 0;   // per process; 0: OpenMP's default
+  unsigned int maxPasses = 0; // 0: no cap
+  bool retention = false;     // the "retention" variant
   bool quiet = false;
   std::string summaryJson; // "" for none
   // Auto: an edge list in a plain regular file is read in byte ranges by

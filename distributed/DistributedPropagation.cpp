@@ -14,8 +14,9 @@ namespace {
 template <class Sum> class Passes {
 public:
   Passes(Communicator &world, const LocalGraph &graph, const LocalClasses &classes,
-         std::uint64_t seed)
-      : world(world), graph(graph), classes(classes), seed(seed),
+         std::uint64_t seed, const PassRules &rules)
+      : world(world), graph(graph), classes(classes), seed(seed), rules(rules),
+        keepOwnFrom(rules.retention ? 0 : plp::passesBeforeKeepingOwnLabel),
         labels(std::size_t(graph.owned()) + graph.ghosts()), marked(graph.owned()),
         tied(graph.owned(), 0), order(classes.count) {
     for (std::uint32_t i = 0; i < labels.size(); ++i)
@@ -33,7 +34,7 @@ public:
     std::vector<int> seen;
     for (std::uint32_t pass = 0;; ++pass) {
       plp::shuffleClassOrder(seed, pass, order);
-      const bool keepOwn = pass >= plp::passesBeforeKeepingOwnLabel;
+      const bool keepOwn = pass >= keepOwnFrom;
       for (std::uint32_t c : order) {
         const std::uint32_t first = classes.begin[c];
         const std::int64_t size = classes.begin[c + 1] - first;
@@ -79,7 +80,8 @@ public:
               !dominant(static_cast<std::uint32_t>(v), scratch))
             unsettled.store(true, std::memory_order_relaxed);
       }
-      if (!world.any(unsettled.load())) {
+      out.converged = !world.any(unsettled.load());
+      if (out.converged || (rules.maxPasses != 0 && pass + 1 >= rules.maxPasses)) {
         out.passes = pass + 1;
         break;
       }
@@ -156,6 +158,8 @@ private:
   const LocalGraph &graph;
   const LocalClasses &classes;
   const std::uint64_t seed;
+  const PassRules rules;
+  const std::uint32_t keepOwnFrom;
   std::vector<std::uint32_t> labels;
   std::vector<std::atomic<std::uint8_t>> marked;
   std::vector<std::uint8_t> tied;
@@ -165,10 +169,11 @@ private:
 } // namespace
 
 LocalLabels propagateAcrossProcesses(Communicator &world, const LocalGraph &graph,
-                                     const LocalClasses &classes, std::uint64_t seed, int threads) {
+                                     const LocalClasses &classes, std::uint64_t seed,
+                                     const PassRules &rules, int threads) {
   if (graph.weighted())
-    return Passes<double>(world, graph, classes, seed).run(threads);
-  return Passes<std::uint32_t>(world, graph, classes, seed).run(threads);
+    return Passes<double>(world, graph, classes, seed, rules).run(threads);
+  return Passes<std::uint32_t>(world, graph, classes, seed, rules).run(threads);
 }
 
 } // namespace vmr::distributed

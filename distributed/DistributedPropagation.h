@@ -15,7 +15,8 @@
 // ghost label read is the one the single machine would read.
 //
 // The passes end after the first pass at whose end every node of the graph
-// carries a label among its maxima (a global reduction). As on one machine,
+// carries a label among its maxima (a global reduction), or after
+// rules.maxPasses passes. As on one machine,
 // a node is only updated again when a neighbour changed since its last
 // update or that update found a tie, and only such nodes are checked at the
 // end of a pass; boundary nodes (with a ghost neighbour) always are. This
@@ -35,16 +36,26 @@
 
 namespace vmr::distributed {
 
+// What a run may change about the passes, as the plug-in's parameters do:
+// at most maxPasses passes (0: no cap); with retention a node keeps its own
+// label whenever it is among its maxima from the first pass on.
+struct PassRules {
+  std::uint32_t maxPasses = 0;
+  bool retention = false;
+};
+
 struct LocalLabels {
   std::vector<std::uint32_t> labels; // by local index, owned and ghosts
   std::uint32_t passes = 0;
   std::uint64_t changes = 0; // over the whole graph
+  bool converged = false;    // the stopping rule was met
   // Bytes this process sent per pass, on average.
   std::uint64_t bytesPerPass = 0;
 };
 
 LocalLabels propagateAcrossProcesses(Communicator &world, const LocalGraph &graph,
-                                     const LocalClasses &classes, std::uint64_t seed, int threads);
+                                     const LocalClasses &classes, std::uint64_t seed,
+                                     const PassRules &rules, int threads);
 
 } // namespace vmr::distributed
 

@@ -59,11 +59,12 @@ std::string summaryText(const RunSummary &s) {
   }
   line(out, "algorithm", "Parallel Label Propagation");
   line(out, "seed", std::to_string(s.seed));
+  line(out, "passes", std::to_string(s.passes));
+  line(out, "converged", s.converged ? "yes" : "no");
   line(out, "read time", fixed(s.readSeconds, 3) + " s");
   line(out, "run time", fixed(s.runSeconds, 3) + " s");
   line(out, "processes", std::to_string(s.processes));
   line(out, "threads", std::to_string(s.threads) + " per process");
-  line(out, "passes", std::to_string(s.passes));
   line(out, "peak memory", mebibytes(largestOf(s.peakMemory)) + " (largest process)");
   line(out, "graph memory",
        mebibytes(largestOf(s.graphBytes)) + " (largest process), " + fixed(bytesPerEdge(s), 1) +
@@ -92,11 +93,12 @@ std::string summaryJson(const RunSummary &s) {
   if (s.weightedModularity)
     j["unweighted_modularity"] = orNull(s.unweightedModularity);
   j["seed"] = s.seed;
+  j["passes"] = s.passes;
+  j["converged"] = s.converged;
   j["read_seconds"] = s.readSeconds;
   j["run_seconds"] = s.runSeconds;
   j["processes"] = s.processes;
   j["threads"] = s.threads;
-  j["passes"] = s.passes;
   j["peak_memory_bytes"] = s.peakMemory;
   j["graph_bytes"] = s.graphBytes;
   j["graph_bytes_per_edge"] = bytesPerEdge(s);

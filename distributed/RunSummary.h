@@ -1,18 +1,17 @@
 // The summary vemora-mpi prints on standard error after the table (and
 // writes as JSON with --summary-json): the lines of `vemora communities`
 // (nodes, edges, communities, largest community, singletons, modularity,
-// algorithm, seed, read time, run time; modularity with six decimals, "n/a" without
-// edges; after --weights the weighted one, marked so, and the unweighted one
-// after it), then what is particular to a run over processes: their number,
-// the threads of each, the passes, the peak memory of the largest process,
-// the bytes of the largest process's part of the graph per edge of its
-// share, and the bytes one process sent per pass at most.
+// algorithm, seed, passes, converged, read time, run time; modularity with six decimals, "n/a"
+// without edges; after --weights the weighted one, marked so, and the unweighted one after it),
+// then what is particular to a run over processes: their number, the threads of each, the peak
+// memory of the largest process, the bytes of the largest process's part of the graph per edge of
+// its share, and the bytes one process sent per pass at most.
 //
 // JSON: the keys of vemora's summary ("command", "algorithm", "input",
 // "delimiter" and "header" for edge lists, "nodes", "edges", "communities",
 // "largest_community", "singletons", "modularity", "modularity_weighted",
-// "unweighted_modularity" (when weighted), "seed", "read_seconds",
-// "run_seconds"), then "processes", "threads", "passes",
+// "unweighted_modularity" (when weighted), "seed", "passes", "converged",
+// "read_seconds", "run_seconds"), then "processes", "threads",
 // "peak_memory_bytes" (one per process, by rank), "graph_bytes" (likewise),
 // "graph_bytes_per_edge" (the largest process's) and "bytes_sent_per_pass"
 // (one per process).
@@ -43,6 +42,7 @@ struct RunSummary {
   int processes = 1;
   int threads = 1;
   std::uint32_t passes = 0;
+  bool converged = false;
   std::vector<std::uint64_t> peakMemory;  // by rank
   std::vector<std::uint64_t> graphBytes;  // by rank
   std::vector<std::uint64_t> shareEdges;  // by rank: half the entries it owns

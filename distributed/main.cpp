@@ -73,6 +73,17 @@ void addOptions(CLI::App &command, JobOptions &options, long long &seed) {
       ->check(CLI::Range(0LL, static_cast<long long>(UINT_MAX)));
   command.add_option("--threads", options.threads, "Threads per process (0: OpenMP's default)")
       ->check(CLI::Range(0, 1024));
+  command
+      .add_option("--max-passes", options.maxPasses,
+                  "At most N passes (0: no cap); the summary "
+                  "says whether the run converged")
+      ->check(CLI::Range(0LL, static_cast<long long>(UINT_MAX)));
+  command
+      .add_option_function<std::string>(
+          "--variant",
+          [&options](const std::string &name) { options.retention = name == "retention"; },
+          "dominance or retention (a node keeps its label while it is among the most frequent)")
+      ->check(CLI::IsMember({"dominance", "retention"}));
   command.add_flag("-q,--quiet", options.quiet, "No summary on standard error");
   command.add_option("--summary-json", options.summaryJson, "Write the summary as JSON to FILE");
   command
