@@ -466,37 +466,72 @@ GraphPart readInRanges(Communicator &world, const ReadRequest &request) {
   }
   content.names = graphio::NameTable();
 
-  // Step 5: each edge's two entries to the owners of its ends, in edge order.
-  std::vector<std::vector<std::uint64_t>> entries(P);
-  std::vector<std::vector<double>> weights(P);
-  for (std::size_t e = 0; 2 * e < content.ends.size(); ++e) {
-    const std::uint32_t s = position[content.ends[2 * e]], t = position[content.ends[2 * e + 1]];
-    const int a = ranges.owner(s), b = ranges.owner(t);
-    entries[a].push_back(std::uint64_t(s) << 32 | t);
-    entries[b].push_back(std::uint64_t(t) << 32 | s);
+  // Step 5: each edge's two entries to the owners of its ends, in rounds of
+  // a few million edges, so that what is on its way stays small beside the
+  // part; each sender's entries are kept apart and taken in rank order, so
+  // that each node's entries come in edge order.
+  constexpr std::size_t roundEdges = std::size_t(1) << 22;
+  const std::size_t localEdges = content.ends.size() / 2;
+  const std::uint64_t rounds = world.max((localEdges + roundEdges - 1) / roundEdges);
+  std::vector<std::vector<std::uint64_t>> fromSender(P);
+  std::vector<std::vector<double>> weightsFromSender(P);
+  std::vector<std::uint64_t> counts;
+  for (std::uint64_t round = 0; round < rounds; ++round) {
+    std::vector<std::vector<std::uint64_t>> entries(P);
+    std::vector<std::vector<double>> weights(P);
+    const std::size_t stop = std::min(localEdges, std::size_t(round + 1) * roundEdges);
+    for (std::size_t e = std::size_t(round) * roundEdges; e < stop; ++e) {
+      const std::uint32_t s = position[content.ends[2 * e]], t = position[content.ends[2 * e + 1]];
+      const int a = ranges.owner(s), b = ranges.owner(t);
+      entries[a].push_back(std::uint64_t(s) << 32 | t);
+      entries[b].push_back(std::uint64_t(t) << 32 | s);
+      if (part.weighted) {
+        weights[a].push_back(content.weights[e]);
+        weights[b].push_back(content.weights[e]);
+      }
+    }
+    const std::vector<std::uint64_t> arrived = world.exchange(entries, &counts);
+    std::size_t at = 0;
+    for (int r = 0; r < P; ++r) {
+      fromSender[r].insert(fromSender[r].end(), arrived.begin() + at,
+                           arrived.begin() + at + counts[r]);
+      at += counts[r];
+    }
     if (part.weighted) {
-      weights[a].push_back(content.weights[e]);
-      weights[b].push_back(content.weights[e]);
+      const std::vector<double> arrivedWeights = world.exchange(weights);
+      at = 0;
+      for (int r = 0; r < P; ++r) {
+        weightsFromSender[r].insert(weightsFromSender[r].end(), arrivedWeights.begin() + at,
+                                    arrivedWeights.begin() + at + counts[r]);
+        at += counts[r];
+      }
     }
   }
   content.ends = {};
   content.weights = {};
-  const std::vector<std::uint64_t> arrived = world.exchange(entries);
-  const std::vector<double> arrivedWeights = world.exchange(weights);
   part.offsets.assign(std::size_t(part.count) + 1, 0);
-  for (std::uint64_t entry : arrived)
-    ++part.offsets[(entry >> 32) - part.first + 1];
+  std::uint64_t total = 0;
+  for (const auto &sender : fromSender) {
+    total += sender.size();
+    for (std::uint64_t entry : sender)
+      ++part.offsets[(entry >> 32) - part.first + 1];
+  }
   for (std::uint32_t i = 0; i < part.count; ++i)
     part.offsets[i + 1] += part.offsets[i];
-  part.neighbours.resize(arrived.size());
+  part.neighbours.resize(total);
   if (part.weighted)
-    part.weights.resize(arrived.size());
+    part.weights.resize(total);
   std::vector<std::uint64_t> next(part.offsets.begin(), part.offsets.end() - 1);
-  for (std::size_t k = 0; k < arrived.size(); ++k) {
-    const std::uint64_t at = next[(arrived[k] >> 32) - part.first]++;
-    part.neighbours[at] = static_cast<std::uint32_t>(arrived[k]);
+  for (int r = 0; r < P; ++r) {
+    for (std::size_t k = 0; k < fromSender[r].size(); ++k) {
+      const std::uint64_t at = next[(fromSender[r][k] >> 32) - part.first]++;
+      part.neighbours[at] = static_cast<std::uint32_t>(fromSender[r][k]);
+      if (part.weighted)
+        part.weights[at] = weightsFromSender[r][k];
+    }
+    fromSender[r] = {};
     if (part.weighted)
-      part.weights[at] = arrivedWeights[k];
+      weightsFromSender[r] = {};
   }
   return part;
 }

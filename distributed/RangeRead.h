@@ -23,12 +23,13 @@
 //    the names' processes, and these answer every process for the names it
 //    holds.
 // 5. Every edge gives its two entries to the owners of its ends (NodeRanges),
-//    one exchange; received in rank order, each node's entries are in edge
-//    order, as the host graph yields them; the names go to the owners of
-//    their positions.
+//    in rounds of a few million edges; taken sender by sender in rank
+//    order, each node's entries are in edge order, as the host graph yields
+//    them; the names go to the owners of their positions.
 //
-// Memory per process: its range's bytes one block batch at a time, its
-// names and edges (8 bytes per edge, 16 with weights), then its part.
+// Memory per process: its range's bytes one batch (32 MiB) at a time, its
+// names and its edges by name (8 bytes per edge, 16 with weights); then the
+// entries it receives (8 bytes each) and its part.
 #ifndef VEMORA_DISTRIBUTED_RANGEREAD_H
 #define VEMORA_DISTRIBUTED_RANGEREAD_H
 
