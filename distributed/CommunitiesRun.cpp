@@ -101,7 +101,6 @@ int runCommunities(const JobOptions &options) {
   RunSummary summary;
   summary.input = options.input;
   summary.processes = world.size();
-  summary.threads = threads;
 
   auto started = std::chrono::steady_clock::now();
   ReadRequest request;
@@ -146,6 +145,7 @@ int runCommunities(const JobOptions &options) {
   const LocalCommunities communities = numberAcrossProcesses(world, graph, ranges, labels.labels);
   world.barrier();
   summary.runSeconds = secondsSince(started);
+  summary.threads = passThreads;
   summary.passes = labels.passes;
   summary.converged = labels.converged;
 

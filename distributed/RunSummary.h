@@ -40,7 +40,7 @@ struct RunSummary {
   double readSeconds = 0;
   double runSeconds = 0;
   int processes = 1;
-  int threads = 1;
+  int threads = 1; // of the passes, per process
   std::uint32_t passes = 0;
   bool converged = false;
   std::vector<std::uint64_t> peakMemory;  // by rank
