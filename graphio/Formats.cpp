@@ -36,6 +36,12 @@ std::optional<InputFormat> inputFormatOfExtension(const std::string &ext) {
     return InputFormat::Metis;
   if (ext == "json")
     return InputFormat::Json;
+  if (ext == "adjlist")
+    return InputFormat::AdjList;
+  if (ext == "lgl")
+    return InputFormat::Lgl;
+  if (ext == "ncol")
+    return InputFormat::Ncol;
   if (ext == "edgelist" || ext == "edges" || ext == "el" || ext == "txt" || ext == "tsv" ||
       ext == "csv")
     return InputFormat::EdgeList;
@@ -67,6 +73,10 @@ const std::pair<const char *, InputFormat> namedFormats[] = {
     {"matrixmarket", InputFormat::MatrixMarket},
     {"metis", InputFormat::Metis},
     {"json", InputFormat::Json},
+    {"adjlist", InputFormat::AdjList},
+    {"multiline-adjlist", InputFormat::MultilineAdjList},
+    {"lgl", InputFormat::Lgl},
+    {"ncol", InputFormat::Ncol},
 };
 
 } // namespace

@@ -4,7 +4,8 @@
 // Input: a compression suffix (.gz, .bz2, .xz, .zst) is set aside first, so
 // that g.graphml.gz names GraphML; then .gml is GML, .graphml and .xml are
 // GraphML, .net is Pajek, .gexf is GEXF, .dot and .gv are DOT, .mtx and .mm
-// Matrix Market, .metis and .graph METIS, .json networkx's JSON, and .txt, .tsv, .csv, .edges,
+// Matrix Market, .metis and .graph METIS, .json networkx's JSON, .adjlist
+// networkx's adjacency list, .lgl and .ncol igraph's LGL and NCOL, and .txt, .tsv, .csv, .edges,
 // .edgelist and .el are edge lists. Other names (standard input included)
 // say nothing: the content decides (ContentFormat.h), an edge list unless it
 // plainly is something else. Output: .tsv/.txt, .csv, .json, .graphml/.xml,
@@ -19,7 +20,21 @@
 
 namespace vmr::graphio {
 
-enum class InputFormat { EdgeList, Gml, Graphml, Pajek, Gexf, Dot, MatrixMarket, Metis, Json };
+enum class InputFormat {
+  EdgeList,
+  Gml,
+  Graphml,
+  Pajek,
+  Gexf,
+  Dot,
+  MatrixMarket,
+  Metis,
+  Json,
+  AdjList,
+  MultilineAdjList,
+  Lgl,
+  Ncol
+};
 enum class OutputFormat { Tsv, Csv, Json, Graphml, Gml, Gexf };
 
 // The --input-format names, in the order help texts list them.

@@ -1,6 +1,7 @@
 #include "graphio/GraphFile.h"
 
 #include "graphio/Errors.h"
+#include "graphio/adjacency/AdjacencyListReader.h"
 #include "graphio/dot/DotReader.h"
 #include "graphio/edgelist/EdgeListReader.h"
 #include "graphio/gml/GmlReader.h"
@@ -25,6 +26,13 @@ LoadedGraph readAs(InputFormat format, InputSource &input, const ReadOptions &op
                    const NoteSink &notes) {
   if (format == InputFormat::EdgeList)
     return readEdgeList(input, options, notes); // notes a file without edges itself
+  if (format == InputFormat::Ncol) {
+    // igraph's NCOL is an edge list: blank-separated names, no header.
+    ReadOptions ncol = options;
+    ncol.delimiter = Delimiter::Space;
+    ncol.header = HeaderLine::Absent;
+    return readEdgeList(input, ncol, notes);
+  }
   std::string content;
   input.readAll(content);
   LoadedGraph graph = [&] {
@@ -43,6 +51,14 @@ LoadedGraph readAs(InputFormat format, InputSource &input, const ReadOptions &op
       return readMetis(content, input.displayName(), notes, options);
     case InputFormat::Json:
       return readNetworkxJson(content, input.displayName(), notes, options);
+    case InputFormat::AdjList:
+      return readAdjacencyList(AdjacencyForm::AdjList, content, input.displayName(), notes,
+                               options);
+    case InputFormat::MultilineAdjList:
+      return readAdjacencyList(AdjacencyForm::MultilineAdjList, content, input.displayName(), notes,
+                               options);
+    case InputFormat::Lgl:
+      return readAdjacencyList(AdjacencyForm::Lgl, content, input.displayName(), notes, options);
     default:
       return readGraphml(content, input.displayName(), notes, options);
     }

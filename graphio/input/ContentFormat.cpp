@@ -201,6 +201,14 @@ const char *formatTitle(InputFormat format) {
     return "METIS";
   case InputFormat::Json:
     return "networkx JSON";
+  case InputFormat::AdjList:
+    return "a networkx adjacency list";
+  case InputFormat::MultilineAdjList:
+    return "a networkx multiline adjacency list";
+  case InputFormat::Lgl:
+    return "LGL";
+  case InputFormat::Ncol:
+    return "NCOL";
   case InputFormat::EdgeList:
     break;
   }
@@ -226,6 +234,10 @@ std::string lookTitle(const ContentLook &look) {
     return "METIS";
   case ContentKind::Json:
     return "networkx JSON";
+  case ContentKind::MultilineAdjList:
+    return "a networkx multiline adjacency list";
+  case ContentKind::Lgl:
+    return "LGL";
   case ContentKind::OtherXml:
     return look.detail.empty() ? "XML" : "XML with the root element <" + look.detail + ">";
   case ContentKind::Archive:
@@ -255,6 +267,10 @@ std::optional<InputFormat> readableAs(ContentKind kind) {
     return InputFormat::Metis;
   case ContentKind::Json:
     return InputFormat::Json;
+  case ContentKind::MultilineAdjList:
+    return InputFormat::MultilineAdjList;
+  case ContentKind::Lgl:
+    return InputFormat::Lgl;
   case ContentKind::Unknown:
   case ContentKind::OtherXml:
   case ContentKind::Archive:
@@ -281,6 +297,14 @@ const char *optionValue(InputFormat format) {
     return "metis";
   case InputFormat::Json:
     return "json";
+  case InputFormat::AdjList:
+    return "adjlist";
+  case InputFormat::MultilineAdjList:
+    return "multiline-adjlist";
+  case InputFormat::Lgl:
+    return "lgl";
+  case InputFormat::Ncol:
+    return "ncol";
   case InputFormat::EdgeList:
     break;
   }
@@ -338,6 +362,9 @@ InputFormat chooseInputFormat(const std::string &named, const std::string &path,
   const bool xmlNamed = *byName == InputFormat::Graphml || *byName == InputFormat::Gexf;
   if (byContent == byName || (xmlNamed && look.kind == ContentKind::OtherXml))
     return *byName;
+  // networkx names both its adjacency lists .adjlist: the content tells them.
+  if (*byName == InputFormat::AdjList && byContent == InputFormat::MultilineAdjList)
+    return *byContent;
   throw InputError(file, 0,
                    "looks like " + lookTitle(look) + ", not " + formatTitle(*byName) +
                        " as the file name says; " + advice(look));

@@ -34,7 +34,9 @@ enum class ContentKind {
   Dot,
   MatrixMarket,
   Metis,
-  Json
+  Json,
+  MultilineAdjList,
+  Lgl
 };
 
 struct ContentLook {

@@ -163,6 +163,99 @@ bool jsonLook(std::string_view s) {
           s.find("\"elements\"") != std::string_view::npos);
 }
 
+// The lines of the head, without '#' comment lines unless keepHash (and the
+// last, perhaps cut, unless the head is whole).
+std::vector<std::string_view> dataLines(std::string_view s, bool whole, bool keepHash) {
+  std::vector<std::string_view> out;
+  for (std::size_t at = 0; at < s.size();) {
+    std::size_t end = s.find('\n', at);
+    if (end == std::string_view::npos) {
+      if (!whole)
+        break;
+      end = s.size();
+    }
+    std::string_view line = s.substr(at, end - at);
+    if (!line.empty() && line.back() == '\r')
+      line.remove_suffix(1);
+    const std::size_t first = line.find_first_not_of(" \t");
+    if (first != std::string_view::npos && (keepHash || line[first] != '#'))
+      out.push_back(line.substr(first));
+    at = end + 1;
+  }
+  return out;
+}
+
+std::vector<std::string_view> fields(std::string_view line) {
+  std::vector<std::string_view> out;
+  std::size_t at = 0;
+  while (at < line.size()) {
+    while (at < line.size() && (line[at] == ' ' || line[at] == '\t'))
+      ++at;
+    std::size_t end = at;
+    while (end < line.size() && line[end] != ' ' && line[end] != '\t')
+      ++end;
+    if (end > at)
+      out.push_back(line.substr(at, end - at));
+    at = end;
+  }
+  return out;
+}
+
+bool isCount(std::string_view s) {
+  return !s.empty() && s.size() <= 9 && s.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+bool multilineLook(std::string_view s, bool whole) {
+  const std::vector<std::string_view> lines = dataLines(s, whole, false);
+  std::size_t at = 0, blocks = 0, dicts = 0;
+  while (at < lines.size()) {
+    const std::vector<std::string_view> head = fields(lines[at]);
+    if (head.size() != 2 || !isCount(head[1]))
+      return false;
+    std::size_t k = 0;
+    std::from_chars(head[1].data(), head[1].data() + head[1].size(), k);
+    ++at;
+    for (std::size_t n = 0; n < k && at < lines.size(); ++n, ++at) {
+      const std::vector<std::string_view> f = fields(lines[at]);
+      if (f.size() < 2 || f[1].front() != '{' || lines[at].back() != '}')
+        return false;
+      ++dicts;
+    }
+    ++blocks;
+  }
+  return blocks > 0 && dicts > 0;
+}
+
+bool lglLook(std::string_view s, bool whole) {
+  const std::vector<std::string_view> lines = dataLines(s, whole, true);
+  std::vector<std::string_view> owners, neighbours;
+  bool single = false;
+  for (std::size_t k = 0; k < lines.size(); ++k) {
+    const std::vector<std::string_view> f = fields(lines[k]);
+    if (f.front() == "#") {
+      if (f.size() != 2)
+        return false;
+      owners.push_back(f[1]);
+      continue;
+    }
+    if (k == 0 || f.size() > 2)
+      return false;
+    if (f.size() == 2 && f[1].find_first_not_of("0123456789.eE+-") != std::string_view::npos)
+      return false;
+    single = single || f.size() == 1;
+    neighbours.push_back(f[0]);
+  }
+  if (owners.size() < 2)
+    return false;
+  // "# word" lines over two-field lines may be an edge list's comments: LGL
+  // shows itself by a one-field line, which no edge list has, or by a node
+  // that owns a block and is another's neighbour.
+  std::sort(neighbours.begin(), neighbours.end());
+  return single || std::any_of(owners.begin(), owners.end(), [&](std::string_view o) {
+           return std::binary_search(neighbours.begin(), neighbours.end(), o);
+         });
+}
+
 } // namespace
 
 std::optional<ContentKind> textLook(std::string_view head, bool whole) {
@@ -174,6 +267,10 @@ std::optional<ContentKind> textLook(std::string_view head, bool whole) {
     return ContentKind::Json;
   if (whole && metisLook(head))
     return ContentKind::Metis;
+  if (multilineLook(head, whole))
+    return ContentKind::MultilineAdjList;
+  if (lglLook(head, whole))
+    return ContentKind::Lgl;
   return std::nullopt;
 }
 

@@ -11,6 +11,12 @@
 //   larger METIS file is known by its name (.metis, .graph) or the option.
 // - networkx JSON: an object (`{` first) whose first 64 KiB hold the keys
 //   "directed" and "nodes" or "elements", as every form networkx writes.
+// - networkx multiline adjacency list: blocks "u k" followed by k lines
+//   "v {...}" (the dicts networkx writes), after '#' lines, as far as the
+//   head goes, at least one block.
+// - LGL: a first line "# u", then blocks of lines "v" or "v number", at least
+//   two blocks within the head, and a one-field line (which no edge list
+//   has) or a block's node that is another block's neighbour.
 #ifndef VEMORA_GRAPHIO_TEXTLOOKS_H
 #define VEMORA_GRAPHIO_TEXTLOOKS_H
 

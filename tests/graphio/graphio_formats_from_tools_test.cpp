@@ -258,4 +258,38 @@ done()
             "networkx");
 }
 
+TEST(FormatsFromTools, AdjacencyListsFromNetworkxAndIgraph) {
+  fromTools(R"(
+try:
+    import networkx as nx
+    import igraph as ig
+except ImportError:
+    sys.exit(77)
+G = nx.planted_partition_graph(3, 8, 0.6, 0.1, seed=4)
+G = nx.relabel_nodes(G, {n: "n%d" % n for n in G})
+for i, (u, v) in enumerate(G.edges()):
+    G[u][v]["weight"] = (i % 6) / 4
+    G[u][v]["color"] = "red"
+G.add_node("lone")
+nx.write_adjlist(G, "plain.adjlist")
+record_nx("plain.adjlist", G, weighted=False)
+nx.write_multiline_adjlist(G, "multi.adjlist")  # the content tells the two forms
+record_nx("multi.adjlist", G)
+nx.write_multiline_adjlist(G, "multi")
+record_nx("multi", G)
+g = ig.Graph.Erdos_Renyi(n=25, m=50)
+g.vs["name"] = ["v%d" % i for i in range(g.vcount())]
+g.es["weight"] = [(i % 5) * 0.5 for i in range(g.ecount())]
+g.write_lgl("igraph.lgl")
+g.write_lgl("lgl-data")
+g.write_ncol("igraph.ncol")
+for name in ("igraph.lgl", "lgl-data", "igraph.ncol"):
+    record(name, g.vs["name"],
+           [(g.vs[e.source]["name"], g.vs[e.target]["name"], e["weight"]) for e in g.es],
+           False, True)
+done()
+)",
+            "networkx and igraph");
+}
+
 } // namespace

@@ -4,6 +4,7 @@
 // exception; and files on one line, which have no line bound in GML and
 // GraphML, read like any other.
 #include "graphio/Errors.h"
+#include "graphio/adjacency/AdjacencyListReader.h"
 #include "graphio/dot/DotReader.h"
 #include "graphio/edgelist/EdgeListReader.h"
 #include "graphio/gml/GmlReader.h"
@@ -53,6 +54,20 @@ vmr::graphio::LoadedGraph readJsonText(const std::string &text) {
   vmr::graphio::ReadOptions options;
   options.weights = true;
   return vmr::graphio::readNetworkxJson(text, "m.json", nullptr, options);
+}
+
+vmr::graphio::LoadedGraph readMultilineText(const std::string &text) {
+  vmr::graphio::ReadOptions options;
+  options.weights = true;
+  return vmr::graphio::readAdjacencyList(vmr::graphio::AdjacencyForm::MultilineAdjList, text,
+                                         "m.adjlist", nullptr, options);
+}
+
+vmr::graphio::LoadedGraph readLglText(const std::string &text) {
+  vmr::graphio::ReadOptions options;
+  options.weights = true;
+  return vmr::graphio::readAdjacencyList(vmr::graphio::AdjacencyForm::Lgl, text, "m.lgl", nullptr,
+                                         options);
 }
 
 vmr::graphio::LoadedGraph readDotText(const std::string &text) {
@@ -144,6 +159,9 @@ INSTANTIATE_TEST_SUITE_P(
                "{\"directed\": false, \"graph\": {}, \"nodes\": [{\"id\": \"a\"}, {\"id\": 1}, "
                "{\"id\": \"c\\u00e9\"}], \"adjacency\": [[{\"id\": 1, \"weight\": 2.5}], "
                "[{\"id\": \"a\", \"weight\": 2.5}, {\"id\": \"c\\u00e9\"}], [{\"id\": 1}]]}"},
+        Sample{"MultilineAdjList", readMultilineText,
+               "# h\na 2\nb {'weight': 2.5}\nc {}\nb 1\nc {'weight': 1, 'x': 'y'}\nc 0\n"},
+        Sample{"Lgl", readLglText, "# a\nb 2\nc\n# b\nc 1.5\n# c\n"},
         Sample{"Metis", readMetisText, "% c\n4 3 011\n5 2 3\n1 1 3 3 4\n2 2 4 4 1\n9 3 1\n"}),
     [](const ::testing::TestParamInfo<Sample> &info) { return std::string(info.param.label); });
 

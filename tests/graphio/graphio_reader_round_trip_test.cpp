@@ -58,7 +58,10 @@ INSTANTIATE_TEST_SUITE_P(
                       Corpus{"dot_reader_fuzz", GraphFormat::Dot},
                       Corpus{"matrix_market_reader_fuzz", GraphFormat::MatrixMarket},
                       Corpus{"metis_reader_fuzz", GraphFormat::Metis},
-                      Corpus{"json_reader_fuzz", GraphFormat::Json}),
+                      Corpus{"json_reader_fuzz", GraphFormat::Json},
+                      Corpus{"adjlist_reader_fuzz", GraphFormat::AdjList},
+                      Corpus{"multiline_adjlist_reader_fuzz", GraphFormat::MultilineAdjList},
+                      Corpus{"lgl_reader_fuzz", GraphFormat::Lgl}),
     [](const ::testing::TestParamInfo<Corpus> &info) { return std::string(info.param.target); });
 
 std::string refusal(GraphFormat format, const std::string &bytes) {

@@ -38,6 +38,16 @@
 //   its ends, first in the line of its smaller end in edge order.
 // - networkx JSON is written as node_link_data: "directed", then the nodes'
 //   ids and the links' ends as JSON strings, with "weight" when read.
+// - The adjacency lists (networkx's adjlist and multiline adjlist, LGL) are
+//   written as one line (or block) per node without neighbours, so that the
+//   nodes come back in order, then one per edge: "u v", "u 1" and
+//   "v {'weight': W}", "# u" and "v [W]"; a name these forms cannot hold
+//   (a blank, a '#' in networkx's, "#" alone in LGL) ends the round trip.
+// - The adjacency lists (networkx's adjlist and multiline adjlist, LGL) are
+//   written as one line (or block) per node without neighbours, so that the
+//   nodes come back in order, then one per edge: "u v", "u 1" and
+//   "v {'weight': W}", "# u" and "v [W]"; a name these forms cannot hold
+//   (a blank, a '#' in networkx's, "#" alone in LGL) ends the round trip.
 // - GML is written in ASCII, every byte of a name that is not UTF-8 as the
 //   reference of its Latin-1 reading: such a name comes back in that reading.
 // - A writer may refuse a graph its format cannot carry (OutputError: the
@@ -47,6 +57,7 @@
 
 #include "graphio/Errors.h"
 #include "graphio/GraphFile.h"
+#include "graphio/adjacency/AdjacencyListReader.h"
 #include "graphio/dot/DotReader.h"
 #include "graphio/edgelist/EdgeListReader.h"
 #include "graphio/gml/GmlReader.h"
@@ -78,7 +89,20 @@
 
 namespace vmrfuzz {
 
-enum class GraphFormat { EdgeList, Gml, Graphml, Pajek, Gexf, Dot, MatrixMarket, Metis, Json };
+enum class GraphFormat {
+  EdgeList,
+  Gml,
+  Graphml,
+  Pajek,
+  Gexf,
+  Dot,
+  MatrixMarket,
+  Metis,
+  Json,
+  AdjList,
+  MultilineAdjList,
+  Lgl
+};
 
 // What a read gave: a graph or the error message, and the notes of an edge
 // list.
@@ -142,6 +166,14 @@ inline ReadOutcome readGraph(GraphFormat format, std::string_view content, std::
       outcome.graph.emplace(vmr::graphio::readMetis(content, "fuzz.graph", nullptr, options));
     } else if (format == GraphFormat::Json) {
       outcome.graph.emplace(vmr::graphio::readNetworkxJson(content, "fuzz.json", nullptr, options));
+    } else if (format == GraphFormat::AdjList || format == GraphFormat::MultilineAdjList ||
+               format == GraphFormat::Lgl) {
+      const vmr::graphio::AdjacencyForm form =
+          format == GraphFormat::AdjList            ? vmr::graphio::AdjacencyForm::AdjList
+          : format == GraphFormat::MultilineAdjList ? vmr::graphio::AdjacencyForm::MultilineAdjList
+                                                    : vmr::graphio::AdjacencyForm::Lgl;
+      outcome.graph.emplace(
+          vmr::graphio::readAdjacencyList(form, content, "fuzz.adjlist", nullptr, options));
     } else {
       outcome.graph.emplace(vmr::graphio::readGraphml(content, "fuzz.graphml", nullptr, options));
     }
@@ -296,6 +328,36 @@ inline void writeNodeLinkJson(std::string &out, const vmr::graphio::LoadedGraph 
     first = false;
   }
   out += "]}\n";
+}
+
+// Writes g as an adjacency list; false when a name cannot be written.
+inline bool writeAdjacency(std::string &out, const vmr::graphio::LoadedGraph &g,
+                           GraphFormat format) {
+  for (unsigned int i = 0; i < g.nodeCount(); ++i) {
+    const std::string_view name = g.name(i);
+    if (name.empty() || name.find_first_of(" \t\f\v\r\n") != std::string_view::npos ||
+        (format != GraphFormat::Lgl && name.find('#') != std::string_view::npos) ||
+        (format == GraphFormat::Lgl && name == "#"))
+      return false;
+  }
+  for (unsigned int i = 0; i < g.nodeCount(); ++i)
+    out += format == GraphFormat::Lgl       ? "# " + std::string(g.name(i)) + "\n"
+           : format == GraphFormat::AdjList ? std::string(g.name(i)) + "\n"
+                                            : std::string(g.name(i)) + " 0\n";
+  for (vmr::edge e : g.graph->edges()) {
+    const std::string s(g.name(g.indexOf(g.graph->source(e))));
+    const std::string t(g.name(g.indexOf(g.graph->target(e))));
+    std::string weight;
+    if (g.weights)
+      vmr::graphio::appendDouble(weight, g.weights->getEdgeValue(e));
+    if (format == GraphFormat::AdjList)
+      out += s + " " + t + "\n";
+    else if (format == GraphFormat::MultilineAdjList)
+      out += s + " 1\n" + t + (g.weights ? " {'weight': " + weight + "}\n" : " {}\n");
+    else
+      out += "# " + s + "\n" + t + (g.weights ? " " + weight : "") + "\n";
+  }
+  return true;
 }
 
 // A name as GML gives it back: bytes that are not UTF-8 read as Latin-1.
@@ -460,6 +522,10 @@ inline bool roundTrip(GraphFormat format, const std::uint8_t *data, std::size_t 
       writeMetis(written, *first.graph);
     } else if (format == GraphFormat::Json) {
       writeNodeLinkJson(written, *first.graph);
+    } else if (format == GraphFormat::AdjList || format == GraphFormat::MultilineAdjList ||
+               format == GraphFormat::Lgl) {
+      if (!writeAdjacency(written, *first.graph, format))
+        return true;
     } else {
       vmr::graphio::StringSink sink;
       try {
