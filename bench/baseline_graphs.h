@@ -11,9 +11,9 @@
 
 #include "bench/baseline.h"
 
-#include <EdgeList.h>
-#include <Models.h>
-#include <SplitMix.h>
+#include "bench/generators/EdgeList.h"
+#include "bench/generators/Models.h"
+#include "bench/generators/SplitMix.h"
 
 #include <vemora/Graph.h>
 

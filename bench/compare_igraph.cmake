@@ -7,7 +7,7 @@ add_subdirectory(generators)
 
 add_library(vemora-bench-baseline STATIC ${CMAKE_CURRENT_SOURCE_DIR}/baseline.cpp
                                          ${CMAKE_CURRENT_SOURCE_DIR}/compare_igraph_support.cpp)
-target_include_directories(vemora-bench-baseline PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+target_include_directories(vemora-bench-baseline PUBLIC ${PROJECT_SOURCE_DIR})
 vemora_warnings(vemora-bench-baseline)
 
 foreach(name propagation_pass_bench graph_walk_bench graph_build_bench)
