@@ -5,6 +5,7 @@
 #include "metric/plp/LabelGroupNumbering.h"
 #include "metric/plp/ParallelColouring.h"
 #include "metric/plp/SemiSynchronousPropagation.h"
+#include "metric/plp/ThreadCount.h"
 #include "metric/plp/WeightCheck.h"
 
 #include <vemora/DataSet.h>
@@ -13,8 +14,6 @@
 #include <vemora/PluginLister.h>
 #include <vemora/PluginProgress.h>
 #include <vemora/RandomSequence.h>
-
-#include <omp.h>
 
 #include <algorithm>
 #include <climits>
@@ -27,8 +26,9 @@ ParallelLabelPropagationFactory ParallelLabelPropagationFactoryInitializer;
 ParallelLabelPropagation::ParallelLabelPropagation(const vmr::PluginContext *context)
     : vmr::DoubleAlgorithm(context) {
   addParameter("threads", "unsigned int",
-               "Number of threads; 0 uses all cores. The result is the same for every count.", "0",
-               false);
+               "Number of threads; 0 chooses from the graph's size, the processors and the "
+               "machine's load. The result is the same for every count.",
+               "0", false);
   addParameter("weight", "DoubleProperty",
                "Edge weights (finite, not negative): a label counts the sum of the weights of "
                "the edges that carry it instead of their number. None: every edge counts 1.",
@@ -85,7 +85,7 @@ std::string ParallelLabelPropagation::vemoraRelease() const {
 
 bool ParallelLabelPropagation::readParameters(Settings &settings, std::string &why) const {
   int &threads = settings.threads;
-  threads = omp_get_max_threads();
+  threads = 0;
   settings.weight = nullptr;
   if (dataSet == nullptr)
     return true;
@@ -150,7 +150,10 @@ bool ParallelLabelPropagation::check(std::string &errorMessage) {
   if (!readParameters(settings, errorMessage))
     return false;
   if (settings.weight != nullptr && graph != nullptr) {
-    const vmr::edge bad = plp::findBadWeight(*graph, *settings.weight, settings.threads);
+    const vmr::edge bad = plp::findBadWeight(
+        *graph, *settings.weight,
+        plp::threadCount(static_cast<unsigned int>(settings.threads),
+                         2 * std::uint64_t(graph->numberOfEdges()), plp::currentMachine()));
     if (bad.isValid()) {
       errorMessage = plp::badWeightMessage(*graph, *settings.weight, bad);
       return false;
@@ -166,24 +169,22 @@ bool ParallelLabelPropagation::run() {
 
   Settings settings;
   std::string why;
-  if (readParameters(settings, why) && settings.weight != nullptr) {
+  const bool read = readParameters(settings, why);
+  settings.threads =
+      plp::threadCount(static_cast<unsigned int>(settings.threads),
+                       2 * std::uint64_t(graph->numberOfEdges()), plp::currentMachine());
+  if (read && settings.weight != nullptr) {
     const vmr::edge bad = plp::findBadWeight(*graph, *settings.weight, settings.threads);
     if (bad.isValid())
       why = plp::badWeightMessage(*graph, *settings.weight, bad);
   }
-  int &threads = settings.threads;
+  const int threads = settings.threads;
   const vmr::DoubleProperty *weight = settings.weight;
   if (!why.empty()) {
     if (pluginProgress != nullptr)
       pluginProgress->setError(why);
     return false;
   }
-
-  // A small graph is not worth a team: about 32768 neighbour entries per
-  // thread at least, so that the barriers of the passes do not cost more
-  // than the work between them.
-  threads = static_cast<int>(std::min<std::uint64_t>(
-      static_cast<std::uint64_t>(threads), 1 + 2 * std::uint64_t(graph->numberOfEdges()) / 32768));
 
   // The host may ask the run to stop, from another thread too: it is asked
   // after the snapshot, after the colouring and at the start of every colour

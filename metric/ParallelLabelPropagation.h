@@ -6,10 +6,10 @@
 // loads. "Label Propagation" is a separate plug-in and keeps its own rules.
 //
 // Parameters (through the data set; both optional):
-// - "threads" (unsigned int, default 0): the number of threads, 0 for all
-//   cores (OpenMP's default team size); at most 1024,
-//   and at most one per 32768 neighbour entries (2 per edge), so that a
-//   small graph runs on one thread. The result does not depend on it.
+// - "threads" (unsigned int, default 0): the number of threads, at most
+//   1024, and at most one per 32768 neighbour entries (2 per edge); 0 lets
+//   the run choose from the graph's size, the processors it may use and the
+//   machine's load (plp/ThreadCount.h). The result does not depend on it.
 // - "weight" (DoubleProperty, default none): edge weights; counts become
 //   sums of weights. check() refuses a weight that is negative or not
 //   finite, naming the edge, and run() returns false for one (with the
@@ -98,7 +98,7 @@ public:
 
 private:
   struct Settings {
-    int threads = 1;
+    int threads = 0; // as given, 0 for the default (plp/ThreadCount.h)
     const vmr::DoubleProperty *weight = nullptr;
     plp::PassSettings rules;
   };
