@@ -9,6 +9,7 @@
 // their ids, as in a root graph before any deletion, it keeps no position
 // table for them: the id is the position. A bulk addition of edges gives the
 // adjacencies it fills one exactly sized block, laid out in node order.
+// Its adjacency arrays can be read directly through vmr::AdjacencyView.
 // Bytes per edge of a root graph built in bulk: 8 (ends) + 4 (edge vector) +
 // 16 (two adjacency entries), plus 28 per node (node vector, adjacency).
 //
@@ -22,13 +23,14 @@
 
 #include "Adjacency.h"
 
+#include <vemora/AdjacencyView.h>
 #include <vemora/Graph.h>
 
 #include <vector>
 
 namespace vmr {
 
-class GraphImpl : public Graph {
+class GraphImpl : public Graph, public AdjacencyView {
 public:
   GraphImpl(); // a root graph
   ~GraphImpl() override;
@@ -79,6 +81,11 @@ public:
   Iterator<edge> *getInOutEdges(node n) const override;
 
   const std::vector<node> &nodes() const override { return _nodes; }
+  // The adjacency arrays of the node at a position of nodes().
+  Entries entries(unsigned int position) const override {
+    const Adjacency &a = adj[position];
+    return Entries{a.opposites(), a.edges(), a.size()};
+  }
   const std::vector<edge> &edges() const override { return _edges; }
 
   Graph *addSubGraph() override;

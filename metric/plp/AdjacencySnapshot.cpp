@@ -3,6 +3,7 @@
 #include "metric/plp/AdjacencySnapshot.h"
 #include "metric/plp/ParallelFailure.h"
 
+#include <vemora/AdjacencyView.h>
 #include <vemora/DoubleProperty.h>
 #include <vemora/Graph.h>
 #include <vemora/Iterator.h>
@@ -51,6 +52,11 @@ public:
     std::sort(sorted.begin(), sorted.end());
   }
 
+  // Every node sits at its id's position.
+  bool identity() const {
+    return sorted.empty() && table.empty();
+  }
+
   std::uint32_t operator()(vmr::node u) const {
     if (!sorted.empty()) {
       auto it = std::lower_bound(sorted.begin(), sorted.end(), std::make_pair(u.id, 0u));
@@ -80,6 +86,7 @@ AdjacencySnapshot::AdjacencySnapshot(const vmr::Graph &graph, const vmr::DoubleP
   const std::uint32_t n = static_cast<std::uint32_t>(nodes.size());
   ParallelFailure failure;
   const Positions position(graph, threads, failure);
+  const vmr::AdjacencyView *view = dynamic_cast<const vmr::AdjacencyView *>(&graph);
 
   // Walk 1: entries per node, kept in offsets[i + 1].
   offsets.assign(std::size_t(n) + 1, 0);
@@ -88,7 +95,14 @@ AdjacencySnapshot::AdjacencySnapshot(const vmr::Graph &graph, const vmr::DoubleP
       n, failure,
       [&](std::uint32_t i) {
         std::uint64_t count = 0;
-        if (weight == nullptr) {
+        if (view != nullptr) {
+          const vmr::AdjacencyView::Entries e = view->entries(i);
+          if (position.identity())
+            count = e.size;
+          else
+            for (unsigned int k = 0; k < e.size; ++k)
+              count += position(e.opposites[k]) != UINT_MAX;
+        } else if (weight == nullptr) {
           Owned<vmr::node> it(graph.getInOutNodes(nodes[i]));
           while (it->hasNext())
             count += position(it->next()) != UINT_MAX;
@@ -114,7 +128,17 @@ AdjacencySnapshot::AdjacencySnapshot(const vmr::Graph &graph, const vmr::DoubleP
       [&](std::uint32_t i) {
         std::uint64_t at = offsets[i];
         const std::uint64_t stop = offsets[i + 1];
-        if (weight == nullptr) {
+        if (view != nullptr) {
+          const vmr::AdjacencyView::Entries e = view->entries(i);
+          for (unsigned int k = 0; k < e.size && at < stop; ++k) {
+            const std::uint32_t u = position(e.opposites[k]);
+            if (u == UINT_MAX)
+              continue;
+            if (weight != nullptr)
+              weights[at] = weight->getEdgeValue(e.edges[k]);
+            neighbours[at++] = u;
+          }
+        } else if (weight == nullptr) {
           Owned<vmr::node> it(graph.getInOutNodes(nodes[i]));
           while (at < stop && it->hasNext()) {
             const std::uint32_t u = position(it->next());

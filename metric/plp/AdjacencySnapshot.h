@@ -1,24 +1,26 @@
 // plp::AdjacencySnapshot: a compact copy of a host graph's neighbourhoods,
-// taken at the start of a "Parallel Label Propagation" run through the
-// framework's graph interface only, so the measure runs in any host.
+// taken at the start of a "Parallel Label Propagation" run. It reads the
+// adjacency arrays directly when the host offers them (vmr::AdjacencyView,
+// as our host core does), and walks the framework's graph interface
+// otherwise, so the measure runs in any host.
 //
 // Nodes are numbered by their position in graph.nodes() (0..n-1). The
 // neighbour sequence of position i lists, in the order the host yields them,
-// the positions of the other ends of its adjacency entries: walked with
-// getInOutNodes(node) when unweighted, with getInOutEdges(node) and
+// the positions of the other ends of its adjacency entries: those of
+// getInOutNodes(node) when unweighted, those of getInOutEdges(node) and
 // opposite(edge, node) when weighted (each entry then carries the edge's
-// weight). A self-loop therefore appears as the host gives it (twice in our
-// host), and each of several edges between two nodes counts on its own. An
-// entry whose other end is not a node of the graph (a host that disagrees
-// with itself) is left out.
+// weight); a view gives both in that order. A self-loop therefore appears
+// as the host gives it (twice in our host), and each of several edges
+// between two nodes counts on its own. An entry whose other end is not a
+// node of the graph (a host that disagrees with itself) is left out.
 //
 // Layout: offsets (n + 1 words of 8 bytes) and neighbour positions (4 bytes
 // per entry, 2 entries per edge), plus 8 bytes per entry for weights: 8 bytes
 // per edge and 8 per node unweighted, 24 per edge weighted.
 //
 // Building reads the host from `threads` OpenMP threads at once: node
-// vectors, membership, neighbour iterators and edge values are read
-// concurrently and nothing of the host is written. Our host allows that
+// vectors, membership, neighbour iterators or arrays and edge values are
+// read concurrently and nothing of the host is written. Our host allows that
 // (its reads are const and its neighbour iterators come from per-thread
 // pools); a host whose reads are not safe from several threads must be run
 // with threads = 1. Each node's entries are walked twice (count, then fill),
@@ -46,7 +48,6 @@ public:
   AdjacencySnapshot(const vmr::Graph &graph, const vmr::DoubleProperty *weight, int threads);
 
   std::uint32_t size() const { return static_cast<std::uint32_t>(offsets.size() - 1); }
-  std::uint64_t entries() const { return offsets.back(); }
   bool weighted() const { return hasWeights; }
 
   std::uint64_t begin(std::uint32_t v) const { return offsets[v]; }
