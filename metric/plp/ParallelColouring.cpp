@@ -1,7 +1,8 @@
 // Jones-Plassmann rounds for the greedy colouring in priority order (see
 // ParallelColouring.h), driven by counters: a node joins the next round when
-// its last earlier neighbour is coloured, so the work is one walk of the
-// entries in all, whatever the number of rounds.
+// its last earlier neighbour is coloured, so no round looks at a node that
+// cannot be coloured yet, and the entries are walked three times in all,
+// whatever the number of rounds.
 #include "metric/plp/ParallelColouring.h"
 #include "metric/plp/ParallelFailure.h"
 #include "metric/plp/PropagationRules.h"
@@ -46,17 +47,20 @@ std::vector<std::uint32_t> greedyColouring(const AdjacencySnapshot &graph, std::
       std::copy(found.begin(), found.end(), lists[l].begin() + at);
       found.clear();
     };
-    forEachNoWait(n, failure, [&](std::uint32_t v) {
-      std::uint32_t count = 0;
-      const std::uint64_t pv = priority(v);
-      for (std::uint64_t k = graph.begin(v), end = graph.end(v); k < end; ++k) {
-        const std::uint32_t u = graph.neighbour(k);
-        count += u != v && before(priority(u), u, pv, v);
-      }
-      waiting[v].store(count, std::memory_order_relaxed);
-      if (count == 0)
-        found.push_back(v);
-    });
+    forEach(
+        n, failure,
+        [&](std::uint32_t v) {
+          std::uint32_t count = 0;
+          const std::uint64_t pv = priority(v);
+          for (std::uint64_t k = graph.begin(v), end = graph.end(v); k < end; ++k) {
+            const std::uint32_t u = graph.neighbour(k);
+            count += u != v && before(priority(u), u, pv, v);
+          }
+          waiting[v].store(count, std::memory_order_relaxed);
+          if (count == 0)
+            found.push_back(v);
+        },
+        1024, Barrier::none);
     publish(0);
 #pragma omp barrier
     for (unsigned r = 0;; ++r) {
@@ -69,7 +73,7 @@ std::vector<std::uint32_t> greedyColouring(const AdjacencySnapshot &graph, std::
       sizes[spare].store(0);
       // Every node of the round has all its earlier neighbours coloured, and
       // no two nodes of a round are adjacent: each colour read is final.
-      forEachNoWait(
+      forEach(
           size, failure,
           [&](std::uint32_t i) {
             const std::uint32_t v = lists[in][i];
@@ -94,7 +98,7 @@ std::vector<std::uint32_t> greedyColouring(const AdjacencySnapshot &graph, std::
                 found.push_back(u);
             }
           },
-          256);
+          256, Barrier::none);
       publish(out);
 #pragma omp barrier
     }

@@ -12,11 +12,13 @@
 // whatever the thread count. Self-loops are ignored (a node never conflicts
 // with itself), so no two different adjacent nodes share a colour.
 //
-// Cost: every node's entries are walked three times in all (count its
-// earlier neighbours, read their colours, count down its later ones); each
-// round ends with a barrier, and with random priorities the number of rounds
-// (the longest chain of decreasing priorities) grows slowly with the graph.
-// Memory while it runs: 16 bytes per node.
+// Cost: every node's entries are walked three times in all, whatever the
+// number of rounds: once at the start to count its earlier neighbours, and in
+// its own round once to read their colours and once to count down its later
+// ones. Each round ends with a barrier, and with random priorities the number
+// of rounds (the longest chain of decreasing priorities) grows slowly with
+// the graph. Memory while it runs: 20 bytes per node (the colour, the count
+// of earlier neighbours still uncoloured, and three lists of round members).
 #ifndef VEMORA_METRIC_PARALLELCOLOURING_H
 #define VEMORA_METRIC_PARALLELCOLOURING_H
 

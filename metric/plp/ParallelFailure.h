@@ -44,36 +44,35 @@ private:
   std::exception_ptr first;
 };
 
+// Whether a loop of forEach ends with the team's barrier (every thread
+// waits for all the others) or each thread goes on as soon as no chunk is
+// left for it.
+enum class Barrier { after, none };
+
 // Runs body(i) for every i in [0, count) on the current team (schedule
 // dynamic, chunks of `chunk`), catching into failure. Must be called by every
-// thread of a parallel region (it is an orphaned `omp for`, with its barrier).
+// thread of a parallel region, with the same arguments (it is an orphaned
+// `omp for`).
 template <class Body>
-void forEach(std::uint32_t count, ParallelFailure &failure, Body body, int chunk = 1024) {
+void forEach(std::uint32_t count, ParallelFailure &failure, Body body, int chunk = 1024,
+             Barrier barrier = Barrier::after) {
+  auto guarded = [&](std::int64_t i) {
+    if (failure.raised())
+      return;
+    try {
+      body(static_cast<std::uint32_t>(i));
+    } catch (...) {
+      failure.capture();
+    }
+  };
+  if (barrier == Barrier::after) {
 #pragma omp for schedule(dynamic, chunk)
-  for (std::int64_t i = 0; i < static_cast<std::int64_t>(count); ++i) {
-    if (failure.raised())
-      continue;
-    try {
-      body(static_cast<std::uint32_t>(i));
-    } catch (...) {
-      failure.capture();
-    }
-  }
-}
-
-// The same without the barrier at the end: a thread goes on as soon as no
-// chunk is left for it.
-template <class Body>
-void forEachNoWait(std::uint32_t count, ParallelFailure &failure, Body body, int chunk = 1024) {
+    for (std::int64_t i = 0; i < static_cast<std::int64_t>(count); ++i)
+      guarded(i);
+  } else {
 #pragma omp for schedule(dynamic, chunk) nowait
-  for (std::int64_t i = 0; i < static_cast<std::int64_t>(count); ++i) {
-    if (failure.raised())
-      continue;
-    try {
-      body(static_cast<std::uint32_t>(i));
-    } catch (...) {
-      failure.capture();
-    }
+    for (std::int64_t i = 0; i < static_cast<std::int64_t>(count); ++i)
+      guarded(i);
   }
 }
 
