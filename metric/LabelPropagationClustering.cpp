@@ -1,7 +1,7 @@
 // The "Label Propagation" plug-in: metadata, factory, propagation passes and
 // community numbering (see LabelPropagationClustering.h).
 #include "metric/LabelPropagationClustering.h"
-#include "metric/plp/LabelCounting.h"
+#include "metric/plp/LabelChoice.h"
 
 #include <vemora/BooleanProperty.h>
 #include <vemora/DoubleProperty.h>
@@ -11,7 +11,6 @@
 #include <vemora/RandomSequence.h>
 
 #include <algorithm>
-#include <climits>
 #include <cstdlib>
 #include <memory>
 #include <utility>
@@ -41,14 +40,14 @@ void shuffle(std::vector<vmr::node> &order) {
 // The passes, until one changes no label. The bound is asked of the graph
 // before every step, and the vector's own size guards a host whose count
 // disagrees with what it yielded.
-template <class Counts>
 void propagate(const vmr::Graph &graph, vmr::DoubleProperty &tmpResult,
-               std::vector<vmr::node> &tmpVect, Counts &counts) {
+               std::vector<vmr::node> &tmpVect) {
   // The neighbour entries of the node being updated and their labels,
   // reused so that a pass allocates nothing once the largest neighbourhood
   // was seen.
   std::vector<vmr::node> tmpNeighbours;
   std::vector<unsigned int> tmpPotLabels;
+  plp::LabelTally<unsigned int> tally;
   bool unstable;
   do {
     unstable = false;
@@ -68,7 +67,7 @@ void propagate(const vmr::Graph &graph, vmr::DoubleProperty &tmpResult,
       for (std::size_t k = 0; k < tmpNeighbours.size(); ++k)
         tmpPotLabels[k] = labelOf(tmpResult, tmpNeighbours[k]);
       tmpNeighbours.clear();
-      const unsigned int tmpNewLabel = lpa::chooseLabel(tmpCrtLabel, tmpPotLabels, counts);
+      const unsigned int tmpNewLabel = lpa::chooseLabel(tmpCrtLabel, tmpPotLabels, tally);
       if (tmpNewLabel != tmpCrtLabel)
         unstable = true;
       // Written even when unchanged: every update is one write.
@@ -113,29 +112,15 @@ bool LabelPropagationClustering::run() {
   std::vector<vmr::node> tmpVect;
   tmpVect.reserve(graph->numberOfNodes());
 
-  unsigned int lowestId = UINT_MAX;
-  unsigned int highestId = 0;
   {
     NodeIterator itN(graph->getNodes());
     while (itN->hasNext()) {
       const vmr::node n = itN->next();
       tmpResult.setNodeValue(n, n.id);
       tmpVect.push_back(n);
-      lowestId = std::min(lowestId, n.id);
-      highestId = std::max(highestId, n.id);
     }
   }
-  if (tmpVect.empty())
-    lowestId = highestId = 0;
-
-  // The counting table lives for the passes only.
-  if (lpa::denseLabelRange(lowestId, highestId, static_cast<unsigned int>(tmpVect.size()))) {
-    lpa::DenseLabelCounts counts(lowestId, highestId);
-    propagate(*graph, tmpResult, tmpVect, counts);
-  } else {
-    lpa::SparseLabelCounts counts;
-    propagate(*graph, tmpResult, tmpVect, counts);
-  }
+  propagate(*graph, tmpResult, tmpVect);
 
   double newClusterId = 0;
   vmr::BooleanProperty visited(graph, "");

@@ -44,7 +44,10 @@ inline void shuffleClassOrder(std::uint64_t seed, std::uint32_t pass,
 
 // The sums of one update, per label: open addressing over a power-of-two
 // table of at least twice the entries, labels listed in order of first
-// appearance; only the slots used are cleared afterwards. One per thread.
+// appearance; only the slots used are cleared afterwards, so an update costs
+// its own entries whatever the graph's size or the spread of its ids. Any
+// label but UINT_MAX (the empty slot) may be added. One per thread; the
+// "Label Propagation" measure counts with it too (LabelChoice.h).
 template <class Sum> class LabelTally {
 public:
   void prepare(std::uint64_t entries) {
@@ -90,6 +93,29 @@ public:
     }
     return true;
   }
+
+  // The first maximum in order of first appearance; own when own is one of
+  // them or when no label was added.
+  std::uint32_t firstMaximumOr(std::uint32_t own) const {
+    if (used.empty())
+      return own;
+    std::uint32_t chosen = keys[used[0]];
+    Sum best = sums[used[0]];
+    bool ownAmong = chosen == own;
+    for (std::size_t i = 1; i < used.size(); ++i) {
+      const std::size_t slot = used[i];
+      if (sums[slot] > best) {
+        best = sums[slot];
+        chosen = keys[slot];
+        ownAmong = chosen == own;
+      } else if (sums[slot] == best) {
+        ownAmong = ownAmong || keys[slot] == own;
+      }
+    }
+    return ownAmong ? own : chosen;
+  }
+
+  bool isEmpty() const { return used.empty(); }
 
   void clear() {
     for (std::size_t slot : used)

@@ -9,7 +9,7 @@
 // exactly as often, write each node of `result` once and nothing else.
 #include "tests/support/instrumented_graph.h"
 
-#include "metric/plp/LabelCounting.h"
+#include "metric/plp/LabelChoice.h"
 
 #include <vemora/BooleanProperty.h>
 #include <vemora/DataSet.h>
@@ -33,7 +33,6 @@
 #include <random>
 #include <set>
 #include <string>
-#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -324,26 +323,9 @@ unsigned int literalChoice(unsigned int own, const std::vector<unsigned int> &la
   return crt;
 }
 
-template <class Counts> Counts makeCounts();
-template <> lpa::DenseLabelCounts makeCounts() {
-  return lpa::DenseLabelCounts(100, 110);
-}
-template <> lpa::SparseLabelCounts makeCounts() {
-  return lpa::SparseLabelCounts();
-}
-
-template <class Counts> class LabelChoiceTest : public ::testing::Test {};
-typedef ::testing::Types<lpa::DenseLabelCounts, lpa::SparseLabelCounts> CountKinds;
-struct CountKindNames {
-  template <typename T> static std::string GetName(int) {
-    return std::is_same<T, lpa::DenseLabelCounts>::value ? "Dense" : "Sparse";
-  }
-};
-TYPED_TEST_SUITE(LabelChoiceTest, CountKinds, CountKindNames);
-
 } // namespace
 
-TYPED_TEST(LabelChoiceTest, TiesAndMultiplicities) {
+TEST(LabelChoiceTest, TiesAndMultiplicities) {
   struct Case {
     unsigned int own;
     std::vector<unsigned int> labels;
@@ -362,32 +344,35 @@ TYPED_TEST(LabelChoiceTest, TiesAndMultiplicities) {
       {101, {102, 102, 101, 101}, 101}, // tie with the own label: keep
       {100, {102, 101, 101, 102, 103, 103, 103}, 103},
       {110, {105, 110, 104, 104}, 104},   // strictly more than the own label
-      {107, {3, 3, 200, 107, 200, 3}, 3}, // labels outside the prepared range
+      {107, {3, 3, 200, 107, 200, 3}, 3}, // labels far apart
+      // Beyond the small neighbourhoods, through the tally.
+      {1, {5, 6, 6, 5, 7, 7, 8, 9, 4294967294u, 4294967294u}, 5},
+      {7, {5, 6, 6, 5, 7, 7, 8, 9, 1, 2}, 7},
+      {3, {9, 9, 9, 2, 2, 2, 2, 0, 0, 0, 0, 9}, 9},
+      {3, {9, 2, 2, 2, 2, 0, 0, 0, 0, 9, 9}, 2},
   };
-  TypeParam counts = makeCounts<TypeParam>();
+  plp::LabelTally<unsigned int> tally;
   for (const Case &c : cases) {
-    EXPECT_EQ(lpa::chooseLabel(c.own, c.labels, counts), c.expected)
+    EXPECT_EQ(lpa::chooseLabel(c.own, c.labels, tally), c.expected)
         << "own " << c.own << ", " << ::testing::PrintToString(c.labels);
     EXPECT_EQ(literalChoice(c.own, c.labels), c.expected);
-    for (unsigned int label : c.labels)
-      EXPECT_EQ(counts.count(label), 0u) << "table not reset";
+    EXPECT_TRUE(tally.isEmpty()) << "tally not cleared";
   }
 }
 
-TYPED_TEST(LabelChoiceTest, AgreesWithTheLiteralRuleOnRandomSequences) {
+TEST(LabelChoiceTest, AgreesWithTheLiteralRuleOnRandomSequences) {
   std::mt19937 random(2024);
-  TypeParam counts = makeCounts<TypeParam>();
+  plp::LabelTally<unsigned int> tally;
   for (int round = 0; round < 5000; ++round) {
     const unsigned int alphabet = 1 + round % 7;
     std::uniform_int_distribution<unsigned int> label(100, 100 + alphabet);
-    std::vector<unsigned int> labels(std::uniform_int_distribution<>(0, 9)(random));
+    std::vector<unsigned int> labels(std::uniform_int_distribution<>(0, 40)(random));
     for (unsigned int &l : labels)
       l = label(random);
     const unsigned int own = label(random);
-    ASSERT_EQ(lpa::chooseLabel(own, labels, counts), literalChoice(own, labels))
+    ASSERT_EQ(lpa::chooseLabel(own, labels, tally), literalChoice(own, labels))
         << "own " << own << ", " << ::testing::PrintToString(labels);
-    for (unsigned int l = 100; l <= 100 + alphabet; ++l)
-      ASSERT_EQ(counts.count(l), 0u);
+    ASSERT_TRUE(tally.isEmpty());
   }
 }
 
