@@ -1,7 +1,12 @@
 #include "analysis/partition/Partition.h"
 
+#include <omp.h>
+
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace vmr::analysis {
@@ -22,18 +27,36 @@ double modularityOf(const std::vector<double> &inside, const std::vector<double>
   return q;
 }
 
-} // namespace
-
-PartitionStats partitionStats(const graphio::LoadedGraph &graph,
-                              const graphio::NodeResult &result) {
-  unsigned int n = graph.nodeCount();
-  // Dense community numbers, in order of first appearance.
-  std::vector<unsigned int> community(n);
-  std::vector<unsigned int> sizes;
+// Dense community numbers in order of first appearance, and the sizes.
+// Values that are all whole numbers from 0 to n - 1 (as every measure of ours
+// gives) go through a table, others through a hash map.
+unsigned int numberCommunities(const std::vector<double> &values, unsigned int n,
+                               std::vector<unsigned int> &community,
+                               std::vector<unsigned int> &sizes) {
+  bool small = true;
+#pragma omp parallel for reduction(&& : small) schedule(static)
+  for (std::int64_t i = 0; i < static_cast<std::int64_t>(n); ++i) {
+    const double v = values[i];
+    small = small && v >= 0 && v < n && v == std::floor(v);
+  }
+  const unsigned int none = UINT_MAX;
+  if (small) {
+    std::vector<unsigned int> numberOf(n, none);
+    for (unsigned int i = 0; i < n; ++i) {
+      unsigned int &number = numberOf[static_cast<unsigned int>(values[i])];
+      if (number == none) {
+        number = static_cast<unsigned int>(sizes.size());
+        sizes.push_back(0);
+      }
+      community[i] = number;
+      ++sizes[number];
+    }
+    return static_cast<unsigned int>(sizes.size());
+  }
   std::unordered_map<double, unsigned int> numberOf;
   numberOf.reserve(n);
   for (unsigned int i = 0; i < n; ++i) {
-    double v = result.values[i];
+    double v = values[i];
     if (v == 0)
       v = 0; // -0 and +0 are one community
     auto [it, inserted] = numberOf.emplace(v, static_cast<unsigned int>(sizes.size()));
@@ -42,6 +65,64 @@ PartitionStats partitionStats(const graphio::LoadedGraph &graph,
     community[i] = it->second;
     ++sizes[it->second];
   }
+  return static_cast<unsigned int>(sizes.size());
+}
+
+// Edges inside each community and degree sums, counted exactly (whole
+// numbers), so that the sums and Q do not depend on how the edges are shared
+// out: on several threads, each with its own counts, when the communities
+// are few enough for a table per thread, else on one.
+void countEdges(const graphio::LoadedGraph &graph, const std::vector<unsigned int> &community,
+                std::vector<double> &inside, std::vector<double> &degree) {
+  const vmr::Graph &g = *graph.graph;
+  const std::vector<vmr::edge> &edges = g.edges();
+  const std::size_t k = inside.size();
+  const std::int64_t m = static_cast<std::int64_t>(edges.size());
+  const int threads = omp_get_max_threads();
+  std::vector<std::uint64_t> in(k, 0), deg(k, 0);
+  if (threads > 1 && m >= (1 << 16) && k * std::size_t(threads) <= 2 * community.size() + 4096) {
+#pragma omp parallel
+    {
+      std::vector<std::uint64_t> myIn(k, 0), myDeg(k, 0);
+#pragma omp for schedule(static) nowait
+      for (std::int64_t i = 0; i < m; ++i) {
+        const std::pair<vmr::node, vmr::node> &ends = g.ends(edges[i]);
+        const unsigned int a = community[graph.indexOf(ends.first)];
+        const unsigned int b = community[graph.indexOf(ends.second)];
+        ++myDeg[a];
+        ++myDeg[b];
+        myIn[a] += a == b;
+      }
+#pragma omp critical
+      for (std::size_t c = 0; c < k; ++c) {
+        in[c] += myIn[c];
+        deg[c] += myDeg[c];
+      }
+    }
+  } else {
+    for (std::int64_t i = 0; i < m; ++i) {
+      const std::pair<vmr::node, vmr::node> &ends = g.ends(edges[i]);
+      const unsigned int a = community[graph.indexOf(ends.first)];
+      const unsigned int b = community[graph.indexOf(ends.second)];
+      ++deg[a];
+      ++deg[b];
+      in[a] += a == b;
+    }
+  }
+  for (std::size_t c = 0; c < k; ++c) {
+    inside[c] = static_cast<double>(in[c]);
+    degree[c] = static_cast<double>(deg[c]);
+  }
+}
+
+} // namespace
+
+PartitionStats partitionStats(const graphio::LoadedGraph &graph,
+                              const graphio::NodeResult &result) {
+  unsigned int n = graph.nodeCount();
+  std::vector<unsigned int> community(n);
+  std::vector<unsigned int> sizes;
+  numberCommunities(result.values, n, community, sizes);
 
   PartitionStats stats;
   stats.communities = static_cast<unsigned int>(sizes.size());
@@ -55,20 +136,17 @@ PartitionStats partitionStats(const graphio::LoadedGraph &graph,
   const vmr::Graph &g = *graph.graph;
   const vmr::DoubleProperty *weights = graph.weights.get();
   std::vector<double> inside(sizes.size(), 0.0), degree(sizes.size(), 0.0);
-  std::vector<double> insideWeight, degreeWeight;
-  double totalWeight = 0;
+  countEdges(graph, community, inside, degree);
+  stats.unweightedModularity = modularityOf(inside, degree, static_cast<double>(g.numberOfEdges()));
+  stats.weighted = weights != nullptr;
+  stats.modularity = stats.unweightedModularity;
   if (weights != nullptr) {
-    insideWeight.assign(sizes.size(), 0.0);
-    degreeWeight.assign(sizes.size(), 0.0);
-  }
-  for (vmr::edge e : g.edges()) {
-    unsigned int a = community[graph.indexOf(g.source(e))];
-    unsigned int b = community[graph.indexOf(g.target(e))];
-    degree[a] += 1;
-    degree[b] += 1;
-    if (a == b)
-      inside[a] += 1;
-    if (weights != nullptr) {
+    // Sums of weights depend on their order: one thread, in edge order.
+    std::vector<double> insideWeight(sizes.size(), 0.0), degreeWeight(sizes.size(), 0.0);
+    double totalWeight = 0;
+    for (vmr::edge e : g.edges()) {
+      unsigned int a = community[graph.indexOf(g.source(e))];
+      unsigned int b = community[graph.indexOf(g.target(e))];
       const double w = weights->getEdgeValue(e);
       totalWeight += w;
       degreeWeight[a] += w;
@@ -76,11 +154,8 @@ PartitionStats partitionStats(const graphio::LoadedGraph &graph,
       if (a == b)
         insideWeight[a] += w;
     }
+    stats.modularity = modularityOf(insideWeight, degreeWeight, totalWeight);
   }
-  stats.unweightedModularity = modularityOf(inside, degree, static_cast<double>(g.numberOfEdges()));
-  stats.weighted = weights != nullptr;
-  stats.modularity = stats.weighted ? modularityOf(insideWeight, degreeWeight, totalWeight)
-                                    : stats.unweightedModularity;
   return stats;
 }
 

@@ -17,7 +17,11 @@
 // weights that are all 0).
 //
 // Communities are told apart by their values; nothing assumes they are
-// numbered 0..k-1. Cost: linear in nodes and edges.
+// numbered 0..k-1. Cost: linear in nodes and edges; the edge counts of the
+// unweighted sums are made on OpenMP's threads when each thread can keep a
+// table of the communities (counts are whole numbers, so the figures are the
+// same on any number of threads), the weighted sums on one thread in edge
+// order.
 #ifndef VEMORA_ANALYSIS_PARTITION_H
 #define VEMORA_ANALYSIS_PARTITION_H
 
