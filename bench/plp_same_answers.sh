@@ -13,8 +13,10 @@
 # graphs: Zachary's karate club, planted partitions of 10^4 and 2 * 10^5
 # edges and an LFR-like graph, all mixed enough for seeds to differ, a
 # random graph, the small planted one with integer weights (as --weights
-# reads them) and with self-loops and repeated edges. Seeds 1, 2 and 7; threads 1, 2, 3, 8 and 0 (the default), each
-# table compared also with the one-thread table of its seed.
+# reads them) and with self-loops and repeated edges. Seeds 1, 2 and 7;
+# threads 1, 2, 3, 8 and 0 (the default), each table compared also with the
+# one-thread table of its seed; and the tables of "Label Propagation" for
+# the same graphs and seeds (*-lp.tsv).
 # Exit status 0 when every table is the same, 1 with the differing names.
 set -euo pipefail
 
@@ -47,19 +49,24 @@ if [[ ! -s "$dir/weighted.txt" ]]; then
 fi
 
 failed=()
-run() { # graph, seed, threads, extra options
+run() { # graph, seed, threads (lp: "Label Propagation"), extra options
   local g=$1 seed=$2 threads=$3
   shift 3
   local out="$dir/$g-s$seed-t$threads.tsv"
   local table
-  table=$("$vemora" communities "${plugins[@]}" --algorithm "Parallel Label Propagation" \
-    --seed "$seed" --threads "$threads" -q "$@" "$dir/$g.txt")
+  if [[ $threads == lp ]]; then
+    table=$("$vemora" communities "${plugins[@]}" --algorithm "Label Propagation" \
+      --seed "$seed" -q "$dir/$g.txt" 2>/dev/null)
+  else
+    table=$("$vemora" communities "${plugins[@]}" --algorithm "Parallel Label Propagation" \
+      --seed "$seed" --threads "$threads" -q "$@" "$dir/$g.txt")
+  fi
   if [[ $mode == record ]]; then
     printf '%s\n' "$table" >"$out"
   elif ! cmp -s <(printf '%s\n' "$table") "$out"; then
     failed+=("$g-s$seed-t$threads")
   fi
-  if [[ $threads != 1 ]] && ! cmp -s "$out" "$dir/$g-s$seed-t1.tsv"; then
+  if [[ $threads != 1 && $threads != lp ]] && ! cmp -s "$out" "$dir/$g-s$seed-t1.tsv"; then
     failed+=("$g-s$seed-t$threads (against t1)")
   fi
 }
@@ -67,7 +74,7 @@ for g in karate planted-1e4 planted-2e5 lfr-1e5 random-1e5 weighted loops; do
   extra=()
   [[ $g == weighted ]] && extra=(--weights)
   for seed in 1 2 7; do
-    for threads in 1 2 3 8 0; do
+    for threads in 1 2 3 8 0 lp; do
       run "$g" "$seed" "$threads" "${extra[@]}"
     done
   done
