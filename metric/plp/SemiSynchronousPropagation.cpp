@@ -19,6 +19,9 @@ struct EdgeWeights {
   Sum operator()(const AdjacencySnapshot &g, std::uint64_t k) const { return g.weight(k); }
 };
 
+// Nodes a thread takes at a time in a class step.
+const std::uint32_t classChunk = 256;
+
 template <class Weights> class Passes {
   typedef typename Weights::Sum Sum;
 
@@ -59,25 +62,54 @@ public:
         shuffleClasses(pass);
         const bool keepOwn = pass >= keepOwnFrom;
         std::uint64_t mine = 0;
-        for (std::uint32_t c : order) {
-          if (rules.poll) {
+        auto visit = [&](std::uint32_t v) {
+          if (rules.isFixed(v) ||
+              (!marked[v].load(std::memory_order_relaxed) && (keepOwn || !tied[v])))
+            return;
+          mine += update(v, pass, keepOwn, scratch);
+        };
+        for (std::size_t k = 0; k < order.size();) {
+          const std::uint32_t first = classes.begin[order[k]];
+          const std::uint32_t size = classes.begin[order[k] + 1] - first;
+          std::size_t next = k + 1;
+          if (size >= classChunk) {
+            if (rules.poll) {
 #pragma omp master
-            halt[step % 2].store(askToStop(pass, failure), std::memory_order_relaxed);
+              halt[step % 2].store(askToStop(pass, failure), std::memory_order_relaxed);
+            }
+            forEach(
+                size, failure, [&](std::uint32_t i) { visit(classes.members[first + i]); },
+                classChunk);
+          } else {
+            // A run of classes smaller than a chunk would each keep one
+            // thread busy while the others wait: the calling thread takes
+            // them one after another, asking the host before each as before
+            // any class, behind one barrier.
+            while (next < order.size() &&
+                   classes.begin[order[next] + 1] - classes.begin[order[next]] < classChunk)
+              ++next;
+#pragma omp master
+            {
+              bool halting = false;
+              for (std::size_t j = k; j < next && !halting && !failure.raised(); ++j) {
+                halting = rules.poll && askToStop(pass, failure);
+                try {
+                  for (std::uint32_t i = classes.begin[order[j]]; i < classes.begin[order[j] + 1];
+                       ++i)
+                    visit(classes.members[i]);
+                } catch (...) {
+                  failure.capture();
+                }
+              }
+              if (rules.poll)
+                halt[step % 2].store(halting, std::memory_order_relaxed);
+            }
+#pragma omp barrier
           }
-          const std::uint32_t first = classes.begin[c];
-          forEach(
-              classes.begin[c + 1] - first, failure,
-              [&](std::uint32_t i) {
-                const std::uint32_t v = classes.members[first + i];
-                if (rules.isFixed(v) ||
-                    (!marked[v].load(std::memory_order_relaxed) && (keepOwn || !tied[v])))
-                  return;
-                mine += update(v, pass, keepOwn, scratch);
-              },
-              256);
           halted = rules.poll && halt[step++ % 2].load(std::memory_order_relaxed);
           if (halted)
             break;
+          k = next;
         }
         changes += mine;
         // Every node that is not marked chose among its maxima and nothing
