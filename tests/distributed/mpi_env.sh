@@ -11,3 +11,11 @@ export OMPI_MCA_mtl=^ofi
 export OMP_WAIT_POLICY=passive
 # More processes than cores: mpirun refuses them by default.
 MPIRUN="mpirun --oversubscribe"
+# Under the sanitizer runs (scripts/sanitize.sh): Open MPI's libraries,
+# built without frame pointers, keep memory past MPI_Finalize that the leak
+# checker reports with stacks too short for any suppression to match; leaks
+# are not looked for in these runs, memory errors and undefined behaviour
+# still are.
+if [ -n "${ASAN_OPTIONS:-}" ]; then
+  export ASAN_OPTIONS="$ASAN_OPTIONS:detect_leaks=0"
+fi
