@@ -12,7 +12,8 @@
 # generator (default: built into build-bench with -DVEMORA_BENCH=ON); EDGES
 # the graph's edges (default 100000000, nodes a tenth of it); the pairs of
 # processes and threads default to "1:1 2:1 4:1 8:1 1:4 2:4 4:2 4:4".
-# Writes bench/results/mpi-scaling-<EDGES>.tsv and prints it.
+# Writes WORK_DIR/mpi-scaling-<EDGES>.tsv (WORK_DIR: /tmp/vemora-mpi-bench,
+# which also holds the graph) and prints it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
@@ -33,12 +34,12 @@ export OMPI_MCA_btl=${OMPI_MCA_btl:-self,vader}
 export OMP_WAIT_POLICY=${OMP_WAIT_POLICY:-passive}
 
 work=${WORK_DIR:-/tmp/vemora-mpi-bench}
-mkdir -p "$work" bench/results
+mkdir -p "$work"
 graph=$work/planted-$edges.edges
 if [ ! -s "$graph" ]; then
   flock /tmp/bigmem.lock "$graphgen" planted nodes=$nodes edges=$edges out="$graph"
 fi
-out=bench/results/mpi-scaling-$edges.tsv
+out=$work/mpi-scaling-$edges.tsv
 printf 'processes\tthreads\tseconds\tread_s\trun_s\tpasses\tpeak_MiB_per_process\tgraph_bytes_per_edge\tsent_MiB_per_pass\tload_before\n' >"$out"
 reference=""
 for run in $runs; do
