@@ -2,6 +2,7 @@
 
 #include "analysis/measure/MeasureRun.h"
 #include "analysis/measure/PluginCatalog.h"
+#include "analysis/measure/StartingLabels.h"
 #include "analysis/partition/PartitionComparison.h"
 #include "analysis/partition/TableMatching.h"
 #include "cli/CommunityNumbers.h"
@@ -75,6 +76,12 @@ int runCommand(const RunOptions &options, bool communities) {
                                  "--max-passes");
     if (!options.variant.empty())
       analysis::requireParameter(options.algorithm, "variant", {"string"}, "--variant");
+    if (!options.initial.empty())
+      analysis::requireParameter(options.algorithm, "initial", {"DoubleProperty"}, "--initial");
+    if (options.fixed)
+      analysis::requireParameter(options.algorithm, "fixed", {"BooleanProperty"}, "--fixed");
+    if (!options.mode.empty())
+      analysis::requireParameter(options.algorithm, "mode", {"string"}, "--mode");
 
     OutputFormat format = outputFormat(options.format, options.output);
     OutputFile output(options.output);
@@ -91,6 +98,9 @@ int runCommand(const RunOptions &options, bool communities) {
     std::optional<graphio::CommunityTable> truthTable;
     if (!options.truth.empty())
       truthTable = graphio::readCommunityTable(options.truth);
+    std::optional<graphio::CommunityTable> initialTable;
+    if (!options.initial.empty())
+      initialTable = graphio::readCommunityTable(options.initial);
 
     auto started = std::chrono::steady_clock::now();
     Progress progress(!options.quiet && stderrIsTerminal());
@@ -104,10 +114,24 @@ int runCommand(const RunOptions &options, bool communities) {
     summary.lines = graph.lines;
     summary.edges = graph.graph->numberOfEdges();
 
+    const std::string inputName = options.input == "-" ? "<stdin>" : options.input;
     std::optional<analysis::Communities> truth;
     if (truthTable)
-      truth = analysis::communitiesOfGraph(graph, *truthTable,
-                                           options.input == "-" ? "<stdin>" : options.input);
+      truth = analysis::communitiesOfGraph(graph, *truthTable, inputName);
+    std::unique_ptr<analysis::StartingLabels> start;
+    if (initialTable) {
+      std::vector<long long> labels =
+          analysis::partialCommunitiesOfGraph(graph, *initialTable, inputName);
+      std::vector<bool> fixed;
+      if (options.fixed)
+        for (long long label : labels)
+          fixed.push_back(label >= 0);
+      start = std::make_unique<analysis::StartingLabels>(graph, labels, fixed);
+    }
+    // Direction means nothing to an undirected graph.
+    const bool directedMode = !options.mode.empty() && options.mode != "all";
+    if (directedMode && !graph.directed)
+      say(inputName + ": note: the graph is undirected; --mode " + options.mode + " is ignored");
 
     summary.seed = analysis::chooseSeed(options.seed);
     started = std::chrono::steady_clock::now();
@@ -123,6 +147,10 @@ int runCommand(const RunOptions &options, bool communities) {
         parameters.set<unsigned int>("max_passes", *options.maxPasses);
       if (!options.variant.empty())
         parameters.set<std::string>("variant", options.variant);
+      if (start)
+        start->addTo(parameters);
+      if (directedMode && graph.directed)
+        parameters.set<std::string>("mode", options.mode);
       result.values = analysis::runMeasure(options.algorithm, graph, parameters);
       readPassReport(parameters, summary);
     } catch (...) {

@@ -41,6 +41,11 @@ struct RunOptions {
   // Handed to the measure's "max_passes" and "variant" parameters.
   std::optional<unsigned int> maxPasses;
   std::string variant; // "" for the measure's default
+  // A community table of initial labels (its nodes fixed with fixed), for the
+  // measure's "initial" and "fixed"; "" for none.
+  std::string initial;
+  bool fixed = false;
+  std::string mode; // for the measure's "mode"; "" for its default
   bool quiet = false;
   std::string summaryJson;              // "" for none
   std::vector<std::string> pluginPaths; // empty for the defaults

@@ -123,6 +123,19 @@ void addRunOptions(CLI::App &command, vmr::cli::RunOptions &options, long long &
                   "dominance or retention (a node keeps its label while it is among the most "
                   "frequent), for a measure with a 'variant' parameter")
       ->check(CLI::IsMember({"dominance", "retention"}));
+  CLI::Option *initial = command.add_option(
+      "--initial", options.initial,
+      "Community table (as compare reads them) of the labels to start from, for a measure with "
+      "an 'initial' parameter; nodes not in it start unlabelled");
+  command
+      .add_flag("--fixed", options.fixed,
+                "The nodes of the --initial table keep their labels (a measure's 'fixed')")
+      ->needs(initial);
+  command
+      .add_option("--mode", options.mode,
+                  "all, out (a node counts its predecessors' labels) or in (its successors'), "
+                  "for a measure with a 'mode' parameter; a directed input only")
+      ->check(CLI::IsMember({"all", "out", "in"}));
   command.add_flag("-q,--quiet", options.quiet, "No summary on standard error");
   command.add_option("--summary-json", options.summaryJson, "Write the summary as JSON to FILE");
   addPluginsOption(command, options.pluginPaths);

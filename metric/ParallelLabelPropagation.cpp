@@ -2,12 +2,14 @@
 // the steps of run() and the factory (see ParallelLabelPropagation.h).
 #include "metric/ParallelLabelPropagation.h"
 #include "metric/plp/AdjacencySnapshot.h"
+#include "metric/plp/InitialLabels.h"
 #include "metric/plp/LabelGroupNumbering.h"
 #include "metric/plp/ParallelColouring.h"
 #include "metric/plp/SemiSynchronousPropagation.h"
 #include "metric/plp/ThreadCount.h"
 #include "metric/plp/WeightCheck.h"
 
+#include <vemora/BooleanProperty.h>
 #include <vemora/DataSet.h>
 #include <vemora/DoubleProperty.h>
 #include <vemora/Graph.h>
@@ -19,6 +21,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <vector>
 
 ParallelLabelPropagationFactory ParallelLabelPropagationFactoryInitializer;
@@ -41,6 +44,21 @@ ParallelLabelPropagation::ParallelLabelPropagation(const vmr::PluginContext *con
                "dominance: a node takes any of its most frequent neighbour labels, its own "
                "among them; retention: it keeps its own label while that is among them.",
                "dominance", false);
+  addParameter("initial", "DoubleProperty",
+               "Node labels to start from: a whole number >= 0 is a node's label (nodes of equal "
+               "value share it), a negative number leaves it unlabelled; an unlabelled node "
+               "takes labels only from labelled neighbours, and one no label reaches ends "
+               "alone. None: every node starts with a label of its own.",
+               "", false);
+  addParameter("fixed", "BooleanProperty",
+               "Nodes that keep their initial label (each must have one): nodes fixed with "
+               "different labels end in different communities, with equal labels in one "
+               "where they are connected through it. None: every node may change.",
+               "", false);
+  addParameter("mode", "string",
+               "all: labels travel along edges both ways; out: a node counts the labels of its "
+               "predecessors (labels travel along the edges); in: of its successors.",
+               "all", false);
   addParameter("passes", "unsigned int", "The number of passes the run made.", "", false,
                vmr::OUT_PARAM);
   addParameter("converged", "bool",
@@ -142,6 +160,50 @@ bool ParallelLabelPropagation::readPassParameters(Settings &settings, std::strin
     }
     settings.rules.retention = variant == "retention";
   }
+  return readStartParameters(settings, why);
+}
+
+bool ParallelLabelPropagation::readStartParameters(Settings &settings, std::string &why) const {
+  if (dataSet->exists("mode")) {
+    std::string mode;
+    if (!dataSet->get("mode", mode) || (mode != "all" && mode != "out" && mode != "in")) {
+      why = "the parameter \"mode\" must be \"all\", \"out\" or \"in\"" +
+            (mode.empty() ? std::string() : ", not \"" + mode + "\"");
+      return false;
+    }
+    settings.counted = mode == "out"  ? plp::EntryDirection::incoming
+                       : mode == "in" ? plp::EntryDirection::outgoing
+                                      : plp::EntryDirection::all;
+  }
+  const vmr::DoubleProperty *initial = nullptr;
+  const vmr::BooleanProperty *fixed = nullptr;
+  if (dataSet->exists("initial")) {
+    vmr::DoubleProperty *given = nullptr;
+    if (!dataSet->get("initial", given)) {
+      why = "the parameter \"initial\" must be a node DoubleProperty";
+      return false;
+    }
+    initial = given;
+  }
+  if (dataSet->exists("fixed")) {
+    vmr::BooleanProperty *given = nullptr;
+    if (!dataSet->get("fixed", given)) {
+      why = "the parameter \"fixed\" must be a node BooleanProperty";
+      return false;
+    }
+    fixed = given;
+  }
+  if (fixed != nullptr && initial == nullptr) {
+    why = "the parameter \"fixed\" needs \"initial\": fixed nodes keep their initial label";
+    return false;
+  }
+  if (initial != nullptr && graph != nullptr) {
+    const std::string fault = plp::readInitialLabels(*graph, *initial, fixed, settings.rules);
+    if (!fault.empty()) {
+      why = fault;
+      return false;
+    }
+  }
   return true;
 }
 
@@ -208,16 +270,29 @@ bool ParallelLabelPropagation::run() {
   std::vector<std::uint32_t> numbers;
   plp::PropagationOutcome outcome;
   {
-    const plp::AdjacencySnapshot snapshot(*graph, weight, threads);
+    const plp::AdjacencySnapshot all(*graph, weight, threads);
     if (cancelled(0))
       return false;
-    const plp::ColourClasses classes = plp::colourClasses(snapshot, seed, threads);
+    const plp::ColourClasses classes = plp::colourClasses(all, seed, threads);
     if (cancelled(0))
       return false;
-    outcome = plp::propagate(snapshot, snapshot, classes, seed, threads, settings.rules);
+    // Along one direction a node counts one side of its entries, and a change
+    // concerns the nodes on the other side; the colouring and the numbering
+    // of all entries still hold (classes free of neighbours, groups joined
+    // through edges either way).
+    std::unique_ptr<plp::AdjacencySnapshot> counted, dependents;
+    if (settings.counted != plp::EntryDirection::all) {
+      counted.reset(new plp::AdjacencySnapshot(*graph, weight, threads, settings.counted));
+      dependents.reset(new plp::AdjacencySnapshot(*graph, weight, threads,
+                                                  settings.counted == plp::EntryDirection::incoming
+                                                      ? plp::EntryDirection::outgoing
+                                                      : plp::EntryDirection::incoming));
+    }
+    outcome = plp::propagate(counted ? *counted : all, dependents ? *dependents : all, classes,
+                             seed, threads, settings.rules);
     if (outcome.stopped && cancelled(outcome.passes))
       return false;
-    numbers = plp::numberLabelGroups(snapshot, outcome.labels, threads);
+    numbers = plp::numberLabelGroups(all, outcome.labels, threads);
   }
   if (dataSet != nullptr) {
     dataSet->set<unsigned int>("passes", outcome.passes);

@@ -18,6 +18,11 @@
 //   at the latest; 0 for no cap.
 // - "variant" (string, default "dominance"): "retention" keeps a node's
 //   label whenever it is among its maxima from the first pass on.
+// - "initial" (DoubleProperty, default none): node labels to start from,
+//   whole numbers >= 0, negative for unlabelled (InitialLabels.h); "fixed"
+//   (BooleanProperty, default none, needs "initial"): nodes that keep theirs.
+// - "mode" (string, default "all"): "out" counts the labels of a node's
+//   predecessors only, "in" of its successors (see step 4).
 // Reported back through the data set (out parameters): "passes" (unsigned
 // int) and "converged" (bool: the stopping rule of step 4 was met).
 //
@@ -71,6 +76,7 @@
 #include <vemora/FactoryInterface.h>
 #include <vemora/PluginContext.h>
 
+#include "metric/plp/AdjacencySnapshot.h"
 #include "metric/plp/PassSettings.h"
 
 #include <string>
@@ -101,12 +107,15 @@ private:
     int threads = 0; // as given, 0 for the default (plp/ThreadCount.h)
     const vmr::DoubleProperty *weight = nullptr;
     plp::PassSettings rules;
+    plp::EntryDirection counted = plp::EntryDirection::all; // the entries a node counts
   };
   // The parameters as the data set gives them; false with a message when
   // one has the wrong type or value.
   bool readParameters(Settings &settings, std::string &why) const;
   // max_passes and variant.
   bool readPassParameters(Settings &settings, std::string &why) const;
+  // mode, initial and fixed (the last two checked against the graph).
+  bool readStartParameters(Settings &settings, std::string &why) const;
 };
 
 class ParallelLabelPropagationFactory : public vmr::FactoryInterface {

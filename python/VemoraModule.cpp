@@ -17,6 +17,7 @@
 
 #include "analysis/measure/MeasureRun.h"
 #include "analysis/measure/PluginCatalog.h"
+#include "analysis/measure/StartingLabels.h"
 #include "analysis/partition/Partition.h"
 #include "analysis/partition/PartitionComparison.h"
 #include "graphio/Errors.h"
@@ -282,8 +283,28 @@ py::tuple runMeasure(const std::string &algorithm, std::shared_ptr<LoadedGraph> 
   ensurePluginsLoaded();
   vmr::analysis::requireMeasure(algorithm);
   vmr::DataSet set;
-  for (const auto &item : parameters)
-    setParameter(set, algorithm, item.first.cast<std::string>(), item.second, *graph);
+  // Starting labels come as one entry per node (the Python layer made them
+  // from initial= and fixed=) and become node properties of the graph.
+  std::optional<vmr::analysis::StartingLabels> start;
+  if (parameters.contains("initial")) {
+    vmr::analysis::requireParameter(algorithm, "initial", {"DoubleProperty"}, "initial=");
+    std::vector<bool> fixed;
+    if (parameters.contains("fixed")) {
+      vmr::analysis::requireParameter(algorithm, "fixed", {"BooleanProperty"}, "fixed=");
+      fixed = parameters["fixed"].cast<std::vector<bool>>();
+    }
+    try {
+      start.emplace(*graph, parameters["initial"].cast<std::vector<long long>>(), fixed);
+    } catch (const std::invalid_argument &e) {
+      throw py::value_error(e.what());
+    }
+    start->addTo(set);
+  }
+  for (const auto &item : parameters) {
+    const std::string name = item.first.cast<std::string>();
+    if (!start || (name != "initial" && name != "fixed"))
+      setParameter(set, algorithm, name, item.second, *graph);
+  }
   std::vector<double> values;
   unsigned int used = 0;
   vmr::python::runOnWorker([&](vmr::SimplePluginProgress &progress) {

@@ -40,6 +40,20 @@ Communities communitiesOfGraph(const graphio::LoadedGraph &graph,
   return result;
 }
 
+std::vector<long long> partialCommunitiesOfGraph(const graphio::LoadedGraph &graph,
+                                                 const graphio::CommunityTable &table,
+                                                 const std::string &graphFile) {
+  std::vector<long long> of(graph.nodeCount(), -1);
+  for (unsigned int row = 0; row < table.size(); ++row) {
+    const unsigned int i = graph.names.find(table.nodes.name(row));
+    if (i == graphio::NameTable::npos)
+      throw InputError(table.file, table.line[row],
+                       "node " + quoted(table.nodes.name(row)) + " is not in " + graphFile);
+    of[i] = table.of[row];
+  }
+  return of;
+}
+
 MatchedPartitions matchTables(const graphio::CommunityTable &first,
                               const graphio::CommunityTable &second) {
   MatchedPartitions matched;

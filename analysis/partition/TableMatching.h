@@ -18,6 +18,14 @@ namespace vmr::analysis {
 Communities communitiesOfGraph(const graphio::LoadedGraph &graph,
                                const graphio::CommunityTable &table, const std::string &graphFile);
 
+// The table's community of each of the graph's nodes, in node order, as
+// the table numbers its communities (0 .. count - 1), and -1 for a node the
+// table leaves out; a node of the table the graph does not have is an
+// InputError naming it (initial labels: a table may label a few nodes only).
+std::vector<long long> partialCommunitiesOfGraph(const graphio::LoadedGraph &graph,
+                                                 const graphio::CommunityTable &table,
+                                                 const std::string &graphFile);
+
 // Two tables of the same nodes, in any order, matched by name: the second's
 // communities put in the first's node order. A node in one table only is an
 // InputError naming it and the table that lacks it.

@@ -80,13 +80,24 @@ template <class T> using Owned = std::unique_ptr<vmr::Iterator<T>>;
 } // namespace
 
 AdjacencySnapshot::AdjacencySnapshot(const vmr::Graph &graph, const vmr::DoubleProperty *weight,
-                                     int threads)
+                                     int threads, EntryDirection direction)
     : hasWeights(weight != nullptr) {
+  auto nodesOf = [&graph, direction](vmr::node v) {
+    return direction == EntryDirection::all        ? graph.getInOutNodes(v)
+           : direction == EntryDirection::incoming ? graph.getInNodes(v)
+                                                   : graph.getOutNodes(v);
+  };
+  auto edgesOf = [&graph, direction](vmr::node v) {
+    return direction == EntryDirection::all        ? graph.getInOutEdges(v)
+           : direction == EntryDirection::incoming ? graph.getInEdges(v)
+                                                   : graph.getOutEdges(v);
+  };
   const std::vector<vmr::node> &nodes = graph.nodes();
   const std::uint32_t n = static_cast<std::uint32_t>(nodes.size());
   ParallelFailure failure;
   const Positions position(graph, threads, failure);
-  const vmr::AdjacencyView *view = dynamic_cast<const vmr::AdjacencyView *>(&graph);
+  const vmr::AdjacencyView *view =
+      direction == EntryDirection::all ? dynamic_cast<const vmr::AdjacencyView *>(&graph) : nullptr;
 
   // Walk 1: entries per node, kept in offsets[i + 1].
   offsets.assign(std::size_t(n) + 1, 0);
@@ -103,11 +114,11 @@ AdjacencySnapshot::AdjacencySnapshot(const vmr::Graph &graph, const vmr::DoubleP
             for (unsigned int k = 0; k < e.size; ++k)
               count += position(e.opposites[k]) != UINT_MAX;
         } else if (weight == nullptr) {
-          Owned<vmr::node> it(graph.getInOutNodes(nodes[i]));
+          Owned<vmr::node> it(nodesOf(nodes[i]));
           while (it->hasNext())
             count += position(it->next()) != UINT_MAX;
         } else {
-          Owned<vmr::edge> it(graph.getInOutEdges(nodes[i]));
+          Owned<vmr::edge> it(edgesOf(nodes[i]));
           while (it->hasNext())
             count += position(graph.opposite(it->next(), nodes[i])) != UINT_MAX;
         }
@@ -139,14 +150,14 @@ AdjacencySnapshot::AdjacencySnapshot(const vmr::Graph &graph, const vmr::DoubleP
             neighbours[at++] = u;
           }
         } else if (weight == nullptr) {
-          Owned<vmr::node> it(graph.getInOutNodes(nodes[i]));
+          Owned<vmr::node> it(nodesOf(nodes[i]));
           while (at < stop && it->hasNext()) {
             const std::uint32_t u = position(it->next());
             if (u != UINT_MAX)
               neighbours[at++] = u;
           }
         } else {
-          Owned<vmr::edge> it(graph.getInOutEdges(nodes[i]));
+          Owned<vmr::edge> it(edgesOf(nodes[i]));
           while (at < stop && it->hasNext()) {
             const vmr::edge e = it->next();
             const std::uint32_t u = position(graph.opposite(e, nodes[i]));

@@ -42,10 +42,17 @@ class Graph;
 
 namespace plp {
 
+// Which adjacency entries of a node its sequence lists: all of them, those
+// of its incoming edges only (the other ends are its predecessors: getInNodes
+// and getInEdges), or those of its outgoing edges only (getOutNodes and
+// getOutEdges). One direction is always walked through the iterators.
+enum class EntryDirection { all, incoming, outgoing };
+
 class AdjacencySnapshot {
 public:
   // weight: null for an unweighted snapshot.
-  AdjacencySnapshot(const vmr::Graph &graph, const vmr::DoubleProperty *weight, int threads);
+  AdjacencySnapshot(const vmr::Graph &graph, const vmr::DoubleProperty *weight, int threads,
+                    EntryDirection direction = EntryDirection::all);
 
   std::uint32_t size() const { return static_cast<std::uint32_t>(offsets.size() - 1); }
   bool weighted() const { return hasWeights; }

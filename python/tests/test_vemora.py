@@ -238,6 +238,32 @@ def test_the_pass_cap_and_variant_reach_the_measure_and_the_passes_come_back():
     assert {p["name"]: p["direction"] for p in listed}["converged"] == "out"
 
 
+def test_initial_fixed_and_mode_as_igraph_means_them():
+    g = nx.karate_club_graph()
+    for seed in (1, 2, 3):
+        split = vemora.communities(g, seed=seed, initial={0: "mr hi", 33: "officer"}, fixed=True)
+        assert len(set(split.values())) == 2 and split[0] != split[33]
+        same = vemora.communities(g, seed=seed, initial={0: "mr hi", 33: "officer"},
+                                  fixed={0, 33}, threads=3)
+        assert same == split
+        membership = [-1] * 34
+        membership[0], membership[33] = 5, 9
+        assert vemora.communities(g, seed=seed, initial=membership, fixed=True) == split
+    chain = nx.DiGraph([("a", "b"), ("b", "c"), ("c", "d")])
+    along = vemora.communities(chain, seed=1, initial={"a": 0}, fixed=True, mode="out")
+    assert along == {"a": 0, "b": 0, "c": 0, "d": 0}
+    against = vemora.communities(chain, seed=1, initial={"a": 0}, fixed=True, mode="in")
+    assert against == {"a": 0, "b": 1, "c": 2, "d": 3}
+    with pytest.warns(UserWarning, match="undirected"):
+        vemora.communities(nx.Graph(chain), seed=1, mode="in")
+    with pytest.raises(ValueError, match="no initial label"):
+        vemora.communities(chain, initial={"a": 0}, fixed={"b"})
+    with pytest.raises(ValueError, match="does not have"):
+        vemora.communities(chain, initial={"z": 0})
+    with pytest.raises(ValueError, match="fixed needs initial"):
+        vemora.communities(chain, fixed=True)
+
+
 def test_read_keeps_the_attributes_of_graph_files():
     g = nx.karate_club_graph()
     for u, v in g.edges():

@@ -594,8 +594,47 @@ def _community_numbers(algorithm, graph, seed, threads, weight, nodetype=None, p
     return g, numbers
 
 
+def _starting_labels(g, initial, fixed):
+    """initial= and fixed= as the native run takes them: one label per node
+    in node order (-1: unlabelled), labels numbered by first appearance, and
+    one bool per node."""
+    keys = g._keys
+    if isinstance(initial, dict):
+        index = {k: i for i, k in enumerate(keys)}
+        stranger = next((n for n in initial if n not in index), None)
+        if stranger is not None:
+            raise ValueError("initial labels node %r, which the graph does not have" % (stranger,))
+        given = [initial.get(k) for k in keys]
+    else:
+        given = list(initial)
+        if len(given) != len(keys):
+            raise ValueError("initial must hold one label per node (%d), not %d"
+                             % (len(keys), len(given)))
+        given = [None if (label is None or (isinstance(label, int) and label < 0)) else label
+                 for label in given]
+    numbers, labels = {}, []
+    for label in given:
+        labels.append(-1 if label is None else numbers.setdefault(label, len(numbers)))
+    if fixed is None or fixed is False:
+        return labels, None
+    if fixed is True:
+        chosen = [label >= 0 for label in labels]
+    else:
+        wanted = set(fixed)
+        index = {k: i for i, k in enumerate(keys)}
+        stranger = next((n for n in wanted if n not in index), None)
+        if stranger is not None:
+            raise ValueError("fixed names node %r, which the graph does not have" % (stranger,))
+        chosen = [k in wanted for k in keys]
+        loose = next((k for k, f, label in zip(keys, chosen, labels) if f and label < 0), None)
+        if loose is not None:
+            raise ValueError("node %r is fixed but has no initial label" % (loose,))
+    return labels, chosen
+
+
 def communities(graph, *, seed=None, algorithm=_DEFAULT_MEASURE, threads=None, weight=None,
-                nodetype=None, max_passes=None, variant=None):
+                nodetype=None, max_passes=None, variant=None, initial=None, fixed=None,
+                mode=None):
     """The communities of the graph: a vemora.Result, a dict from node to
     community number with the run's seed, passes and converged.
 
@@ -610,13 +649,40 @@ def communities(graph, *, seed=None, algorithm=_DEFAULT_MEASURE, threads=None, w
       at the latest; the result's converged says whether every label was
       dominant at the end;
     variant (str, default "dominance"): "retention" keeps a node's label
-      while it is among its most frequent neighbour labels.
+      while it is among its most frequent neighbour labels;
+    initial (dict or sequence, default None): labels to start from, as
+      igraph's initial: {node: label} for some nodes, or one label per node
+      in node order (None or a negative int: unlabelled); labels are any
+      hashable values, equal ones shared; an unlabelled node takes labels
+      only from labelled neighbours, one no label reaches ends alone;
+    fixed (bool or set of nodes, default None): the nodes that keep their
+      initial label (True: every labelled one); fixed nodes with different
+      labels end apart, with equal labels together where connected through
+      nodes of that label;
+    mode (str, default "all"): for a directed graph, "out" counts the labels
+      of a node's predecessors (labels travel along the edges), "in" of its
+      successors; an undirected graph ignores it with a warning.
 
     >>> vemora.communities([(1, 2), (2, 3), (3, 1), (4, 5)], seed=1)
     {1: 0, 2: 0, 3: 0, 4: 1, 5: 1}
     """
     parameters = {name: value for name, value in (("max_passes", max_passes),
                                                   ("variant", variant)) if value is not None}
+    if initial is None and fixed not in (None, False):
+        raise ValueError("fixed needs initial: fixed nodes keep their initial label")
+    if initial is not None or mode not in (None, "all"):
+        g = _graph(graph, _weight_name(weight), nodetype)
+        graph, nodetype = g, None
+        if initial is not None:
+            parameters["initial"], chosen = _starting_labels(g, initial, fixed)
+            if chosen is not None:
+                parameters["fixed"] = chosen
+        if mode not in (None, "all"):
+            if g._native.directed:
+                parameters["mode"] = mode
+            else:
+                import warnings
+                warnings.warn("the graph is undirected; mode=%r is ignored" % (mode,), stacklevel=2)
     report = {}
     g, numbers = _community_numbers(algorithm, graph, seed, threads, weight, nodetype,
                                     parameters, report)

@@ -45,7 +45,10 @@ def run(algorithm: str, graph: GraphLike, *, seed: Optional[int] = ..., weight: 
 def communities(graph: GraphLike, *, seed: Optional[int] = ..., algorithm: str = ...,
                 threads: Optional[int] = ..., weight: Weight = ...,
                 nodetype: Optional[Callable[[str], Hashable]] = ...,
-                max_passes: Optional[int] = ..., variant: Optional[str] = ...) -> Result: ...
+                max_passes: Optional[int] = ..., variant: Optional[str] = ...,
+                initial: Optional[Union[Dict[Hashable, Hashable], Iterable[Any]]] = ...,
+                fixed: Optional[Union[bool, Iterable[Hashable]]] = ...,
+                mode: Optional[str] = ...) -> Result: ...
 def community_sets(graph: GraphLike, *, seed: Optional[int] = ..., algorithm: str = ...,
                    threads: Optional[int] = ..., weight: Weight = ...,
                    nodetype: Optional[Callable[[str], Hashable]] = ...) -> List[Set[Hashable]]: ...

@@ -270,6 +270,27 @@ const std::vector<OptionCase> optionCases = {
                              std::string::npos);
                  }
                }},
+    OptionCase{"Initial",
+               {"--initial", "truth.tsv"},
+               [](const Result &r, bool run) {
+                 EXPECT_EQ(r.outcome.status, run ? 3 : 0) << r.outcome.err;
+               }},
+    OptionCase{"Fixed",
+               {"--fixed", "--initial", "truth.tsv"},
+               [](const Result &r, bool run) {
+                 EXPECT_EQ(r.outcome.status, run ? 3 : 0) << r.outcome.err;
+               }},
+    OptionCase{"Mode",
+               {"--mode", "out"},
+               [](const Result &r, bool run) {
+                 EXPECT_EQ(r.outcome.status, run ? 3 : 0) << r.outcome.err;
+                 if (!run) {
+                   EXPECT_NE(r.outcome.err.find("k.edges: note: the graph is undirected; --mode "
+                                                "out is ignored"),
+                             std::string::npos)
+                       << r.outcome.err;
+                 }
+               }},
     OptionCase{"SummaryJson",
                {"--summary-json", "s.json"},
                [](const Result &r, bool) {

@@ -461,8 +461,8 @@ TEST(Program, ListsPlugins) {
   std::vector<std::string> names;
   for (const auto &parameter : list[1]["parameters"])
     names.push_back(parameter["name"]);
-  ASSERT_EQ(names, (std::vector<std::string>{"threads", "weight", "max_passes", "variant", "passes",
-                                             "converged"}));
+  ASSERT_EQ(names, (std::vector<std::string>{"threads", "weight", "max_passes", "variant",
+                                             "initial", "fixed", "mode", "passes", "converged"}));
   const auto &threads = list[1]["parameters"][0];
   EXPECT_EQ(threads["name"], "threads");
   EXPECT_EQ(threads["type"], "unsigned int");
@@ -613,6 +613,69 @@ TEST(Program, ThePassCapAndTheConvergenceAreReported) {
   EXPECT_EQ(refused.status, 3);
   EXPECT_NE(refused.err.find("declares no parameter 'max_passes'"), std::string::npos)
       << refused.err;
+}
+
+// Karate with only its two leaders labelled and fixed: two communities,
+// the leaders apart; labelled only, they may be overrun.
+TEST(Program, InitialAndFixedLabelsSplitKarateBetweenItsLeaders) {
+  TempDir dir;
+  writeFile(dir.path("leaders.tsv"), "node\tcommunity\n0\tmr hi\n33\tofficer\n");
+  for (const char *seed : {"1", "2", "3", "4", "5", "6"}) {
+    Outcome r = vemora(dir, {"communities", karate, "--initial", "leaders.tsv", "--fixed", "--seed",
+                             seed, "-o", "r.tsv"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(summaryValue(r.err, "communities"), "2") << seed;
+    std::map<std::string, long long> of;
+    for (const auto &row : parseTable(readFile(dir.path("r.tsv"))))
+      of[row.first] = row.second;
+    EXPECT_NE(of.at("0"), of.at("33")) << seed;
+  }
+  // Threads do not change it.
+  Outcome one = vemora(dir, {"communities", karate, "--initial", "leaders.tsv", "--fixed", "--seed",
+                             "9", "--threads", "1", "-q"});
+  Outcome eight = vemora(dir, {"communities", karate, "--initial", "leaders.tsv", "--fixed",
+                               "--seed", "9", "--threads", "8", "-q"});
+  EXPECT_EQ(one.out, eight.out);
+  // A node of the table the graph lacks is an error naming it, before any run.
+  writeFile(dir.path("stranger.tsv"), "node\tcommunity\n0\t1\nzz\t2\n");
+  Outcome stranger = vemora(dir, {"communities", karate, "--initial", "stranger.tsv", "-o", "x"});
+  EXPECT_EQ(stranger.status, 2);
+  EXPECT_EQ(stranger.err, "vemora: stranger.tsv:3: node 'zz' is not in " + karate + "\n");
+  EXPECT_FALSE(clitest::fs::exists(dir.path("x")));
+}
+
+// A directed chain a->b->c->d with a alone labelled and fixed: along the
+// edges (out) its label reaches all four, against them (in) none; an
+// undirected input ignores the mode with a note.
+TEST(Program, TheModeFollowsTheEdgesOfADirectedInput) {
+  TempDir dir;
+  writeFile(dir.path("chain.gml"), "graph [\n directed 1\n node [ id 0 label \"a\" ]\n node [ id "
+                                   "1 label \"b\" ]\n node [ id 2 label \"c\" ]\n node [ id 3 "
+                                   "label \"d\" ]\n edge [ source 0 target 1 ]\n edge [ source 1 "
+                                   "target 2 ]\n edge [ source 2 target 3 ]\n]\n");
+  writeFile(dir.path("a.tsv"), "node\tcommunity\na\tsource\n");
+  struct Case {
+    const char *mode, *table;
+  };
+  for (const Case &c : {Case{"out", "node\tcommunity\na\t0\nb\t0\nc\t0\nd\t0\n"},
+                        Case{"in", "node\tcommunity\na\t0\nb\t1\nc\t2\nd\t3\n"},
+                        Case{"all", "node\tcommunity\na\t0\nb\t0\nc\t0\nd\t0\n"}})
+    for (const char *threads : {"1", "3"}) {
+      Outcome r = vemora(dir, {"communities", "chain.gml", "--initial", "a.tsv", "--fixed",
+                               "--mode", c.mode, "--seed", "4", "--threads", threads, "-q"});
+      ASSERT_EQ(r.status, 0) << r.err;
+      EXPECT_EQ(r.out, c.table) << c.mode;
+    }
+  writeFile(dir.path("chain.edges"), "a b\nb c\nc d\n");
+  Outcome undirected = vemora(dir, {"communities", "chain.edges", "--initial", "a.tsv", "--fixed",
+                                    "--mode", "in", "--seed", "4", "-o", "r.tsv"});
+  ASSERT_EQ(undirected.status, 0) << undirected.err;
+  EXPECT_EQ(undirected.err.rfind("vemora: chain.edges: note: the graph is undirected; --mode in "
+                                 "is ignored\n",
+                                 0),
+            0u)
+      << undirected.err;
+  EXPECT_EQ(summaryValue(undirected.err, "communities"), "1");
 }
 
 TEST(Program, PluginDirectoriesReplaceTheDefaults) {
@@ -773,6 +836,8 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"UnknownInputFormat", {"communities", karate, "--input-format", "csv"}, 105},
         UsageCase{"UnknownVariant", {"communities", karate, "--variant", "keep"}, 105},
         UsageCase{"NegativePassCap", {"communities", karate, "--max-passes", "-1"}, 105},
+        UsageCase{"UnknownMode", {"communities", karate, "--mode", "both"}, 105},
+        UsageCase{"FixedWithoutInitial", {"communities", karate, "--fixed"}, 107},
         UsageCase{"MissingPluginDir", {"plugins", "--plugins", "/no/such/dir"}, 105},
         UsageCase{"RunWithoutInput", {"run", "Label Propagation"}, 106},
         UsageCase{"Help", {"communities", "--help"}, 0}),

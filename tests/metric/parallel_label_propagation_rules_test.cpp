@@ -9,6 +9,7 @@
 #include "metric/plp/ParallelColouring.h"
 #include "metric/plp/SemiSynchronousPropagation.h"
 
+#include <vemora/BooleanProperty.h>
 #include <vemora/DataSet.h>
 #include <vemora/DoubleProperty.h>
 #include <vemora/Graph.h>
@@ -21,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <memory>
 #include <random>
 #include <string>
@@ -182,6 +184,79 @@ TEST(StopPoll, ThePollEndsThePassesAndItsExceptionPassesThrough) {
   }
 }
 
+// ---- initial and fixed labels, direction ------------------------------------------
+
+// The steps as the measure takes them for a direction: colouring over all
+// entries, passes over the counted ones.
+plp::PropagationOutcome runDirected(const TestGraph &t, std::uint64_t seed, int threads,
+                                    const plp::PassSettings &rules, plptest::Direction direction,
+                                    std::vector<std::uint32_t> &numbers) {
+  if (direction == plptest::Direction::all)
+    return runSteps(t, seed, threads, rules, numbers);
+  const plp::AdjacencySnapshot all(*t.g, t.weight.get(), threads);
+  const plp::ColourClasses classes = plp::colourClasses(all, seed, threads);
+  const bool out = direction == plptest::Direction::out;
+  const plp::AdjacencySnapshot counted(*t.g, t.weight.get(), threads,
+                                       out ? plp::EntryDirection::incoming
+                                           : plp::EntryDirection::outgoing);
+  const plp::AdjacencySnapshot dependents(*t.g, t.weight.get(), threads,
+                                          out ? plp::EntryDirection::outgoing
+                                              : plp::EntryDirection::incoming);
+  plp::PropagationOutcome outcome =
+      plp::propagate(counted, dependents, classes, seed, threads, rules);
+  numbers = plp::numberLabelGroups(all, outcome.labels, threads);
+  return outcome;
+}
+
+// Random starts: a third of the nodes labelled from five labels (positions
+// of labelled nodes, as the measure makes them), some of those fixed.
+TEST(StartRules, EveryThreadCountGivesTheReferenceForLabelsFixedNodesAndDirections) {
+  for (plptest::Direction direction :
+       {plptest::Direction::all, plptest::Direction::out, plptest::Direction::in})
+    for (bool weighted : {false, true})
+      for (unsigned int seed : {11u, 12u}) {
+        TestGraph t = planted(seed, 300, 20, weighted);
+        std::mt19937 random(seed);
+        ReferenceRules expectedRules;
+        expectedRules.direction = direction;
+        expectedRules.initial.assign(300, plptest::noLabel);
+        expectedRules.fixed.assign(300, false);
+        std::vector<unsigned int> representative(5, plptest::noLabel);
+        for (unsigned int v = 0; v < 300; ++v) {
+          if (random() % 3 != 0)
+            continue;
+          unsigned int &label = representative[random() % 5];
+          if (label == plptest::noLabel)
+            label = v;
+          expectedRules.initial[v] = label;
+          expectedRules.fixed[v] = random() % 4 == 0;
+        }
+        plp::PassSettings rules;
+        rules.initial.assign(expectedRules.initial.begin(), expectedRules.initial.end());
+        rules.fixed.assign(expectedRules.fixed.begin(), expectedRules.fixed.end());
+        const Reference reference(*t.g, t.weight.get(), direction);
+        const std::uint64_t runSeed = Reference::seedFor(seed);
+        const ReferenceOutcome expected =
+            reference.run(runSeed, plp::passesBeforeKeepingOwnLabel, expectedRules);
+        for (unsigned int v = 0; v < 300; ++v)
+          if (expectedRules.fixed[v]) {
+            ASSERT_EQ(expected.labels[v], expectedRules.initial[v]);
+          }
+        for (int threads : {1, 2, 3, 8}) {
+          std::vector<std::uint32_t> numbers;
+          const plp::PropagationOutcome outcome =
+              runDirected(t, runSeed, threads, rules, direction, numbers);
+          SCOPED_TRACE(testing::Message()
+                       << "direction " << int(direction) << ", seed " << seed
+                       << (weighted ? ", weighted, " : ", ") << threads << " threads");
+          ASSERT_EQ(outcome.labels, expected.labels);
+          ASSERT_EQ(outcome.passes, expected.passes);
+          ASSERT_EQ(outcome.converged, expected.converged);
+          ASSERT_EQ(std::vector<unsigned int>(numbers.begin(), numbers.end()), expected.numbers);
+        }
+      }
+}
+
 // ---- through the plug-in ---------------------------------------------------------
 
 // Stops (or cancels) at the k-th progress report.
@@ -306,6 +381,97 @@ TEST(PluginRules, AHostStopKeepsTheLabelsAndACancelWritesNothing) {
   EXPECT_FALSE(cancelled.ran);
   EXPECT_EQ(cancelled.error, "cancelled after 1 pass");
   EXPECT_EQ(cancelled.values, std::vector<double>(2000, -5));
+}
+
+// Known answers through the plug-in's parameters.
+struct Start {
+  std::vector<double> initial; // per node, negative: unlabelled
+  std::vector<bool> fixed;     // empty: none
+  const char *mode = "all";
+};
+
+PluginOutcome runFrom(TestGraph &t, unsigned int seed, const Start &start, unsigned int threads) {
+  vmr::DoubleProperty initial(t.g);
+  vmr::BooleanProperty fixed(t.g);
+  for (unsigned int i = 0; i < start.initial.size(); ++i)
+    initial.setNodeValue(node(i), start.initial[i]);
+  for (unsigned int i = 0; i < start.fixed.size(); ++i)
+    fixed.setNodeValue(node(i), start.fixed[i]);
+  vmr::SimplePluginProgress progress;
+  return runPlugin(
+      t.g, seed,
+      [&](vmr::DataSet &d) {
+        d.set<vmr::DoubleProperty *>("initial", &initial);
+        if (!start.fixed.empty())
+          d.set<vmr::BooleanProperty *>("fixed", &fixed);
+        d.set<std::string>("mode", start.mode);
+        d.set<unsigned int>("threads", threads);
+      },
+      progress);
+}
+
+TEST(PluginStart, DirectedChainsFixedLabelsAndUnreachedNodes) {
+  loadPlugin();
+  // a -> b -> c -> d, a labelled and fixed.
+  TestGraph chain = fresh(4);
+  for (unsigned int i = 0; i < 3; ++i)
+    chain.g->addEdge(node(i), node(i + 1));
+  const Start along{{7, -1, -1, -1}, {true, false, false, false}, "out"};
+  const Start against{{7, -1, -1, -1}, {true, false, false, false}, "in"};
+  // Two triangles joined by an edge, one fixed node in each with another
+  // label, and an isolated pair no label reaches.
+  TestGraph two = fresh(8);
+  for (auto [a, b] : {std::pair{0, 1}, {1, 2}, {2, 0}, {2, 3}, {3, 4}, {4, 5}, {5, 3}, {6, 7}})
+    two.g->addEdge(node(a), node(b));
+  const Start apart{{1, -1, -1, -1, -1, 2, -1, -1},
+                    {true, false, false, false, false, true, false, false}};
+  // The same label fixed at both ends: one community.
+  const Start together{{4, -1, -1, -1, -1, 4, -1, -1},
+                       {true, false, false, false, false, true, false, false}};
+  for (unsigned int seed : {1u, 2u, 3u, 4u})
+    for (unsigned int threads : {1u, 2u, 3u, 8u}) {
+      SCOPED_TRACE(testing::Message() << "seed " << seed << ", " << threads << " threads");
+      const PluginOutcome out = runFrom(chain, seed, along, threads);
+      ASSERT_TRUE(out.ran) << out.error;
+      EXPECT_EQ(out.values, (std::vector<double>{0, 0, 0, 0}));
+      EXPECT_TRUE(out.converged);
+      EXPECT_EQ(runFrom(chain, seed, against, threads).values, (std::vector<double>{0, 1, 2, 3}));
+      EXPECT_EQ(runFrom(two, seed, apart, threads).values,
+                (std::vector<double>{0, 0, 0, 1, 1, 1, 2, 3}));
+      EXPECT_EQ(runFrom(two, seed, together, threads).values,
+                (std::vector<double>{0, 0, 0, 0, 0, 0, 1, 2}));
+    }
+}
+
+TEST(PluginStart, BadStartsAreRefusedNamingTheNode) {
+  loadPlugin();
+  TestGraph t = fresh(4);
+  t.g->addEdge(node(0), node(1));
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  struct Case {
+    Start start;
+    const char *message;
+  };
+  const Case cases[] = {
+      {{{0, 2.5, -1, -1}, {}},
+       "node 1 has the initial label 2.5; labels are whole numbers >= 0 "
+       "(negative: unlabelled)"},
+      {{{0, -1, nan, -1}, {}},
+       "node 2 has the initial label nan; labels are whole numbers >= 0 "
+       "(negative: unlabelled)"},
+      {{{0, -1, -1, -1}, {false, false, false, true}}, "node 3 is fixed but has no initial label"},
+      {{{0, -1, -1, -1}, {}, "both"},
+       "the parameter \"mode\" must be \"all\", \"out\" or \"in\", not \"both\""},
+  };
+  for (const Case &c : cases)
+    EXPECT_EQ(runFrom(t, 1, c.start, 1).error, c.message);
+  vmr::BooleanProperty fixed(t.g);
+  vmr::SimplePluginProgress progress;
+  EXPECT_EQ(runPlugin(
+                t.g, 1, [&](vmr::DataSet &d) { d.set<vmr::BooleanProperty *>("fixed", &fixed); },
+                progress)
+                .error,
+            "the parameter \"fixed\" needs \"initial\": fixed nodes keep their initial label");
 }
 
 } // namespace

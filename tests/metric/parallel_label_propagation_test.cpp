@@ -418,7 +418,7 @@ TEST_F(ParallelLabelPropagationTest, LoadingTheModuleRegistersItAndItDescribesIt
   EXPECT_NE(plugin->info().find("Raghavan"), std::string::npos);
   EXPECT_NE(plugin->info().find("Cordasco"), std::string::npos);
   const vmr::ParameterDescriptionList &parameters = plugin->getParameters();
-  ASSERT_EQ(parameters.size(), 6u);
+  ASSERT_EQ(parameters.size(), 9u);
   const vmr::ParameterDescription *threads = parameters.find("threads");
   ASSERT_NE(threads, nullptr);
   EXPECT_EQ(threads->typeName, "unsigned int");
