@@ -1,13 +1,13 @@
 #include "cli/Commands.h"
 
-#include "analysis/measure/MeasureRun.h"
+#include "analysis/measure/MeasureRequest.h"
 #include "analysis/measure/PluginCatalog.h"
 #include "analysis/measure/StartingLabels.h"
 #include "analysis/partition/PartitionComparison.h"
 #include "analysis/partition/TableMatching.h"
-#include "cli/CommunityNumbers.h"
 #include "cli/ExitStatus.h"
 #include "cli/FailureReport.h"
+#include "cli/MeasureSetUp.h"
 #include "cli/Messages.h"
 #include "cli/PluginSearch.h"
 #include "cli/Progress.h"
@@ -18,20 +18,18 @@
 #include "graphio/table/CommunityTable.h"
 #include "graphio/text/NumberText.h"
 
-#include <vemora/DataSet.h>
-#include <vemora/PluginLister.h>
-
 #include <chrono>
 #include <cstdio>
 #include <iostream>
 #include <memory>
 #include <new>
 #include <optional>
+#include <variant>
+#include <vector>
 
 namespace vmr::cli {
 
 using analysis::describePlugins;
-using analysis::partitionStats;
 using analysis::writePluginList;
 using graphio::FormatError;
 using graphio::LoadedGraph;
@@ -51,37 +49,41 @@ double secondsSince(std::chrono::steady_clock::time_point start) {
 }
 
 // What a measure that reports its passes said of them.
-void readPassReport(const vmr::DataSet &parameters, RunSummary &summary) {
-  unsigned int passes = 0;
-  bool converged = false;
-  if (parameters.get("passes", passes))
-    summary.passes = passes;
-  if (parameters.get("converged", converged))
-    summary.converged = converged;
+void readPassReport(const analysis::MeasureResult &measured, RunSummary &summary) {
+  for (const auto &[name, value] : measured.reported) {
+    if (name == "passes" && std::holds_alternative<long long>(value))
+      summary.passes = static_cast<unsigned int>(std::get<long long>(value));
+    else if (name == "converged" && std::holds_alternative<bool>(value))
+      summary.converged = std::get<bool>(value);
+  }
+}
+
+// The parameters whose values come from the graph: the labels to start
+// from and the nodes that keep them, made from --initial's table, and the
+// direction of --mode, which a directed graph only takes.
+std::vector<std::pair<std::string, std::vector<std::string>>>
+graphParameters(const RunOptions &options) {
+  std::vector<std::pair<std::string, std::vector<std::string>>> slots;
+  if (!options.initial.empty())
+    slots.push_back({"initial", {"DoubleProperty"}});
+  if (options.fixed)
+    slots.push_back({"fixed", {"BooleanProperty"}});
+  if (!options.mode.empty())
+    slots.push_back({"mode", {"string"}});
+  return slots;
 }
 
 int runCommand(const RunOptions &options, bool communities) {
   try {
-    PluginSearch search = loadRequestedPlugins(options.pluginPaths);
-    if (vmr::PluginLister::availablePlugins().empty())
-      throw analysis::MeasureError(noPluginLoaded(options.algorithm, search));
-    analysis::requireMeasure(options.algorithm);
-    if (options.threads)
-      analysis::requireParameter(options.algorithm, "threads", {"unsigned int", "int"},
-                                 "--threads");
-    if (options.read.weights)
-      analysis::requireParameter(options.algorithm, "weight", {"DoubleProperty"}, "--weights");
+    std::vector<analysis::MeasureParameter> further;
     if (options.maxPasses)
-      analysis::requireParameter(options.algorithm, "max_passes", {"unsigned int", "int"},
-                                 "--max-passes");
+      further.push_back(
+          {"max_passes", static_cast<long long>(*options.maxPasses), {"unsigned int", "int"}});
     if (!options.variant.empty())
-      analysis::requireParameter(options.algorithm, "variant", {"string"}, "--variant");
-    if (!options.initial.empty())
-      analysis::requireParameter(options.algorithm, "initial", {"DoubleProperty"}, "--initial");
-    if (options.fixed)
-      analysis::requireParameter(options.algorithm, "fixed", {"BooleanProperty"}, "--fixed");
-    if (!options.mode.empty())
-      analysis::requireParameter(options.algorithm, "mode", {"string"}, "--mode");
+      further.push_back({"variant", options.variant, {"string"}});
+    analysis::MeasureRequest request =
+        checkedRequest(options.algorithm, options.pluginPaths, options.seed, options.threads,
+                       options.read.weights, std::move(further), graphParameters(options));
 
     OutputFormat format = outputFormat(options.format, options.output);
     OutputFile output(options.output);
@@ -133,42 +135,32 @@ int runCommand(const RunOptions &options, bool communities) {
     if (directedMode && !graph.directed)
       say(inputName + ": note: the graph is undirected; --mode " + options.mode + " is ignored");
 
-    summary.seed = analysis::chooseSeed(options.seed);
+    if (start)
+      request.fillFromGraph = [&start](vmr::DataSet &set) { start->addTo(set); };
+    if (directedMode && graph.directed)
+      request.parameters.push_back({"mode", options.mode, {"string"}});
     started = std::chrono::steady_clock::now();
     progress.startRunning(options.algorithm);
-    NodeResult result;
+    analysis::MeasureResult measured;
     try {
-      vmr::DataSet parameters;
-      if (options.threads)
-        parameters.set<unsigned int>("threads", *options.threads);
-      if (graph.weights)
-        parameters.set<vmr::DoubleProperty *>("weight", graph.weights.get());
-      if (options.maxPasses)
-        parameters.set<unsigned int>("max_passes", *options.maxPasses);
-      if (!options.variant.empty())
-        parameters.set<std::string>("variant", options.variant);
-      if (start)
-        start->addTo(parameters);
-      if (directedMode && graph.directed)
-        parameters.set<std::string>("mode", options.mode);
-      result.values = analysis::runMeasure(options.algorithm, graph, parameters);
-      readPassReport(parameters, summary);
+      measured = request.run(graph);
     } catch (...) {
       progress.endRunning();
       throw;
     }
     progress.endRunning();
     summary.runSeconds = secondsSince(started);
+    summary.seed = measured.seed;
+    readPassReport(measured, summary);
 
-    result.column = communities ? "community" : "value";
-    result.integral = communities;
     if (communities) {
-      requireCommunityNumbers(options.algorithm, graph, result.values);
-      summary.partition = partitionStats(graph, result);
+      const analysis::Communities found = measured.communities(graph);
+      summary.partition = measured.statistics(graph);
       if (truth)
-        summary.truth = analysis::comparePartitions(
-            analysis::communitiesFromValues(result.values).of, truth->of);
+        summary.truth = analysis::comparePartitions(found.of, truth->of);
     }
+    const NodeResult result{communities ? "community" : "value", communities,
+                            std::move(measured.values)};
 
     try {
       writeResult(output, format, graph, result);

@@ -13,10 +13,10 @@
 // communities from a table or from the algorithm, lays it out and writes the
 // drawing (analysis/drawing/Drawing.h) in the format of the output's extension.
 //
-// --threads is refused (exit 3) before anything is read when the measure
-// declares no "threads" parameter. The weights that --weights reads go to
-// the measure's "weight" parameter; a measure without one runs unweighted,
-// with a note.
+// --threads goes to the measure's "threads" parameter, the weights that
+// --weights reads to its "weight" parameter; a measure that declares no such
+// parameter, or refuses the thread count, is refused (exit 3) before
+// anything is read (MeasureSetUp.h).
 #ifndef VEMORA_CLI_COMMANDS_H
 #define VEMORA_CLI_COMMANDS_H
 

@@ -11,24 +11,21 @@
 
 #include "analysis/drawing/Drawing.h"
 #include "analysis/drawing/Picture.h"
-#include "analysis/measure/MeasureRun.h"
+#include "analysis/measure/MeasureRequest.h"
 #include "analysis/partition/Partition.h"
 #include "analysis/partition/TableMatching.h"
-#include "cli/CommunityNumbers.h"
 #include "cli/ExitStatus.h"
 #include "cli/FailureReport.h"
+#include "cli/MeasureSetUp.h"
 #include "cli/Messages.h"
-#include "cli/PluginSearch.h"
 #include "cli/Summary.h"
 #include "graphio/Errors.h"
 #include "graphio/GraphFile.h"
 #include "graphio/output/OutputFile.h"
 #include "graphio/table/CommunityTable.h"
 
-#include <vemora/DataSet.h>
-#include <vemora/PluginLister.h>
-
 #include <chrono>
+#include <iostream>
 #include <new>
 #include <optional>
 #include <stdexcept>
@@ -65,17 +62,10 @@ int drawGraph(const DrawCommandOptions &options) {
   using messages::say;
   try {
     bool fromTable = !options.communities.empty();
-    if (!fromTable) {
-      PluginSearch search = loadRequestedPlugins(options.pluginPaths);
-      if (vmr::PluginLister::availablePlugins().empty())
-        throw analysis::MeasureError(noPluginLoaded(options.algorithm, search));
-      analysis::requireMeasure(options.algorithm);
-      if (options.threads)
-        analysis::requireParameter(options.algorithm, "threads", {"unsigned int", "int"},
-                                   "--threads");
-      if (options.read.weights)
-        analysis::requireParameter(options.algorithm, "weight", {"DoubleProperty"}, "--weights");
-    }
+    std::optional<analysis::MeasureRequest> request;
+    if (!fromTable)
+      request = checkedRequest(options.algorithm, options.pluginPaths, options.seed,
+                               options.threads, options.read.weights);
     std::optional<analysis::PictureFormat> format = analysis::pictureFormatOf(options.output);
     if (!format)
       throw graphio::OutputError(options.output +
@@ -104,17 +94,12 @@ int drawGraph(const DrawCommandOptions &options) {
       communities = analysis::communitiesOfGraph(graph, *table, summary.input);
       result.values.assign(communities.of.begin(), communities.of.end());
     } else {
-      summary.seed = analysis::chooseSeed(options.seed);
       started = std::chrono::steady_clock::now();
-      vmr::DataSet parameters;
-      if (options.threads)
-        parameters.set<unsigned int>("threads", *options.threads);
-      if (graph.weights)
-        parameters.set<vmr::DoubleProperty *>("weight", graph.weights.get());
-      result.values = analysis::runMeasure(options.algorithm, graph, parameters);
+      analysis::MeasureResult measured = request->run(graph);
       summary.runSeconds = secondsSince(started);
-      requireCommunityNumbers(options.algorithm, graph, result.values);
-      communities = analysis::communitiesFromValues(result.values);
+      summary.seed = measured.seed;
+      communities = measured.communities(graph);
+      result.values = std::move(measured.values);
     }
     summary.partition = analysis::partitionStats(graph, result);
 

@@ -18,8 +18,8 @@ namespace vmr::python {
 namespace {
 
 struct Job {
-  const std::function<void(vmr::SimplePluginProgress &)> *work = nullptr;
-  vmr::SimplePluginProgress progress;
+  const std::function<void(analysis::MeasureCancel &)> *work = nullptr;
+  analysis::MeasureCancel cancel;
   std::mutex lock;
   std::condition_variable ended;
   bool done = false;
@@ -53,9 +53,9 @@ private:
         queue.pop_front();
       }
       // A run cancelled before it started is not started.
-      if (job->progress.state() != vmr::VMR_CANCEL) {
+      if (!job->cancel.cancelled()) {
         try {
-          (*job->work)(job->progress);
+          (*job->work)(job->cancel);
         } catch (...) {
           job->failure = std::current_exception();
         }
@@ -87,7 +87,7 @@ Worker &worker() {
 
 } // namespace
 
-void runOnWorker(const std::function<void(vmr::SimplePluginProgress &)> &work) {
+void runOnWorker(const std::function<void(analysis::MeasureCancel &)> &work) {
   auto job = std::make_shared<Job>();
   job->work = &work;
   bool interrupted = false;
@@ -108,7 +108,7 @@ void runOnWorker(const std::function<void(vmr::SimplePluginProgress &)> &work) {
         interrupted = PyErr_CheckSignals() != 0;
       }
       if (interrupted)
-        job->progress.cancel();
+        job->cancel.cancel();
       guard.lock();
     }
   }

@@ -14,17 +14,17 @@
 #ifndef VEMORA_PYTHON_MEASUREWORKER_H
 #define VEMORA_PYTHON_MEASUREWORKER_H
 
-#include <vemora/PluginProgress.h>
+#include "analysis/measure/MeasureRequest.h"
 
 #include <functional>
 
 namespace vmr::python {
 
-// Runs job(progress) on the worker thread and returns when it has ended.
+// Runs job(cancel) on the worker thread and returns when it has ended.
 // Called with the GIL held; the GIL is released while waiting. Throws what
 // the job threw, or pybind11::error_already_set for an exception raised by
 // a signal handler meanwhile.
-void runOnWorker(const std::function<void(vmr::SimplePluginProgress &)> &job);
+void runOnWorker(const std::function<void(analysis::MeasureCancel &)> &job);
 
 } // namespace vmr::python
 

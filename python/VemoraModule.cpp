@@ -14,8 +14,9 @@
 #include "python/Drawing.h"
 #include "python/MeasureWorker.h"
 #include "python/PluginDirectories.h"
+#include "python/PythonWords.h"
 
-#include "analysis/measure/MeasureRun.h"
+#include "analysis/measure/MeasureRequest.h"
 #include "analysis/measure/PluginCatalog.h"
 #include "analysis/measure/StartingLabels.h"
 #include "analysis/partition/Partition.h"
@@ -24,9 +25,6 @@
 #include "graphio/Formats.h"
 #include "graphio/GraphFile.h"
 #include "graphio/graph/IndexedGraph.h"
-
-#include <vemora/DoubleProperty.h>
-#include <vemora/PluginLister.h>
 
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
@@ -39,6 +37,7 @@
 #include <stdexcept>
 #include <string>
 #include <unordered_map>
+#include <variant>
 #include <vector>
 
 namespace py = pybind11;
@@ -58,7 +57,7 @@ void ensurePluginsLoaded() {
   vmr::analysis::loadPlugins(vmr::python::pluginDirectories(),
                              [&notes](const std::string &line) { notes.push_back(line); });
   for (const std::string &note : notes)
-    if (PyErr_WarnEx(PyExc_RuntimeWarning, note.c_str(), 1) != 0)
+    if (PyErr_WarnEx(PyExc_RuntimeWarning, vmr::python::inPythonWords(note).c_str(), 1) != 0)
       throw py::error_already_set();
 }
 
@@ -125,7 +124,7 @@ std::shared_ptr<LoadedGraph> readFile(const std::string &path, const std::string
         path, format, options, [&notes](const std::string &n) { notes.push_back(n); }, nullptr));
   }
   for (const std::string &note : notes)
-    PyErr_WarnEx(PyExc_UserWarning, note.c_str(), 1);
+    PyErr_WarnEx(PyExc_UserWarning, vmr::python::inPythonWords(note).c_str(), 1);
   return graph;
 }
 
@@ -190,107 +189,71 @@ indexEdgeArray(const py::array_t<Label, py::array::c_style | py::array::forcecas
   return py::make_tuple(labelArray, sources, targets);
 }
 
-const vmr::ParameterDescription *parameterOf(const std::string &algorithm,
-                                             const std::string &name) {
-  const vmr::Plugin *info = vmr::PluginLister::pluginInformation(algorithm);
-  return info == nullptr ? nullptr : info->getParameters().find(name);
-}
-
-// Puts one keyword argument into the data set, typed as the measure declares
-// it. A DoubleProperty parameter takes the graph's edge weights (True).
-void setParameter(vmr::DataSet &set, const std::string &algorithm, const std::string &name,
-                  const py::handle &value, const LoadedGraph &graph) {
-  const vmr::ParameterDescription *description = parameterOf(algorithm, name);
-  if (description == nullptr)
-    throw py::type_error("'" + algorithm + "' has no parameter '" + name + "'");
-  if (description->direction == vmr::OUT_PARAM)
-    throw py::type_error("'" + name + "' is what '" + algorithm +
-                         "' reports back, not a parameter it takes");
-  const std::string &type = description->typeName;
-  if (type == "DoubleProperty") {
-    if (!py::isinstance<py::bool_>(value))
-      throw py::type_error("the parameter '" + name + "' takes True (the graph's edge weights)");
-    if (value.cast<bool>()) {
-      if (!graph.weights)
-        throw py::value_error("the parameter '" + name +
-                              "' asks for edge weights, and the "
-                              "graph has none");
-      set.set<vmr::DoubleProperty *>(name, graph.weights.get());
-    }
-    return;
-  }
-  if (type == "bool") {
-    if (!py::isinstance<py::bool_>(value))
-      throw py::type_error("the parameter '" + name + "' is a bool");
-    set.set<bool>(name, value.cast<bool>());
-  } else if (type == "unsigned int" || type == "int") {
-    if (py::isinstance<py::bool_>(value) || !py::isinstance<py::int_>(value))
-      throw py::type_error("the parameter '" + name + "' is a whole number");
+// A keyword argument as the measure request takes it.
+vmr::analysis::ParameterValue parameterValue(const std::string &name, const py::handle &value) {
+  if (py::isinstance<py::bool_>(value))
+    return value.cast<bool>();
+  if (py::isinstance<py::int_>(value)) {
+    // A number beyond long long is out of every parameter's range: kept at
+    // the nearest end, where the request refuses it.
     int overflow = 0;
-    long long v = PyLong_AsLongLongAndOverflow(value.ptr(), &overflow);
+    long long whole = PyLong_AsLongLongAndOverflow(value.ptr(), &overflow);
     if (overflow != 0)
-      v = overflow < 0 ? LLONG_MIN : LLONG_MAX; // refused as out of range below
-    if (type == "unsigned int") {
-      if (v < 0 || v > 0xFFFFFFFFll)
-        throw py::value_error("the parameter '" + name + "' must be from 0 to 4294967295");
-      set.set<unsigned int>(name, static_cast<unsigned int>(v));
-    } else {
-      if (v < INT32_MIN || v > INT32_MAX)
-        throw py::value_error("the parameter '" + name + "' is out of range");
-      set.set<int>(name, static_cast<int>(v));
-    }
-  } else if (type == "double") {
-    if (py::isinstance<py::bool_>(value) ||
-        !(py::isinstance<py::int_>(value) || py::isinstance<py::float_>(value)))
-      throw py::type_error("the parameter '" + name + "' is a number");
-    set.set<double>(name, value.cast<double>());
-  } else if (type == "string" || type == "std::string") {
-    if (!py::isinstance<py::str>(value))
-      throw py::type_error("the parameter '" + name + "' is a str");
-    set.set<std::string>(name, value.cast<std::string>());
-  } else {
-    throw py::type_error("the parameter '" + name + "' has the type '" + type +
-                         "', which this module cannot pass");
+      whole = overflow > 0 ? LLONG_MAX : LLONG_MIN;
+    return whole;
+  }
+  if (py::isinstance<py::float_>(value))
+    return value.cast<double>();
+  if (py::isinstance<py::str>(value))
+    return value.cast<std::string>();
+  throw py::type_error("the parameter '" + name + "' cannot be a " +
+                       py::str(py::type::of(value).attr("__name__")).cast<std::string>());
+}
+
+// The request's faults as the Python exceptions of bad arguments; the others
+// pass on as vemora.AlgorithmError.
+[[noreturn]] void raiseArgumentError(const vmr::analysis::MeasureError &e,
+                                     const std::string &algorithm) {
+  using vmr::analysis::MeasureFault;
+  switch (e.fault()) {
+  case MeasureFault::UndeclaredParameter:
+    throw py::type_error("'" + algorithm + "' has no parameter '" + e.parameter() +
+                         "' (vemora.plugins() lists each measure's parameters)");
+  case MeasureFault::WrongType:
+    throw py::type_error(vmr::python::inPythonWords(e.what()));
+  case MeasureFault::OutOfRange:
+  case MeasureFault::NoWeights:
+    throw py::value_error(vmr::python::inPythonWords(e.what()));
+  default:
+    throw;
   }
 }
 
-// What the measure reported back through its out parameters, by name.
-py::dict reportedValues(const std::string &algorithm, const vmr::DataSet &set) {
-  py::dict out;
-  const vmr::Plugin *info = vmr::PluginLister::pluginInformation(algorithm);
-  if (info == nullptr)
-    return out;
-  for (const vmr::ParameterDescription &q : info->getParameters().getParameters()) {
-    if (q.direction != vmr::OUT_PARAM)
-      continue;
-    unsigned int whole = 0;
-    bool flag = false;
-    double number = 0;
-    if (q.typeName == "unsigned int" && set.get(q.name, whole))
-      out[q.name.c_str()] = whole;
-    else if (q.typeName == "bool" && set.get(q.name, flag))
-      out[q.name.c_str()] = flag;
-    else if (q.typeName == "double" && set.get(q.name, number))
-      out[q.name.c_str()] = number;
-  }
-  return out;
-}
+// vemora.AlgorithmError, made when the module is and kept for the life of
+// the process (never destroyed after the interpreter).
+py::exception<vmr::analysis::MeasureError> *algorithmError = nullptr;
 
-// Runs the measure on the module's worker thread (MeasureWorker.h); the
-// values in node order, the seed used and what the measure reported back.
-py::tuple runMeasure(const std::string &algorithm, std::shared_ptr<LoadedGraph> graph,
-                     std::optional<unsigned int> seed, const py::dict &parameters) {
+// Checks and runs the measure on the module's worker thread
+// (MeasureWorker.h); the result checked as communities when asked, a value
+// that is none a vemora.AlgorithmError with the node's position
+// (node_index) and the value, for the Python layer to name the node by its
+// key.
+vmr::analysis::MeasureResult measure(const std::string &algorithm,
+                                     const std::shared_ptr<LoadedGraph> &graph,
+                                     std::optional<unsigned int> seed, const py::dict &parameters,
+                                     bool communities) {
   ensurePluginsLoaded();
-  vmr::analysis::requireMeasure(algorithm);
-  vmr::DataSet set;
+  vmr::analysis::MeasureRequest request;
+  request.measure = algorithm;
+  request.seed = seed;
   // Starting labels come as one entry per node (the Python layer made them
   // from initial= and fixed=) and become node properties of the graph.
   std::optional<vmr::analysis::StartingLabels> start;
   if (parameters.contains("initial")) {
-    vmr::analysis::requireParameter(algorithm, "initial", {"DoubleProperty"}, "initial=");
+    request.graphParameters.push_back({"initial", {"DoubleProperty"}});
     std::vector<bool> fixed;
     if (parameters.contains("fixed")) {
-      vmr::analysis::requireParameter(algorithm, "fixed", {"BooleanProperty"}, "fixed=");
+      request.graphParameters.push_back({"fixed", {"BooleanProperty"}});
       fixed = parameters["fixed"].cast<std::vector<bool>>();
     }
     try {
@@ -298,21 +261,61 @@ py::tuple runMeasure(const std::string &algorithm, std::shared_ptr<LoadedGraph> 
     } catch (const std::invalid_argument &e) {
       throw py::value_error(e.what());
     }
-    start->addTo(set);
+    request.fillFromGraph = [&start](vmr::DataSet &set) { start->addTo(set); };
   }
   for (const auto &item : parameters) {
-    const std::string name = item.first.cast<std::string>();
+    std::string name = item.first.cast<std::string>();
     if (!start || (name != "initial" && name != "fixed"))
-      setParameter(set, algorithm, name, item.second, *graph);
+      request.parameters.push_back({name, parameterValue(name, item.second)});
   }
-  std::vector<double> values;
-  unsigned int used = 0;
-  vmr::python::runOnWorker([&](vmr::SimplePluginProgress &progress) {
-    used = vmr::analysis::chooseSeed(seed);
-    values = vmr::analysis::runMeasure(algorithm, *graph, set, &progress);
-  });
-  py::array_t<double> result(static_cast<py::ssize_t>(values.size()), values.data());
-  return py::make_tuple(result, used, reportedValues(algorithm, set));
+  vmr::analysis::MeasureResult result;
+  try {
+    vmr::python::runOnWorker([&](vmr::analysis::MeasureCancel &cancel) {
+      request.check();
+      result = request.run(*graph, &cancel);
+    });
+    if (communities)
+      result.communities(*graph);
+  } catch (const vmr::analysis::MeasureError &e) {
+    if (e.fault() != vmr::analysis::MeasureFault::NotCommunities)
+      raiseArgumentError(e, algorithm);
+    py::object error = py::reinterpret_borrow<py::object>(algorithmError->ptr())(
+        vmr::python::inPythonWords(e.what()));
+    const std::size_t node = *result.firstNonCommunity();
+    error.attr("node_index") = node;
+    error.attr("value") = result.values[node];
+    PyErr_SetObject(algorithmError->ptr(), error.ptr());
+    throw py::error_already_set();
+  }
+  return result;
+}
+
+// What the measure reported back through its out parameters, by name.
+py::dict reportedValues(const vmr::analysis::MeasureResult &result) {
+  py::dict out;
+  for (const auto &[name, value] : result.reported)
+    out[name.c_str()] = std::visit([](const auto &v) { return py::cast(v); }, value);
+  return out;
+}
+
+// The values in node order, the seed used and what the measure reported back.
+py::tuple runMeasure(const std::string &algorithm, std::shared_ptr<LoadedGraph> graph,
+                     std::optional<unsigned int> seed, const py::dict &parameters) {
+  vmr::analysis::MeasureResult result = measure(algorithm, graph, seed, parameters, false);
+  py::array_t<double> values(static_cast<py::ssize_t>(result.values.size()), result.values.data());
+  return py::make_tuple(values, result.seed, reportedValues(result));
+}
+
+// The community numbers in node order, the seed used and what the measure
+// reported back.
+py::tuple runCommunities(const std::string &algorithm, std::shared_ptr<LoadedGraph> graph,
+                         std::optional<unsigned int> seed, const py::dict &parameters) {
+  vmr::analysis::MeasureResult result = measure(algorithm, graph, seed, parameters, true);
+  py::array_t<std::int64_t> numbers(static_cast<py::ssize_t>(result.values.size()));
+  std::int64_t *out = numbers.mutable_data();
+  for (std::size_t i = 0; i < result.values.size(); ++i)
+    out[i] = static_cast<std::int64_t>(result.values[i]);
+  return py::make_tuple(numbers, result.seed, reportedValues(result));
 }
 
 // Modularity of a partition given as community codes in node order (0..k-1,
@@ -374,17 +377,16 @@ py::list plugins() {
     d["author"] = p.author;
     d["info"] = p.info;
     py::list parameters;
-    if (const vmr::Plugin *info = vmr::PluginLister::pluginInformation(p.name))
-      for (const vmr::ParameterDescription &q : info->getParameters().getParameters()) {
-        py::dict pd;
-        pd["name"] = q.name;
-        pd["type"] = q.typeName;
-        pd["default"] = q.defaultValue;
-        pd["help"] = q.help;
-        pd["mandatory"] = q.mandatory;
-        pd["direction"] = q.direction == vmr::OUT_PARAM ? "out" : "in";
-        parameters.append(pd);
-      }
+    for (const vmr::analysis::ParameterSummary &q : p.parameters) {
+      py::dict pd;
+      pd["name"] = q.name;
+      pd["type"] = q.type;
+      pd["default"] = q.defaultValue;
+      pd["help"] = q.help;
+      pd["mandatory"] = q.mandatory;
+      pd["direction"] = q.result ? "out" : "in";
+      parameters.append(pd);
+    }
     d["parameters"] = parameters;
     out.append(d);
   }
@@ -398,8 +400,8 @@ PYBIND11_MODULE(_vemora, m) {
   m.attr("version") = VEMORA_VERSION;
 
   static py::exception<vmr::graphio::InputError> inputError(m, "InputError", PyExc_ValueError);
-  static py::exception<vmr::analysis::MeasureError> algorithmError(m, "AlgorithmError",
-                                                                   PyExc_RuntimeError);
+  algorithmError =
+      new py::exception<vmr::analysis::MeasureError>(m, "AlgorithmError", PyExc_RuntimeError);
   // pybind11's translators take the exception by value.
   // NOLINTNEXTLINE(performance-unnecessary-value-param)
   py::register_exception_translator([](std::exception_ptr p) {
@@ -407,13 +409,15 @@ PYBIND11_MODULE(_vemora, m) {
       if (p)
         std::rethrow_exception(p);
     } catch (const vmr::graphio::InputError &e) {
-      inputError(e.describe().c_str());
-    } catch (const vmr::analysis::MeasureRefusal &e) {
-      PyErr_SetString(PyExc_ValueError, e.what());
+      inputError(vmr::python::inPythonWords(e.describe()).c_str());
     } catch (const vmr::analysis::MeasureError &e) {
-      algorithmError(e.what());
+      // A measure's refusal is of the caller's input: a bad argument.
+      if (e.fault() == vmr::analysis::MeasureFault::Refused)
+        PyErr_SetString(PyExc_ValueError, vmr::python::inPythonWords(e.what()).c_str());
+      else
+        (*algorithmError)(vmr::python::inPythonWords(e.what()).c_str());
     } catch (const vmr::graphio::OutputError &e) {
-      PyErr_SetString(PyExc_OSError, e.what());
+      PyErr_SetString(PyExc_OSError, vmr::python::inPythonWords(e.what()).c_str());
     }
   });
 
@@ -465,6 +469,8 @@ PYBIND11_MODULE(_vemora, m) {
   m.def("index_edge_array", &indexEdgeArray<std::int64_t>, py::arg("pairs"));
   m.def("index_edge_array_unsigned", &indexEdgeArray<std::uint64_t>, py::arg("pairs"));
   m.def("run", &runMeasure, py::arg("algorithm"), py::arg("graph"), py::arg("seed"),
+        py::arg("parameters"));
+  m.def("communities", &runCommunities, py::arg("algorithm"), py::arg("graph"), py::arg("seed"),
         py::arg("parameters"));
   m.def("modularity", &modularity, py::arg("graph"), py::arg("membership"), py::arg("weighted"));
   m.def("compare", &compare, py::arg("a"), py::arg("b"));

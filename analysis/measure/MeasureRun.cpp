@@ -1,7 +1,5 @@
 #include "analysis/measure/MeasureRun.h"
 
-#include "analysis/Suggest.h"
-
 #include <vemora/Algorithm.h>
 #include <vemora/DoubleProperty.h>
 #include <vemora/PluginContext.h>
@@ -15,40 +13,49 @@
 
 namespace vmr::analysis {
 
-void requireMeasure(const std::string &name) {
-  const vmr::Plugin *info = vmr::PluginLister::pluginInformation(name);
-  if (info == nullptr) {
-    std::string closest = closestName(name, vmr::PluginLister::availablePlugins());
-    throw MeasureError("no plug-in named '" + name + "' is loaded" +
-                       (closest.empty() ? "" : "; did you mean '" + closest + "'?") +
-                       " ('vemora plugins' lists those that are)");
+namespace {
+
+// A new instance of the measure on the graph, with the parameters and the
+// progress given.
+std::unique_ptr<vmr::Plugin> createMeasure(const std::string &name,
+                                           vmr::AlgorithmContext &context) {
+  std::unique_ptr<vmr::Plugin> plugin;
+  try {
+    plugin.reset(vmr::PluginLister::getPluginObject(name, &context));
+  } catch (const std::bad_alloc &) {
+    throw;
+  } catch (const std::exception &e) {
+    throw MeasureError("'" + name + "' cannot be created: " + e.what());
   }
-  if (dynamic_cast<const vmr::DoubleAlgorithm *>(info) == nullptr)
-    throw MeasureError("'" + name + "' is a plug-in of the category '" + info->category() +
-                       "', not a measure");
+  if (dynamic_cast<vmr::Algorithm *>(plugin.get()) == nullptr)
+    throw MeasureError("'" + name + "' is not an algorithm");
+  return plugin;
 }
 
-bool declaresParameter(const std::string &measure, const std::string &parameter,
-                       const std::vector<std::string> &types) {
-  const vmr::Plugin *info = vmr::PluginLister::pluginInformation(measure);
-  const vmr::ParameterDescription *declared =
-      info == nullptr ? nullptr : info->getParameters().find(parameter);
-  for (const std::string &type : types)
-    if (declared != nullptr && declared->typeName == type)
-      return true;
+// check() of the algorithm; an exception from it is a refusal.
+bool accepts(vmr::Algorithm &algorithm, std::string &why) {
+  try {
+    return algorithm.check(why);
+  } catch (const std::bad_alloc &) {
+    throw;
+  } catch (const std::exception &e) {
+    why = e.what();
+  } catch (...) {
+    why = "an exception that is not a std::exception";
+  }
   return false;
 }
 
-void requireParameter(const std::string &measure, const std::string &parameter,
-                      const std::vector<std::string> &types, const std::string &option) {
-  if (declaresParameter(measure, parameter, types))
-    return;
-  std::string wanted;
-  for (const std::string &type : types)
-    wanted += (wanted.empty() ? "" : " or ") + type;
-  throw MeasureError("'" + measure + "' declares no parameter '" + parameter + "' of type " +
-                     wanted + " (" + option +
-                     "); 'vemora plugins' lists each measure's parameters");
+} // namespace
+
+bool measureAccepts(const std::string &name, const graphio::LoadedGraph &loaded,
+                    vmr::DataSet &parameters, std::string &why) {
+  vmr::DoubleProperty result(loaded.graph.get());
+  parameters.set<vmr::DoubleProperty *>("result", &result);
+  vmr::SimplePluginProgress progress;
+  vmr::AlgorithmContext context(loaded.graph.get(), &parameters, &progress);
+  std::unique_ptr<vmr::Plugin> plugin = createMeasure(name, context);
+  return accepts(*dynamic_cast<vmr::Algorithm *>(plugin.get()), why);
 }
 
 std::vector<double> runMeasure(const std::string &name, const graphio::LoadedGraph &loaded,
@@ -59,23 +66,15 @@ std::vector<double> runMeasure(const std::string &name, const graphio::LoadedGra
   vmr::SimplePluginProgress own;
   vmr::SimplePluginProgress &progress = given != nullptr ? *given : own;
   vmr::AlgorithmContext context(graph, &parameters, &progress);
-  std::unique_ptr<vmr::Plugin> plugin;
-  try {
-    plugin.reset(vmr::PluginLister::getPluginObject(name, &context));
-  } catch (const std::bad_alloc &) {
-    throw;
-  } catch (const std::exception &e) {
-    throw MeasureError("'" + name + "' cannot be created: " + e.what());
-  }
+  std::unique_ptr<vmr::Plugin> plugin = createMeasure(name, context);
   auto algorithm = dynamic_cast<vmr::Algorithm *>(plugin.get());
-  if (algorithm == nullptr)
-    throw MeasureError("'" + name + "' is not an algorithm");
   std::string why;
-  bool accepted = false, completed = false;
+  if (!accepts(*algorithm, why))
+    throw MeasureError("'" + name + "' refused the graph" + (why.empty() ? "" : ": " + why),
+                       MeasureFault::Refused);
+  bool completed = false;
   try {
-    accepted = algorithm->check(why);
-    if (accepted)
-      completed = algorithm->run() && progress.state() != vmr::VMR_CANCEL;
+    completed = algorithm->run() && progress.state() != vmr::VMR_CANCEL;
   } catch (const std::bad_alloc &) {
     throw;
   } catch (const std::exception &e) {
@@ -83,13 +82,11 @@ std::vector<double> runMeasure(const std::string &name, const graphio::LoadedGra
   } catch (...) {
     why = "an exception that is not a std::exception";
   }
-  if (!accepted)
-    throw MeasureRefusal("'" + name + "' refused the graph" + (why.empty() ? "" : ": " + why));
   if (!completed) {
     std::string error = why.empty() ? progress.getError() : why;
     std::string message = "'" + name + "' failed" + (error.empty() ? "" : ": " + error);
     if (progress.state() == vmr::VMR_CANCEL)
-      throw MeasureCancelled(message);
+      throw MeasureError(message, MeasureFault::Cancelled);
     throw MeasureError(message);
   }
   std::vector<double> values(loaded.nodeCount());

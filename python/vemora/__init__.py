@@ -560,7 +560,7 @@ def run(algorithm, graph, *, seed=None, weight=None, nodetype=None, **parameters
     return Result(zip(g._keys, values.tolist()), used, reported)
 
 
-def _run(algorithm, graph, seed, weight, nodetype, parameters):
+def _run(algorithm, graph, seed, weight, nodetype, parameters, native_run=_vemora.run):
     if not isinstance(algorithm, str):
         raise TypeError("algorithm must be the name of a measure (str), not %s"
                         % _type_name(algorithm))
@@ -571,7 +571,15 @@ def _run(algorithm, graph, seed, weight, nodetype, parameters):
     g = _graph(graph, weight, nodetype)
     if weight is not None:
         parameters["weight"] = True
-    values, used, reported = _vemora.run(algorithm, g._native, seed, parameters)
+    try:
+        values, used, reported = native_run(algorithm, g._native, seed, parameters)
+    except AlgorithmError as error:
+        # A value that is no community number, at the node of that position.
+        index = getattr(error, "node_index", None)
+        if index is None:
+            raise
+        raise AlgorithmError("'%s' gave node %r the value %r, not a community number"
+                             % (algorithm, g._keys[index], error.value)) from None
     return g, values, used, reported
 
 
@@ -582,16 +590,11 @@ def _community_numbers(algorithm, graph, seed, threads, weight, nodetype=None, p
     parameters = dict(parameters or {})
     if threads is not None:
         parameters["threads"] = _threads(threads)
-    g, values, used, reported = _run(algorithm, graph, seed, weight, nodetype, parameters)
+    g, numbers, used, reported = _run(algorithm, graph, seed, weight, nodetype, parameters,
+                                      _vemora.communities)
     if report is not None:
         report.update(reported, seed=used)
-    numbers = []
-    for key, value in zip(g._keys, values.tolist()):
-        if value != value or value != int(value):
-            raise AlgorithmError("'%s' gave node %r the value %r, not a community number"
-                                 % (algorithm, key, value))
-        numbers.append(int(value))
-    return g, numbers
+    return g, numbers.tolist()
 
 
 def _starting_labels(g, initial, fixed):

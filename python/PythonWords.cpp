@@ -1,0 +1,41 @@
+#include "python/PythonWords.h"
+
+#include "graphio/Hint.h"
+
+namespace vmr::python {
+
+namespace {
+
+using graphio::Setting;
+
+std::string argumentFor(Setting setting, std::string_view value) {
+  switch (setting) {
+  case Setting::Weights:
+    return "weights=True";
+  case Setting::InputFormat:
+    return "format='" + std::string(value) + "'";
+  case Setting::Delimiter:
+    return "delimiter='" + std::string(value) + "'";
+  case Setting::Header:
+    return "header=True";
+  case Setting::NoHeader:
+    return "header=False";
+  case Setting::WholeDrawing:
+    return "whole=True";
+  case Setting::PluginList:
+    return "vemora.plugins()";
+  case Setting::AnyMeasure:
+    return "vemora.run()";
+  case Setting::Parameter:
+    return std::string(value) + "=";
+  }
+  return std::string(value);
+}
+
+} // namespace
+
+std::string inPythonWords(std::string_view text) {
+  return graphio::renderHints(text, argumentFor);
+}
+
+} // namespace vmr::python
