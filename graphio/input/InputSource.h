@@ -51,6 +51,9 @@ public:
   std::size_t read(char *buffer, std::size_t capacity);
   // Everything that is left, appended to out.
   void readAll(std::string &out);
+  // The bytes of the input as stored (compressed, for a compressed one)
+  // behind what read() has given so far.
+  std::uint64_t storedBytesRead() const { return decompression ? current.inputDone : done; }
 
   // For a reader that refused the content of a compressed input: reads on,
   // dropping at most lookAhead more bytes, and throws the decompression's
