@@ -1,5 +1,6 @@
 #include "cli/Commands.h"
 
+#include "analysis/measure/ConsensusRun.h"
 #include "analysis/measure/MeasureRequest.h"
 #include "analysis/measure/PluginCatalog.h"
 #include "analysis/measure/StartingLabels.h"
@@ -87,6 +88,10 @@ int runCommand(const RunOptions &options, bool communities) {
 
     OutputFormat format = outputFormat(options.format, options.output);
     OutputFile output(options.output);
+    if (options.runs > 1 && format != OutputFormat::Tsv && format != OutputFormat::Csv &&
+        format != OutputFormat::Json)
+      say(output.displayName() + ": note: the stability column of --runs is written to tsv, "
+                                 "csv and json tables only");
     std::unique_ptr<OutputFile> summaryFile;
     if (!options.summaryJson.empty())
       summaryFile = std::make_unique<OutputFile>(options.summaryJson);
@@ -142,8 +147,16 @@ int runCommand(const RunOptions &options, bool communities) {
     started = std::chrono::steady_clock::now();
     progress.startRunning(options.algorithm);
     analysis::MeasureResult measured;
+    std::optional<analysis::ConsensusOutcome> consensus;
     try {
-      measured = request.run(graph);
+      if (options.runs > 1) {
+        consensus = analysis::runConsensus(request, graph, options.runs);
+        measured.measure = options.algorithm;
+        measured.seed = consensus->seed;
+        measured.values.assign(consensus->communities.begin(), consensus->communities.end());
+      } else {
+        measured = request.run(graph);
+      }
     } catch (...) {
       progress.endRunning();
       throw;
@@ -159,8 +172,13 @@ int runCommand(const RunOptions &options, bool communities) {
       if (truth)
         summary.truth = analysis::comparePartitions(found.of, truth->of);
     }
-    const NodeResult result{communities ? "community" : "value", communities,
-                            std::move(measured.values)};
+    NodeResult result{communities ? "community" : "value", communities, std::move(measured.values)};
+    if (consensus) {
+      result.secondColumn = "stability";
+      result.second = consensus->stability;
+      summary.consensus = ConsensusSummary{options.runs, consensus->runsNmi,
+                                           consensus->consensusNmi, consensus->agreed};
+    }
 
     try {
       writeResult(output, format, graph, result);

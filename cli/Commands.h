@@ -46,6 +46,9 @@ struct RunOptions {
   std::string initial;
   bool fixed = false;
   std::string mode; // for the measure's "mode"; "" for its default
+  // communities only: more than 1 runs the measure that many times and
+  // writes their consensus with each node's stability.
+  unsigned int runs = 1;
   bool quiet = false;
   std::string summaryJson;              // "" for none
   std::vector<std::string> pluginPaths; // empty for the defaults

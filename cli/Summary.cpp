@@ -59,6 +59,11 @@ std::vector<std::pair<std::string, std::string>> summaryRows(const RunSummary &s
     rows.emplace_back("passes", std::to_string(*s.passes));
   if (s.converged)
     rows.emplace_back("converged", *s.converged ? "yes" : "no");
+  if (s.consensus) {
+    rows.emplace_back("runs", std::to_string(s.consensus->runs));
+    rows.emplace_back("runs NMI", measure(s.consensus->runsNmi));
+    rows.emplace_back("consensus NMI", measure(s.consensus->consensusNmi));
+  }
   rows.emplace_back("read time", fixed(s.readSeconds, 3) + " s");
   if (s.measureRan)
     rows.emplace_back("run time", fixed(s.runSeconds, 3) + " s");
@@ -117,6 +122,13 @@ std::string summaryJson(const RunSummary &s) {
     j["passes"] = *s.passes;
   if (s.converged)
     j["converged"] = *s.converged;
+  if (s.consensus) {
+    j["runs"] = s.consensus->runs;
+    j["runs_nmi"] = s.consensus->runsNmi;
+    j["consensus_nmi"] = s.consensus->consensusNmi;
+
+    j["runs_agreed"] = s.consensus->agreed;
+  }
   j["read_seconds"] = s.readSeconds;
   j["run_seconds"] = s.runSeconds;
   return j.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";

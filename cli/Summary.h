@@ -8,7 +8,8 @@
 //   nodes, edges, [communities, largest community, singletons, modularity,
 //   [NMI to truth, ARI to truth (adjusted Rand index; "n/a" where it is
 //   undefined)],] [algorithm, seed (when a measure ran),] [passes,
-//   converged ("yes" or "no"; when the measure reports them),] read time,
+//   converged ("yes" or "no"; when the measure reports them),] [runs,
+//   runs NMI, consensus NMI (after --runs),] read time,
 //   [run time]
 // JSON form: an object with "command", "algorithm", "input", ["delimiter"
 // ("tab", "comma" or "space") and "header" (whether the first data line was
@@ -19,7 +20,9 @@
 // "modularity_weighted" (whether it counts the weights), ["unweighted_modularity"
 // when it does,]
 // ["truth_nmi", "truth_adjusted_rand" (null where undefined)],] "seed",
-// ["passes", "converged" (a boolean),] "read_seconds", "run_seconds".
+// ["passes", "converged" (a boolean),] ["runs", "runs_nmi",
+// "consensus_nmi", "runs_agreed" (after --runs),]
+// "read_seconds", "run_seconds".
 #ifndef VEMORA_CLI_SUMMARY_H
 #define VEMORA_CLI_SUMMARY_H
 
@@ -33,6 +36,15 @@
 #include <vector>
 
 namespace vmr::cli {
+
+// What --runs adds: the number of runs, the mean NMI over their pairs and
+// of each to the consensus, and whether they all agreed.
+struct ConsensusSummary {
+  unsigned int runs = 0;
+  double runsNmi = 1;
+  double consensusNmi = 1;
+  bool agreed = true;
+};
 
 struct RunSummary {
   std::string command;
@@ -49,6 +61,7 @@ struct RunSummary {
   // As the measure reports them, when it does.
   std::optional<unsigned int> passes;
   std::optional<bool> converged;
+  std::optional<ConsensusSummary> consensus;
   unsigned int seed = 0;
   double readSeconds = 0;
   double runSeconds = 0;

@@ -184,6 +184,11 @@ int main(int argc, char **argv) {
   communities->add_option("--algorithm", communityOptions.algorithm, "The measure to run")
       ->default_str("Parallel Label Propagation");
   addRunOptions(*communities, communityOptions, communitySeed);
+  communities
+      ->add_option("--runs", communityOptions.runs,
+                   "Run the measure K times (seeds derived from --seed) and write their "
+                   "consensus with a third column, each node's stability (default 1: one run)")
+      ->check(CLI::Range(1u, 1000u));
   communities->add_option(
       "--truth", communityOptions.truth,
       "Community table (tsv, csv or json) to compare with: NMI and adjusted Rand "

@@ -16,6 +16,7 @@
 #include "python/PluginDirectories.h"
 #include "python/PythonWords.h"
 
+#include "analysis/measure/ConsensusRun.h"
 #include "analysis/measure/MeasureRequest.h"
 #include "analysis/measure/PluginCatalog.h"
 #include "analysis/measure/StartingLabels.h"
@@ -241,7 +242,8 @@ py::exception<vmr::analysis::MeasureError> *algorithmError = nullptr;
 vmr::analysis::MeasureResult measure(const std::string &algorithm,
                                      const std::shared_ptr<LoadedGraph> &graph,
                                      std::optional<unsigned int> seed, const py::dict &parameters,
-                                     bool communities) {
+                                     bool communities, unsigned int runs = 1,
+                                     vmr::analysis::ConsensusOutcome *consensus = nullptr) {
   ensurePluginsLoaded();
   vmr::analysis::MeasureRequest request;
   request.measure = algorithm;
@@ -272,7 +274,14 @@ vmr::analysis::MeasureResult measure(const std::string &algorithm,
   try {
     vmr::python::runOnWorker([&](vmr::analysis::MeasureCancel &cancel) {
       request.check();
-      result = request.run(*graph, &cancel);
+      if (consensus == nullptr) {
+        result = request.run(*graph, &cancel);
+        return;
+      }
+      *consensus = vmr::analysis::runConsensus(request, *graph, runs, &cancel);
+      result.measure = algorithm;
+      result.seed = consensus->seed;
+      result.values.assign(consensus->communities.begin(), consensus->communities.end());
     });
     if (communities)
       result.communities(*graph);
@@ -288,6 +297,23 @@ vmr::analysis::MeasureResult measure(const std::string &algorithm,
     throw py::error_already_set();
   }
   return result;
+}
+
+// The consensus of `runs` runs (analysis/measure/ConsensusRun.h): the
+// communities and the stability in node order, the seed, the mean NMI over
+// pairs of runs and of the runs to the consensus, and whether they agreed.
+py::tuple runConsensus(const std::string &algorithm, const std::shared_ptr<LoadedGraph> &graph,
+                       std::optional<unsigned int> seed, const py::dict &parameters,
+                       unsigned int runs) {
+  vmr::analysis::ConsensusOutcome outcome;
+  const vmr::analysis::MeasureResult result =
+      measure(algorithm, graph, seed, parameters, true, runs, &outcome);
+  py::array_t<double> communities(static_cast<py::ssize_t>(result.values.size()),
+                                  result.values.data());
+  py::array_t<double> stability(static_cast<py::ssize_t>(outcome.stability.size()),
+                                outcome.stability.data());
+  return py::make_tuple(communities, stability, result.seed, outcome.runsNmi, outcome.consensusNmi,
+                        outcome.agreed);
 }
 
 // What the measure reported back through its out parameters, by name.
@@ -470,6 +496,8 @@ PYBIND11_MODULE(_vemora, m) {
   m.def("index_edge_array_unsigned", &indexEdgeArray<std::uint64_t>, py::arg("pairs"));
   m.def("run", &runMeasure, py::arg("algorithm"), py::arg("graph"), py::arg("seed"),
         py::arg("parameters"));
+  m.def("consensus", &runConsensus, py::arg("algorithm"), py::arg("graph"), py::arg("seed"),
+        py::arg("parameters"), py::arg("runs"));
   m.def("communities", &runCommunities, py::arg("algorithm"), py::arg("graph"), py::arg("seed"),
         py::arg("parameters"));
   m.def("modularity", &modularity, py::arg("graph"), py::arg("membership"), py::arg("weighted"));

@@ -13,6 +13,10 @@ struct NodeResult {
   std::string column;
   bool integral = false;
   std::vector<double> values;
+  // A second value per node (such as a consensus's "stability"), written by
+  // the table writers as a third column; empty for none.
+  std::string secondColumn;
+  std::vector<double> second;
 };
 
 } // namespace vmr::graphio

@@ -47,7 +47,60 @@ void appendTableEnd(std::string &out, TableFormat format, std::uint64_t nodes) {
     out += nodes == 0 ? "]\n" : "\n]\n";
 }
 
+namespace {
+
+// The table with the result's second column beside the first.
+void writeTwoColumns(Sink &out, TableFormat format, const LoadedGraph &graph,
+                     const NodeResult &result) {
+  const char separator = format == TableFormat::Tsv ? '\t' : ',';
+  auto field = format == TableFormat::Tsv ? appendTsvField : appendCsvField;
+  if (format == TableFormat::Json) {
+    out.buffer() += '[';
+  } else {
+    out.buffer() += "node";
+    out.buffer().push_back(separator);
+    field(out.buffer(), result.column);
+    out.buffer().push_back(separator);
+    field(out.buffer(), result.secondColumn);
+    out.buffer().push_back('\n');
+  }
+  out.written();
+  for (unsigned int i = 0; i < graph.nodeCount(); ++i) {
+    std::string &text = out.buffer();
+    if (format == TableFormat::Json) {
+      nlohmann::ordered_json record;
+      record["node"] = std::string(graph.name(i));
+      if (result.integral)
+        record[result.column] = static_cast<long long>(result.values[i]);
+      else
+        record[result.column] = result.values[i];
+      record[result.secondColumn] = result.second[i];
+      text += i == 0 ? "\n" : ",\n";
+      text += record.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    } else {
+      field(text, graph.name(i));
+      text.push_back(separator);
+      if (result.integral)
+        appendInteger(text, static_cast<long long>(result.values[i]));
+      else
+        appendDouble(text, result.values[i]);
+      text.push_back(separator);
+      appendDouble(text, result.second[i]);
+      text.push_back('\n');
+    }
+    out.written();
+  }
+  appendTableEnd(out.buffer(), format, graph.nodeCount());
+  out.written();
+}
+
+} // namespace
+
 void writeTable(Sink &out, TableFormat format, const LoadedGraph &graph, const NodeResult &result) {
+  if (!result.second.empty()) {
+    writeTwoColumns(out, format, graph, result);
+    return;
+  }
   appendTableHeader(out.buffer(), format, result.column);
   out.written();
   for (unsigned int i = 0; i < graph.nodeCount(); ++i) {

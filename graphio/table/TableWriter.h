@@ -7,6 +7,9 @@
 // json: an array of {"node": name, COLUMN: value} objects, one per line;
 //      bytes of a name that are not UTF-8 become U+FFFD, and values JSON
 //      cannot hold (NaN, infinities) become null.
+// A result with a second column (NodeResult::second) gets it as a third
+// column, "node<TAB>COLUMN<TAB>SECOND" (a third key in json), its values as
+// the shortest text that reads back to the same double.
 // Whole-number columns are written as integers, others as the shortest text
 // that reads back to the same double.
 #ifndef VEMORA_GRAPHIO_TABLEWRITER_H

@@ -264,6 +264,18 @@ def test_initial_fixed_and_mode_as_igraph_means_them():
         vemora.communities(chain, fixed=True)
 
 
+def test_runs_give_the_consensus_with_each_nodes_stability():
+    g = nx.planted_partition_graph(8, 30, 0.25, 0.01, seed=5)
+    result = vemora.communities(g, seed=3, runs=20)
+    assert set(result) == set(g) and set(result.stability) == set(g)
+    assert all(0 <= s <= 1 for s in result.stability.values())
+    assert 0 <= result.runs_nmi <= 1 and 0 <= result.consensus_nmi <= 1
+    assert result.passes is None
+    assert vemora.communities(g, seed=3, runs=20, threads=1) == result
+    with pytest.raises(ValueError, match="runs"):
+        vemora.communities(g, runs=0)
+
+
 def test_read_keeps_the_attributes_of_graph_files():
     g = nx.karate_club_graph()
     for u, v in g.edges():

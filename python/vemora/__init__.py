@@ -534,13 +534,17 @@ class Result(dict):
     """A dict from node to the measure's value, with what the run reported:
     seed (the seed used, to repeat it), passes and converged (for a measure
     that reports them, such as "Parallel Label Propagation": the number of
-    passes and whether every label was dominant at the end; else None)."""
+    passes and whether every label was dominant at the end; else None);
+    after communities(runs=K), stability, runs_nmi and consensus_nmi."""
 
     def __init__(self, items, seed, reported):
         super().__init__(items)
         self.seed = seed
         self.passes = reported.get("passes")
         self.converged = reported.get("converged")
+        self.stability = None
+        self.runs_nmi = None
+        self.consensus_nmi = None
 
 
 def run(algorithm, graph, *, seed=None, weight=None, nodetype=None, **parameters):
@@ -637,7 +641,7 @@ def _starting_labels(g, initial, fixed):
 
 def communities(graph, *, seed=None, algorithm=_DEFAULT_MEASURE, threads=None, weight=None,
                 nodetype=None, max_passes=None, variant=None, initial=None, fixed=None,
-                mode=None):
+                mode=None, runs=None):
     """The communities of the graph: a vemora.Result, a dict from node to
     community number with the run's seed, passes and converged.
 
@@ -665,6 +669,12 @@ def communities(graph, *, seed=None, algorithm=_DEFAULT_MEASURE, threads=None, w
     mode (str, default "all"): for a directed graph, "out" counts the labels
       of a node's predecessors (labels travel along the edges), "in" of its
       successors; an undirected graph ignores it with a warning.
+    runs (int, default None: one run): run the measure this many times
+      (seeds derived from seed) and give their consensus; the result then
+      has stability ({node: the share of runs in which the node was with
+      the majority of its community}), runs_nmi (the mean NMI over pairs of
+      runs) and consensus_nmi (of each run to the consensus), and passes and
+      converged are None.
 
     >>> vemora.communities([(1, 2), (2, 3), (3, 1), (4, 5)], seed=1)
     {1: 0, 2: 0, 3: 0, 4: 1, 5: 1}
@@ -686,10 +696,36 @@ def communities(graph, *, seed=None, algorithm=_DEFAULT_MEASURE, threads=None, w
             else:
                 import warnings
                 warnings.warn("the graph is undirected; mode=%r is ignored" % (mode,), stacklevel=2)
+    if runs is not None and runs != 1:
+        return _consensus(algorithm, graph, seed, threads, weight, nodetype, parameters, runs)
     report = {}
     g, numbers = _community_numbers(algorithm, graph, seed, threads, weight, nodetype,
                                     parameters, report)
     return Result(zip(g._keys, numbers), report.pop("seed"), report)
+
+
+def _consensus(algorithm, graph, seed, threads, weight, nodetype, parameters, runs):
+    if isinstance(runs, bool) or not isinstance(runs, int):
+        raise TypeError("runs must be a whole number, not %s" % _type_name(runs))
+    if not 1 <= runs <= 1000:
+        raise ValueError("runs must be from 1 to 1000, not %d" % runs)
+    if not isinstance(algorithm, str):
+        raise TypeError("algorithm must be the name of a measure (str), not %s"
+                        % _type_name(algorithm))
+    weight = _weight_name(weight)
+    g = _graph(graph, weight, nodetype)
+    parameters = dict(parameters)
+    if threads is not None:
+        parameters["threads"] = _threads(threads)
+    if weight is not None:
+        parameters["weight"] = True
+    numbers, stability, used, runs_nmi, consensus_nmi, _ = _vemora.consensus(
+        algorithm, g._native, _seed(seed), parameters, runs)
+    result = Result(zip(g._keys, (int(x) for x in numbers.tolist())), used, {})
+    result.stability = dict(zip(g._keys, stability.tolist()))
+    result.runs_nmi = runs_nmi
+    result.consensus_nmi = consensus_nmi
+    return result
 
 
 def community_sets(graph, *, seed=None, algorithm=_DEFAULT_MEASURE, threads=None,

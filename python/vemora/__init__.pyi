@@ -39,6 +39,9 @@ class Result(Dict[Hashable, Any]):
     seed: int
     passes: Optional[int]
     converged: Optional[bool]
+    stability: Optional[Dict[Hashable, float]]
+    runs_nmi: Optional[float]
+    consensus_nmi: Optional[float]
 
 def run(algorithm: str, graph: GraphLike, *, seed: Optional[int] = ..., weight: Weight = ...,
         nodetype: Optional[Callable[[str], Hashable]] = ..., **parameters: Any) -> Result: ...
@@ -48,7 +51,7 @@ def communities(graph: GraphLike, *, seed: Optional[int] = ..., algorithm: str =
                 max_passes: Optional[int] = ..., variant: Optional[str] = ...,
                 initial: Optional[Union[Dict[Hashable, Hashable], Iterable[Any]]] = ...,
                 fixed: Optional[Union[bool, Iterable[Hashable]]] = ...,
-                mode: Optional[str] = ...) -> Result: ...
+                mode: Optional[str] = ..., runs: Optional[int] = ...) -> Result: ...
 def community_sets(graph: GraphLike, *, seed: Optional[int] = ..., algorithm: str = ...,
                    threads: Optional[int] = ..., weight: Weight = ...,
                    nodetype: Optional[Callable[[str], Hashable]] = ...) -> List[Set[Hashable]]: ...

@@ -160,183 +160,274 @@ const char *column(bool run) {
 }
 
 // Every option of `communities` and `run` has a row (checked below).
-const std::vector<OptionCase> optionCases = {
-    OptionCase{"Output",
-               {"-o", "r.tsv"},
-               [](const Result &r, bool run) {
-                 EXPECT_EQ(r.outcome.status, 0) << r.outcome.err;
-                 EXPECT_EQ(r.outcome.out, "");
-                 EXPECT_EQ(r.files.at("r.tsv").rfind(std::string("node\t") + column(run), 0), 0u);
-               }},
-    OptionCase{"OutputLong",
-               {"--output", "r.csv"},
-               [](const Result &r, bool run) {
-                 EXPECT_EQ(r.files.at("r.csv").rfind(std::string("node,") + column(run), 0), 0u);
-               }},
-    OptionCase{
-        "Format",
-        {"--format", "json"},
-        [](const Result &r, bool) { EXPECT_EQ(nlohmann::json::parse(r.outcome.out).size(), 34u); }},
-    OptionCase{"InputFormat",
-               {"--input-format", "gml"},
-               [](const Result &r, bool run) {
-                 EXPECT_EQ(r.outcome.status, 0) << r.outcome.err;
-                 std::string head = std::string("node\t") + column(run) + "\n";
-                 EXPECT_EQ(r.outcome.out.rfind(head + "alpha\t", 0), 0u) << r.outcome.out;
-               },
-               "g.data"},
-    OptionCase{"Weights",
-               {"--weights"},
-               // communities' default measure reads weights (and refuses the
-               // file's negative one); run's "Label Propagation" has none.
-               [](const Result &r, bool run) {
-                 if (!run) {
-                   EXPECT_EQ(r.outcome.status, 2);
-                   EXPECT_EQ(r.outcome.err,
-                             "vemora: w.gml:3: edge weight '-1' is not a finite number >= 0\n");
-                   return;
-                 }
-                 EXPECT_EQ(r.outcome.status, 3);
-                 EXPECT_EQ(r.outcome.err,
-                           "vemora: 'Label Propagation' declares no parameter 'weight' of "
-                           "type DoubleProperty (--weights); 'vemora plugins' lists each "
-                           "measure's parameters\n");
-               },
-               "w.gml"},
-    OptionCase{"Threads",
-               {"--threads", "2"},
-               [](const Result &r, bool run) {
-                 if (!run) {
-                   EXPECT_EQ(r.outcome.status, 0) << r.outcome.err;
-                   EXPECT_EQ(r.outcome.out.rfind("node\tcommunity\n", 0), 0u);
-                   return;
-                 }
-                 EXPECT_EQ(r.outcome.status, 3);
-                 EXPECT_EQ(r.outcome.err,
-                           "vemora: 'Label Propagation' declares no parameter 'threads' of "
-                           "type unsigned int or int (--threads); 'vemora plugins' lists "
-                           "each measure's parameters\n");
-               }},
-    OptionCase{"Delimiter",
-               {"--delimiter", "space"},
-               [](const Result &r, bool) {
-                 EXPECT_EQ(r.outcome.status, 0) << r.outcome.err;
-                 EXPECT_NE(r.outcome.out.find("\na,b\t"), std::string::npos) << r.outcome.out;
-               },
-               "d.edges"},
-    OptionCase{"Header",
-               {"--header"},
-               [](const Result &r, bool) {
-                 EXPECT_EQ(r.outcome.status, 0) << r.outcome.err;
-                 EXPECT_EQ(r.outcome.out.find("\nfrom\t"), std::string::npos) << r.outcome.out;
-                 EXPECT_EQ(r.outcome.err.find("header"), std::string::npos) << r.outcome.err;
-               },
-               "h.edges"},
-    OptionCase{"NoHeader",
-               {"--no-header"},
-               [](const Result &r, bool) {
-                 EXPECT_EQ(r.outcome.status, 0) << r.outcome.err;
-                 EXPECT_NE(r.outcome.out.find("\nfrom\t"), std::string::npos) << r.outcome.out;
-               },
-               "h.edges"},
-    OptionCase{"Seed",
-               {"--seed", "7"},
-               [](const Result &r, bool) {
-                 EXPECT_EQ(summaryLine(r.outcome.err, "seed"), "seed:               7");
-               }},
-    OptionCase{"Quiet",
-               {"-q"},
-               [](const Result &r, bool) {
-                 EXPECT_EQ(r.outcome.status, 0);
-                 EXPECT_EQ(r.outcome.err, "");
-               }},
-    OptionCase{
-        "QuietLong", {"--quiet"}, [](const Result &r, bool) { EXPECT_EQ(r.outcome.err, ""); }},
-    // The default measure takes them; run's "Label Propagation" does not.
-    OptionCase{"MaxPasses",
-               {"--max-passes", "1"},
-               [](const Result &r, bool run) {
-                 EXPECT_EQ(r.outcome.status, run ? 3 : 0) << r.outcome.err;
-                 if (!run) {
-                   EXPECT_EQ(summaryLine(r.outcome.err, "passes"), "passes:             1");
-                 }
-               }},
-    OptionCase{"Variant",
-               {"--variant", "retention"},
-               [](const Result &r, bool run) {
-                 EXPECT_EQ(r.outcome.status, run ? 3 : 0) << r.outcome.err;
-                 if (run) {
-                   EXPECT_NE(r.outcome.err.find("declares no parameter 'variant'"),
-                             std::string::npos);
-                 }
-               }},
-    OptionCase{"Initial",
-               {"--initial", "truth.tsv"},
-               [](const Result &r, bool run) {
-                 EXPECT_EQ(r.outcome.status, run ? 3 : 0) << r.outcome.err;
-               }},
-    OptionCase{"Fixed",
-               {"--fixed", "--initial", "truth.tsv"},
-               [](const Result &r, bool run) {
-                 EXPECT_EQ(r.outcome.status, run ? 3 : 0) << r.outcome.err;
-               }},
-    OptionCase{"Mode",
-               {"--mode", "out"},
-               [](const Result &r, bool run) {
-                 EXPECT_EQ(r.outcome.status, run ? 3 : 0) << r.outcome.err;
-                 if (!run) {
-                   EXPECT_NE(r.outcome.err.find("k.edges: note: the graph is undirected; --mode "
-                                                "out is ignored"),
-                             std::string::npos)
-                       << r.outcome.err;
-                 }
-               }},
-    OptionCase{"SummaryJson",
-               {"--summary-json", "s.json"},
-               [](const Result &r, bool) {
-                 EXPECT_EQ(nlohmann::json::parse(r.files.at("s.json"))["seed"], 3);
-               }},
-    // One directory that lacks the default measure: the defaults are
-    // replaced, and INPUT after it is not taken for a second directory.
-    OptionCase{"PluginsReplaceTheDefaults",
-               {"--plugins", testPlugins},
-               [](const Result &r, bool run) {
-                 EXPECT_EQ(r.outcome.status, 3);
-                 EXPECT_EQ(r.outcome.err, std::string("vemora: no plug-in named '") +
-                                              (run ? "" : "Parallel ") +
-                                              "Label Propagation' is loaded ('vemora "
-                                              "plugins' lists those that are)\n");
-               }},
-    OptionCase{"PluginsTwice",
-               {"--plugins", testPlugins, "--plugins", builtPlugins},
-               [](const Result &r, bool) { EXPECT_EQ(r.outcome.status, 0) << r.outcome.err; }},
-    OptionCase{"Algorithm",
-               {"--algorithm", "Half Degree", "--plugins", testPlugins},
-               [](const Result &r, bool) {
-                 EXPECT_EQ(r.outcome.status, 3);
-                 EXPECT_NE(r.outcome.err.find("'Half Degree' gave node"), std::string::npos)
-                     << r.outcome.err;
-               },
-               "k.edges",
-               false},
-    OptionCase{"Truth",
-               {"--truth", "truth.tsv"},
-               [](const Result &r, bool) {
-                 EXPECT_EQ(r.outcome.status, 0) << r.outcome.err;
-                 EXPECT_NE(summaryLine(r.outcome.err, "NMI to truth"), "") << r.outcome.err;
-                 EXPECT_NE(summaryLine(r.outcome.err, "ARI to truth"), "") << r.outcome.err;
-               },
-               "k.edges",
-               false},
-    OptionCase{"SeveralTogether",
-               {"--format", "csv", "-o", "r.out", "--input-format", "edgelist", "--summary-json",
-                "s.json", "--plugins", builtPlugins, "-q"},
-               [](const Result &r, bool) {
-                 EXPECT_EQ(r.outcome.status, 0) << r.outcome.err;
-                 EXPECT_EQ(r.outcome.out + r.outcome.err, "");
-                 EXPECT_EQ(r.files.at("r.out").find('\t'), std::string::npos);
-                 EXPECT_EQ(r.files.count("s.json"), 1u);
-               }}};
+const std::vector<OptionCase> optionCases = {OptionCase{
+                                                 "Output",
+                                                 {"-o", "r.tsv"},
+                                                 [](const Result &r, bool run) {
+                                                   EXPECT_EQ(r.outcome.status, 0) << r.outcome.err;
+                                                   EXPECT_EQ(r.outcome.out, "");
+                                                   EXPECT_EQ(
+                                                       r.files.at("r.tsv").rfind(
+                                                           std::string("node\t") + column(run), 0),
+                                                       0u);
+                                                 }},
+                                             OptionCase{"OutputLong",
+                                                        {"--output", "r.csv"},
+                                                        [](const Result &r, bool run) {
+                                                          EXPECT_EQ(r.files.at("r.csv").rfind(
+                                                                        std::string("node,") +
+                                                                            column(run),
+                                                                        0),
+                                                                    0u);
+                                                        }},
+                                             OptionCase{
+                                                 "Format",
+                                                 {"--format", "json"},
+                                                 [](const Result &r, bool) {
+                                                   EXPECT_EQ(
+                                                       nlohmann::json::parse(r.outcome.out).size(),
+                                                       34u);
+                                                 }},
+                                             OptionCase{
+                                                 "InputFormat",
+                                                 {"--input-format", "gml"},
+                                                 [](const Result &r, bool run) {
+                                                   EXPECT_EQ(r.outcome.status, 0) << r.outcome.err;
+                                                   std::string head =
+                                                       std::string("node\t") + column(run) + "\n";
+                                                   EXPECT_EQ(
+                                                       r.outcome.out.rfind(head + "alpha\t", 0), 0u)
+                                                       << r.outcome.out;
+                                                 },
+                                                 "g.data"},
+                                             OptionCase{
+                                                 "Weights",
+                                                 {"--weights"},
+                                                 // communities' default measure reads weights (and
+                                                 // refuses the file's negative one); run's "Label
+                                                 // Propagation" has none.
+                                                 [](const Result &r, bool run) {
+                                                   if (!run) {
+                                                     EXPECT_EQ(r.outcome.status, 2);
+                                                     EXPECT_EQ(r.outcome.err,
+                                                               "vemora: w.gml:3: edge weight '-1' "
+                                                               "is not a finite number >= 0\n");
+                                                     return;
+                                                   }
+                                                   EXPECT_EQ(r.outcome.status, 3);
+                                                   EXPECT_EQ(r.outcome.err,
+                                                             "vemora: 'Label Propagation' declares "
+                                                             "no parameter 'weight' of "
+                                                             "type DoubleProperty (--weights); "
+                                                             "'vemora plugins' lists each "
+                                                             "measure's parameters\n");
+                                                 },
+                                                 "w.gml"},
+                                             OptionCase{"Threads",
+                                                        {"--threads", "2"},
+                                                        [](const Result &r, bool run) {
+                                                          if (!run) {
+                                                            EXPECT_EQ(r.outcome.status, 0)
+                                                                << r.outcome.err;
+                                                            EXPECT_EQ(r.outcome.out.rfind(
+                                                                          "node\tcommunity\n", 0),
+                                                                      0u);
+                                                            return;
+                                                          }
+                                                          EXPECT_EQ(r.outcome.status, 3);
+                                                          EXPECT_EQ(
+                                                              r.outcome.err,
+                                                              "vemora: 'Label Propagation' "
+                                                              "declares no parameter 'threads' of "
+                                                              "type unsigned int or int "
+                                                              "(--threads); 'vemora plugins' lists "
+                                                              "each measure's parameters\n");
+                                                        }},
+                                             OptionCase{"Delimiter",
+                                                        {"--delimiter", "space"},
+                                                        [](const Result &r, bool) {
+                                                          EXPECT_EQ(r.outcome.status, 0)
+                                                              << r.outcome.err;
+                                                          EXPECT_NE(r.outcome.out.find("\na,b\t"),
+                                                                    std::string::npos)
+                                                              << r.outcome.out;
+                                                        },
+                                                        "d.edges"},
+                                             OptionCase{"Header",
+                                                        {"--header"},
+                                                        [](const Result &r, bool) {
+                                                          EXPECT_EQ(r.outcome.status, 0)
+                                                              << r.outcome.err;
+                                                          EXPECT_EQ(r.outcome.out.find("\nfrom\t"),
+                                                                    std::string::npos)
+                                                              << r.outcome.out;
+                                                          EXPECT_EQ(r.outcome.err.find("header"),
+                                                                    std::string::npos)
+                                                              << r.outcome.err;
+                                                        },
+                                                        "h.edges"},
+                                             OptionCase{"NoHeader",
+                                                        {"--no-header"},
+                                                        [](const Result &r, bool) {
+                                                          EXPECT_EQ(r.outcome.status, 0)
+                                                              << r.outcome.err;
+                                                          EXPECT_NE(r.outcome.out.find("\nfrom\t"),
+                                                                    std::string::npos)
+                                                              << r.outcome.out;
+                                                        },
+                                                        "h.edges"},
+                                             OptionCase{"Seed",
+                                                        {"--seed", "7"},
+                                                        [](const Result &r, bool) {
+                                                          EXPECT_EQ(
+                                                              summaryLine(r.outcome.err, "seed"),
+                                                              "seed:               7");
+                                                        }},
+                                             OptionCase{"Quiet",
+                                                        {"-q"},
+                                                        [](const Result &r, bool) {
+                                                          EXPECT_EQ(r.outcome.status, 0);
+                                                          EXPECT_EQ(r.outcome.err, "");
+                                                        }},
+                                             OptionCase{"QuietLong",
+                                                        {"--quiet"},
+                                                        [](const Result &r, bool) {
+                                                          EXPECT_EQ(r.outcome.err, "");
+                                                        }},
+                                             // The default measure takes them; run's "Label
+                                             // Propagation" does not.
+                                             OptionCase{"MaxPasses",
+                                                        {"--max-passes", "1"},
+                                                        [](const Result &r, bool run) {
+                                                          EXPECT_EQ(r.outcome.status, run ? 3 : 0)
+                                                              << r.outcome.err;
+                                                          if (!run) {
+                                                            EXPECT_EQ(summaryLine(r.outcome.err,
+                                                                                  "passes"),
+                                                                      "passes:             1");
+                                                          }
+                                                        }},
+                                             OptionCase{
+                                                 "Variant",
+                                                 {"--variant", "retention"},
+                                                 [](const Result &r, bool run) {
+                                                   EXPECT_EQ(r.outcome.status, run ? 3 : 0)
+                                                       << r.outcome.err;
+                                                   if (run) {
+                                                     EXPECT_NE(
+                                                         r.outcome.err.find(
+                                                             "declares no parameter 'variant'"),
+                                                         std::string::npos);
+                                                   }
+                                                 }},
+                                             OptionCase{"Initial",
+                                                        {"--initial", "truth.tsv"},
+                                                        [](const Result &r, bool run) {
+                                                          EXPECT_EQ(r.outcome.status, run ? 3 : 0)
+                                                              << r.outcome.err;
+                                                        }},
+                                             OptionCase{"Fixed",
+                                                        {"--fixed", "--initial", "truth.tsv"},
+                                                        [](const Result &r, bool run) {
+                                                          EXPECT_EQ(r.outcome.status, run ? 3 : 0)
+                                                              << r.outcome.err;
+                                                        }},
+                                             OptionCase{"Mode",
+                                                        {"--mode", "out"},
+                                                        [](const Result &r, bool run) {
+                                                          EXPECT_EQ(r.outcome.status, run ? 3 : 0)
+                                                              << r.outcome.err;
+                                                          if (!run) {
+                                                            EXPECT_NE(
+                                                                r.outcome.err.find(
+                                                                    "k.edges: note: the graph is "
+                                                                    "undirected; --mode "
+                                                                    "out is ignored"),
+                                                                std::string::npos)
+                                                                << r.outcome.err;
+                                                          }
+                                                        }},
+                                             OptionCase{
+                                                 "Runs",
+                                                 {"--runs", "3"},
+                                                 [](const Result &r, bool) {
+                                                   EXPECT_EQ(r.outcome.status, 0) << r.outcome.err;
+                                                   EXPECT_EQ(r.outcome.out.rfind(
+                                                                 "node\tcommunity\tstability\n", 0),
+                                                             0u);
+                                                 },
+                                                 "k.edges",
+                                                 false},
+                                             OptionCase{"SummaryJson",
+                                                        {"--summary-json", "s.json"},
+                                                        [](const Result &r, bool) {
+                                                          EXPECT_EQ(
+                                                              nlohmann::json::parse(
+                                                                  r.files.at("s.json"))["seed"],
+                                                              3);
+                                                        }},
+                                             // One directory that lacks the default measure: the
+                                             // defaults are replaced, and INPUT after it is not
+                                             // taken for a second directory.
+                                             OptionCase{
+                                                 "PluginsReplaceTheDefaults",
+                                                 {"--plugins", testPlugins},
+                                                 [](const Result &r, bool run) {
+                                                   EXPECT_EQ(r.outcome.status, 3);
+                                                   EXPECT_EQ(
+                                                       r.outcome.err,
+                                                       std::string("vemora: no plug-in named '") +
+                                                           (run ? "" : "Parallel ") +
+                                                           "Label Propagation' is loaded ('vemora "
+                                                           "plugins' lists those that are)\n");
+                                                 }},
+                                             OptionCase{"PluginsTwice",
+                                                        {"--plugins", testPlugins, "--plugins",
+                                                         builtPlugins},
+                                                        [](const Result &r, bool) {
+                                                          EXPECT_EQ(r.outcome.status, 0)
+                                                              << r.outcome.err;
+                                                        }},
+                                             OptionCase{"Algorithm",
+                                                        {"--algorithm", "Half Degree", "--plugins",
+                                                         testPlugins},
+                                                        [](const Result &r, bool) {
+                                                          EXPECT_EQ(r.outcome.status, 3);
+                                                          EXPECT_NE(r.outcome.err.find(
+                                                                        "'Half Degree' gave node"),
+                                                                    std::string::npos)
+                                                              << r.outcome.err;
+                                                        },
+                                                        "k.edges",
+                                                        false},
+                                             OptionCase{"Truth",
+                                                        {"--truth", "truth.tsv"},
+                                                        [](const Result &r, bool) {
+                                                          EXPECT_EQ(r.outcome.status, 0)
+                                                              << r.outcome.err;
+                                                          EXPECT_NE(summaryLine(r.outcome.err,
+                                                                                "NMI to truth"),
+                                                                    "")
+                                                              << r.outcome.err;
+                                                          EXPECT_NE(summaryLine(r.outcome.err,
+                                                                                "ARI to truth"),
+                                                                    "")
+                                                              << r.outcome.err;
+                                                        },
+                                                        "k.edges",
+                                                        false},
+                                             OptionCase{
+                                                 "SeveralTogether",
+                                                 {"--format", "csv", "-o", "r.out",
+                                                  "--input-format", "edgelist", "--summary-json",
+                                                  "s.json", "--plugins", builtPlugins, "-q"},
+                                                 [](const Result &r, bool) {
+                                                   EXPECT_EQ(r.outcome.status, 0) << r.outcome.err;
+                                                   EXPECT_EQ(r.outcome.out + r.outcome.err, "");
+                                                   EXPECT_EQ(r.files.at("r.out").find('\t'),
+                                                             std::string::npos);
+                                                   EXPECT_EQ(r.files.count("s.json"), 1u);
+                                                 }}};
 
 INSTANTIATE_TEST_SUITE_P(Options, OptionAnywhere, ::testing::ValuesIn(optionCases),
                          [](const ::testing::TestParamInfo<OptionCase> &info) {

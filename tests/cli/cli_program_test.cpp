@@ -678,6 +678,48 @@ TEST(Program, TheModeFollowsTheEdgesOfADirectedInput) {
   EXPECT_EQ(summaryValue(undirected.err, "communities"), "1");
 }
 
+// --runs: the consensus with a stability column, the same for any thread
+// count; the summary's agreement of the runs.
+TEST(Program, RunsGiveTheirConsensusWithEachNodesStability) {
+  TempDir dir;
+  Outcome one = vemora(dir, {"communities", karate, "--seed", "5", "--runs", "12", "--threads", "1",
+                             "-o", "r.tsv", "--summary-json", "s.json"});
+  ASSERT_EQ(one.status, 0) << one.err;
+  const std::string table = readFile(dir.path("r.tsv"));
+  ASSERT_EQ(table.rfind("node\tcommunity\tstability\n", 0), 0u) << table;
+  EXPECT_EQ(lines(table).size(), 35u);
+  for (std::size_t i = 1; i < lines(table).size(); ++i) {
+    const std::string row = lines(table)[i];
+    const double s = std::stod(row.substr(row.rfind('\t') + 1));
+    EXPECT_TRUE(s >= 0 && s <= 1) << row;
+  }
+  EXPECT_EQ(summaryValue(one.err, "runs"), "12");
+  EXPECT_NE(summaryValue(one.err, "runs NMI"), "<missing runs NMI>");
+  EXPECT_EQ(summaryValue(one.err, "passes"), "<missing passes>");
+  auto json = nlohmann::json::parse(readFile(dir.path("s.json")));
+  EXPECT_EQ(json["runs"], 12);
+  EXPECT_TRUE(json["consensus_nmi"].is_number());
+  for (const char *threads : {"2", "3", "8"}) {
+    Outcome other = vemora(
+        dir, {"communities", karate, "--seed", "5", "--runs", "12", "--threads", threads, "-q"});
+    EXPECT_EQ(other.out, table) << threads << " threads";
+  }
+  Outcome json2 =
+      vemora(dir, {"communities", karate, "--seed", "5", "--runs", "12", "-q", "--format", "json"});
+  EXPECT_TRUE(nlohmann::json::parse(json2.out)[0].contains("stability"));
+  Outcome graphml =
+      vemora(dir, {"communities", karate, "--seed", "5", "--runs", "3", "-o", "k.graphml"});
+  ASSERT_EQ(graphml.status, 0) << graphml.err;
+  EXPECT_EQ(graphml.err.rfind("vemora: k.graphml: note: the stability column of --runs is "
+                              "written to tsv, csv and json tables only\n",
+                              0),
+            0u)
+      << graphml.err;
+  Outcome serial = vemora(dir, {"communities", karate, "--algorithm", "Label Propagation", "--runs",
+                                "3", "-o", "x.tsv"});
+  EXPECT_EQ(serial.status, 0) << serial.err; // any community measure, the sequential one too
+}
+
 TEST(Program, PluginDirectoriesReplaceTheDefaults) {
   TempDir dir;
   clitest::fs::create_directory(dir.path("none"));
@@ -837,6 +879,7 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"UnknownVariant", {"communities", karate, "--variant", "keep"}, 105},
         UsageCase{"NegativePassCap", {"communities", karate, "--max-passes", "-1"}, 105},
         UsageCase{"UnknownMode", {"communities", karate, "--mode", "both"}, 105},
+        UsageCase{"NoRuns", {"communities", karate, "--runs", "0"}, 105},
         UsageCase{"FixedWithoutInitial", {"communities", karate, "--fixed"}, 107},
         UsageCase{"MissingPluginDir", {"plugins", "--plugins", "/no/such/dir"}, 105},
         UsageCase{"RunWithoutInput", {"run", "Label Propagation"}, 106},
