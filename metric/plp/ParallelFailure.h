@@ -52,7 +52,7 @@ enum class Barrier { after, none };
 // Runs body(i) for every i in [0, count) on the current team (schedule
 // dynamic, chunks of `chunk`), catching into failure. Must be called by every
 // thread of a parallel region, with the same arguments (it is an orphaned
-// `omp for`).
+// `omp for`, followed by the team's barrier when asked).
 template <class Body>
 void forEach(std::uint32_t count, ParallelFailure &failure, Body body, int chunk = 1024,
              Barrier barrier = Barrier::after) {
@@ -65,14 +65,11 @@ void forEach(std::uint32_t count, ParallelFailure &failure, Body body, int chunk
       failure.capture();
     }
   };
-  if (barrier == Barrier::after) {
-#pragma omp for schedule(dynamic, chunk)
-    for (std::int64_t i = 0; i < static_cast<std::int64_t>(count); ++i)
-      guarded(i);
-  } else {
 #pragma omp for schedule(dynamic, chunk) nowait
-    for (std::int64_t i = 0; i < static_cast<std::int64_t>(count); ++i)
-      guarded(i);
+  for (std::int64_t i = 0; i < static_cast<std::int64_t>(count); ++i)
+    guarded(i);
+  if (barrier == Barrier::after) {
+#pragma omp barrier
   }
 }
 
