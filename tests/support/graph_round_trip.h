@@ -42,12 +42,14 @@
 //   written as one line (or block) per node without neighbours, so that the
 //   nodes come back in order, then one per edge: "u v", "u 1" and
 //   "v {'weight': W}", "# u" and "v [W]"; a name these forms cannot hold
-//   (a blank, a '#' in networkx's, "#" alone in LGL) ends the round trip.
+//   (a blank, a '#' in networkx's, "#" alone in LGL) ends the round trip;
+//   networkx's forms start with a comment line, as the edge list does.
 // - The adjacency lists (networkx's adjlist and multiline adjlist, LGL) are
 //   written as one line (or block) per node without neighbours, so that the
 //   nodes come back in order, then one per edge: "u v", "u 1" and
 //   "v {'weight': W}", "# u" and "v [W]"; a name these forms cannot hold
-//   (a blank, a '#' in networkx's, "#" alone in LGL) ends the round trip.
+//   (a blank, a '#' in networkx's, "#" alone in LGL) ends the round trip;
+//   networkx's forms start with a comment line, as the edge list does.
 // - GML is written in ASCII, every byte of a name that is not UTF-8 as the
 //   reference of its Latin-1 reading: such a name comes back in that reading.
 // - A writer may refuse a graph its format cannot carry (OutputError: the
@@ -340,6 +342,10 @@ inline bool writeAdjacency(std::string &out, const vmr::graphio::LoadedGraph &g,
         (format == GraphFormat::Lgl && name == "#"))
       return false;
   }
+  // A comment first, so that a name starting with the bytes of a byte-order
+  // mark is not taken for one (LGL's lines start with '#' anyway).
+  if (format != GraphFormat::Lgl)
+    out += "# written back\n";
   for (unsigned int i = 0; i < g.nodeCount(); ++i)
     out += format == GraphFormat::Lgl       ? "# " + std::string(g.name(i)) + "\n"
            : format == GraphFormat::AdjList ? std::string(g.name(i)) + "\n"
