@@ -284,7 +284,9 @@ g.write_lgl("igraph.lgl")
 g.write_lgl("lgl-data")
 g.write_ncol("igraph.ncol")
 for name in ("igraph.lgl", "lgl-data", "igraph.ncol"):
-    record(name, g.vs["name"],
+    # NCOL lists edges only: a vertex without one is not in the file.
+    nodes = [v["name"] for v in g.vs if name != "igraph.ncol" or v.degree() > 0]
+    record(name, nodes,
            [(g.vs[e.source]["name"], g.vs[e.target]["name"], e["weight"]) for e in g.es],
            False, True)
 done()
