@@ -106,6 +106,7 @@ int drawGraph(const DrawCommandOptions &options) {
     analysis::DrawOptions drawOptions;
     drawOptions.seed = options.seed;
     drawOptions.whole = options.whole;
+    drawOptions.words = messages::optionFor;
     drawOptions.names = options.labels     ? analysis::NodeNames::Always
                         : options.noLabels ? analysis::NodeNames::Never
                                            : analysis::NodeNames::Auto;

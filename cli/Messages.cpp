@@ -7,8 +7,6 @@
 
 namespace vmr::cli::messages {
 
-namespace {
-
 using graphio::Setting;
 
 std::string optionFor(Setting setting, std::string_view value) {
@@ -18,7 +16,7 @@ std::string optionFor(Setting setting, std::string_view value) {
   case Setting::InputFormat:
     return "--input-format " + std::string(value);
   case Setting::Delimiter:
-    return "--delimiter " + std::string(value);
+    return value.empty() ? "--delimiter" : "--delimiter " + std::string(value);
   case Setting::Header:
     return "--header";
   case Setting::NoHeader:
@@ -38,8 +36,6 @@ std::string optionFor(Setting setting, std::string_view value) {
   }
   return std::string(value);
 }
-
-} // namespace
 
 std::string inOurWords(std::string_view text) {
   return graphio::renderHints(text, optionFor);

@@ -7,11 +7,15 @@
 #ifndef VEMORA_CLI_MESSAGES_H
 #define VEMORA_CLI_MESSAGES_H
 
+#include "graphio/Hint.h"
+
 #include <string>
 #include <string_view>
 
 namespace vmr::cli::messages {
 
+// The command line's words for a setting.
+std::string optionFor(graphio::Setting setting, std::string_view value);
 // text with its hints in the command line's words.
 std::string inOurWords(std::string_view text);
 

@@ -1,4 +1,5 @@
 #include "distributed/CommunitiesRun.h"
+#include "distributed/Messages.h"
 
 #include "distributed/Communicator.h"
 #include "distributed/DistributedColouring.h"
@@ -108,7 +109,9 @@ int runCommunities(const JobOptions &options) {
   request.format = options.inputFormat;
   request.options = options.read;
   request.threads = threads;
-  request.notes = [](const std::string &note) { std::cerr << "vemora-mpi: " << note << '\n'; };
+  request.notes = [](const std::string &note) {
+    std::cerr << "vemora-mpi: " << inOurWords(note) << '\n';
+  };
   const bool inRanges = options.reader != Reader::Leader && rangesReadable(world, request);
   if (options.reader == Reader::Ranges && !inRanges)
     throw JobFailure(STATUS_BAD_INPUT,

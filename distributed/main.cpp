@@ -11,6 +11,7 @@
 // aborts the whole job, so that none waits for ever.
 #include "distributed/CommunitiesRun.h"
 #include "distributed/JobFailure.h"
+#include "distributed/Messages.h"
 #include "graphio/Formats.h"
 #include "graphio/ReadOptions.h"
 
@@ -126,7 +127,7 @@ int run(int argc, char **argv, int rank) {
     return vmr::distributed::runCommunities(options);
   } catch (const vmr::distributed::JobFailure &e) {
     if (rank == 0)
-      std::cerr << "vemora-mpi: " << e.what() << '\n';
+      std::cerr << "vemora-mpi: " << vmr::distributed::inOurWords(e.what()) << '\n';
     return e.status();
   }
 }
@@ -145,7 +146,8 @@ int main(int argc, char **argv) {
     std::cerr << "vemora-mpi: process " << rank << ": out of memory\n";
     MPI_Abort(MPI_COMM_WORLD, vmr::distributed::STATUS_OUTPUT_FAILED);
   } catch (const std::exception &e) {
-    std::cerr << "vemora-mpi: process " << rank << ": " << e.what() << '\n';
+    std::cerr << "vemora-mpi: process " << rank << ": " << vmr::distributed::inOurWords(e.what())
+              << '\n';
     MPI_Abort(MPI_COMM_WORLD, vmr::distributed::STATUS_OUTPUT_FAILED);
   }
   MPI_Finalize();

@@ -1,4 +1,5 @@
 #include "python/Drawing.h"
+#include "python/PythonWords.h"
 
 #include "analysis/drawing/Drawing.h"
 #include "analysis/drawing/DrawingSvg.h"
@@ -48,6 +49,7 @@ std::string draw(const graphio::LoadedGraph &graph, const std::vector<unsigned i
   analysis::DrawOptions options;
   options.seed = seed;
   options.whole = whole;
+  options.words = argumentFor;
   options.nodeNames = std::move(nodeNames);
   options.names = names == 1   ? analysis::NodeNames::Always
                   : names == 2 ? analysis::NodeNames::Never

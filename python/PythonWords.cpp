@@ -4,8 +4,6 @@
 
 namespace vmr::python {
 
-namespace {
-
 using graphio::Setting;
 
 std::string argumentFor(Setting setting, std::string_view value) {
@@ -15,7 +13,7 @@ std::string argumentFor(Setting setting, std::string_view value) {
   case Setting::InputFormat:
     return "format='" + std::string(value) + "'";
   case Setting::Delimiter:
-    return "delimiter='" + std::string(value) + "'";
+    return value.empty() ? "delimiter=" : "delimiter='" + std::string(value) + "'";
   case Setting::Header:
     return "header=True";
   case Setting::NoHeader:
@@ -31,8 +29,6 @@ std::string argumentFor(Setting setting, std::string_view value) {
   }
   return std::string(value);
 }
-
-} // namespace
 
 std::string inPythonWords(std::string_view text) {
   return graphio::renderHints(text, argumentFor);

@@ -300,7 +300,10 @@ Drawing drawCommunities(const graphio::LoadedGraph &graph, const Communities &co
   d.note = std::to_string(graph.nodeCount()) + " nodes and " +
            std::to_string(graph.graph->numberOfEdges()) +
            " edges are drawn as their community graph: one disc per community (area by size), "
-           "lines as wide as the edges between; --whole draws every node";
+           "lines as wide as the edges between" +
+           (options.words
+                ? "; " + options.words(graphio::Setting::WholeDrawing, "") + " draws every node"
+                : std::string());
   if (shown < order.size())
     d.note += " (the " + std::to_string(shown) + " largest of " + std::to_string(order.size()) +
               " communities shown)";

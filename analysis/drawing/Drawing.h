@@ -19,6 +19,7 @@
 #define VEMORA_ANALYSIS_DRAWING_H
 
 #include "analysis/partition/Communities.h"
+#include "graphio/Hint.h"
 #include "graphio/graph/LoadedGraph.h"
 
 #include <string>
@@ -82,6 +83,9 @@ struct DrawOptions {
   // The nodes' names as the picture shows them, in node order; empty: the
   // graph's own.
   std::vector<std::string> nodeNames;
+  // The face's words for the setting the note names (drawing every node),
+  // since the note is painted into the picture; none: the note names none.
+  graphio::HintWords words;
 };
 
 // Whether drawGraph draws a graph of this size as its community graph.

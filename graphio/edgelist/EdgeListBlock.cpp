@@ -1,4 +1,5 @@
 #include "graphio/edgelist/EdgeListBlock.h"
+#include "graphio/Hint.h"
 
 #include "graphio/Errors.h"
 #include "graphio/edgelist/EdgeListFields.h"
@@ -80,7 +81,8 @@ template <Delimiter D> void tokenizeAs(EdgeListBlock &block, bool weights) {
 std::string extraColumnsNote(bool weights, bool extraNumeric) {
   return std::string(weights        ? "columns after the third are ignored"
                      : extraNumeric ? "the third column holds numbers (weights?), ignored "
-                                      "without --weights"
+                                      "without " +
+                                          hint(Setting::Weights)
                                     : "columns after the second are ignored") +
          " (here and on later lines)";
 }

@@ -1,4 +1,5 @@
 #include "graphio/edgelist/EdgeListDialect.h"
+#include "graphio/Hint.h"
 
 #include "graphio/Errors.h"
 #include "graphio/edgelist/EdgeListFields.h"
@@ -79,8 +80,8 @@ void refuseOtherFormats(const SampleLine &first, const std::string &file) {
   for (std::string_view xml : {"<?xml", "<graphml", "<gexf", "<!DOCTYPE", "<!--"})
     if (startsWith(text, xml))
       throw InputError(file, first.line,
-                       "this looks like XML (GraphML?), not an edge list; --input-format graphml "
-                       "reads GraphML");
+                       "this looks like XML (GraphML?), not an edge list; " +
+                           hint(Setting::InputFormat, "graphml") + " reads GraphML");
   std::size_t word = 0;
   while (word < text.size() && !isBlank(text[word]) && text[word] != '[')
     ++word;
@@ -89,7 +90,8 @@ void refuseOtherFormats(const SampleLine &first, const std::string &file) {
   if ((key == "graph" && (rest.empty() || rest[0] == '[')) ||
       (key == "Creator" && !rest.empty() && rest[0] == '"'))
     throw InputError(file, first.line,
-                     "this looks like GML, not an edge list; --input-format gml reads it");
+                     "this looks like GML, not an edge list; " + hint(Setting::InputFormat, "gml") +
+                         " reads it");
 }
 
 // Whether the line holds a comma that separates fields as CSV does.
@@ -179,7 +181,8 @@ Delimiter chooseDelimiter(const std::vector<SampleLine> &lines, Said &said) {
   if (tabbed > 0) {
     auto plain = std::find_if_not(lines.begin(), lines.end(), hasTab);
     note(plain->line, "this line holds no tab while others do, so fields are separated by runs "
-                      "of blanks (--delimiter tab splits at tabs only)");
+                      "of blanks (" +
+                          hint(Setting::Delimiter, "tab") + " splits at tabs only)");
     return Delimiter::Space;
   }
   bool comma = std::all_of(lines.begin(), lines.end(),
@@ -195,12 +198,14 @@ Delimiter chooseDelimiter(const std::vector<SampleLine> &lines, Said &said) {
     for (std::string_view name : f.names) {
       if (comma && !wasQuoted(l.text, name) && std::any_of(name.begin(), name.end(), isBlank)) {
         note(l.line, "fields are separated by commas, and the blanks in names such as " +
-                         quoted(name) + " are kept (--delimiter space splits at blanks)");
+                         quoted(name) + " are kept (" + hint(Setting::Delimiter, "space") +
+                         " splits at blanks)");
         return chosen;
       }
       if (!comma && name.find(',') != std::string_view::npos) {
         note(l.line, "fields are separated by blanks, and the commas in names such as " +
-                         quoted(name) + " are kept (--delimiter comma reads CSV)");
+                         quoted(name) + " are kept (" + hint(Setting::Delimiter, "comma") +
+                         " reads CSV)");
         return chosen;
       }
     }
@@ -231,12 +236,13 @@ bool guessHeader(const std::vector<SampleLine> &lines, Delimiter delimiter, Said
   }
   if (header)
     said.emplace_back(lines[0].line, "the first line " + quoted(lines[0].text) +
-                                         " is taken as a header, not as an edge (--no-header "
-                                         "reads it as an edge)");
+                                         " is taken as a header, not as an edge (" +
+                                         hint(Setting::NoHeader) + " reads it as an edge)");
   else if (numbersBelow)
     said.emplace_back(lines[0].line, "the first line " + quoted(lines[0].text) +
                                          " is read as an edge although the next one holds "
-                                         "numbers (--header skips it)");
+                                         "numbers (" +
+                                         hint(Setting::Header) + " skips it)");
   return header;
 }
 

@@ -1,4 +1,5 @@
 #include "graphio/edgelist/EdgeListFields.h"
+#include "graphio/Hint.h"
 
 namespace vmr::graphio::edgelist {
 
@@ -24,12 +25,13 @@ std::string describeFault(const LineFields &f, Delimiter delimiter) {
       return "only one node name on the line; an edge needs a source and a target";
     return std::string("only one node name on the line; an edge needs a source and a target "
                        "(fields are read as separated by ") +
-           separated + "; --delimiter sets how)";
+           separated + "; " + hint(Setting::Delimiter) + " sets how)";
   case LineFault::EmptyName:
     return "column " + std::to_string(f.column) + " is empty; an edge needs two node names" +
-           (delimiter == Delimiter::Tab ? " (two tabs in a row? --delimiter space takes a run of "
-                                          "blanks as one separator)"
-                                        : "");
+           (delimiter == Delimiter::Tab
+                ? " (two tabs in a row? " + hint(Setting::Delimiter, "space") +
+                      " takes a run of blanks as one separator)"
+                : std::string());
   case LineFault::Nul:
     return "NUL byte in a node name (is this a binary file?)";
   case LineFault::OpenQuote:

@@ -1,4 +1,5 @@
 #include "graphio/graph/EdgeWeights.h"
+#include "graphio/Hint.h"
 
 #include "graphio/Errors.h"
 #include "graphio/graph/Attributes.h"
@@ -28,8 +29,8 @@ double EdgeWeights::checked(std::string_view text, std::size_t line) {
 void EdgeWeights::add(std::size_t edge, std::string_view text, std::size_t line) {
   if (!wanted) {
     if (!noted && notes)
-      notes(location(file, line) + "note: the edges have weights, which are ignored without "
-                                   "--weights");
+      notes(location(file, line) + "note: the edges have weights, which are ignored without " +
+            hint(Setting::Weights));
     noted = true;
     return;
   }

@@ -1,4 +1,5 @@
 #include "graphio/input/ContentFormat.h"
+#include "graphio/Hint.h"
 
 #include "graphio/Errors.h"
 #include "graphio/input/TextLooks.h"
@@ -314,7 +315,7 @@ const char *optionValue(InputFormat format) {
 // What to do about content of that kind (readable, or other XML), after "; ".
 std::string advice(const ContentLook &look) {
   if (std::optional<InputFormat> format = readableAs(look.kind))
-    return std::string("use --input-format ") + optionValue(*format);
+    return "use " + hint(Setting::InputFormat, optionValue(*format));
   return "the XML this program reads is GraphML (root element <graphml>) or GEXF (<gexf>)";
 }
 

@@ -8,6 +8,7 @@
 #include "analysis/drawing/Report.h"
 #include "analysis/drawing/SizePlot.h"
 #include "analysis/partition/CommunityGraph.h"
+#include "graphio/Hint.h"
 #include "tests/support/cli_support.h"
 
 #include <cairo.h>
@@ -19,6 +20,8 @@
 #include <sstream>
 
 using clitest::edgeList;
+using vmr::graphio::hint;
+using vmr::graphio::Setting;
 using namespace vmr::analysis;
 
 namespace {
@@ -364,10 +367,17 @@ TEST(Drawing, LargeGraphsAreDrawnAsTheirCommunityGraph) {
   std::vector<double> community;
   auto g = chainOfCycles(sizes, community);
   ASSERT_GT(g.nodeCount(), maxWholeNodes);
-  Drawing d = drawGraph(g, split(community), DrawOptions{});
+  // The note names the setting that draws every node in the face's words.
+  DrawOptions options;
+  options.words = [](Setting s, std::string_view) {
+    return s == Setting::WholeDrawing ? "WHOLE" : "?";
+  };
+  Drawing d = drawGraph(g, split(community), options);
   EXPECT_TRUE(d.communityGraph);
   EXPECT_NE(d.note.find("community graph"), std::string::npos) << d.note;
-  EXPECT_NE(d.note.find("--whole"), std::string::npos) << d.note;
+  EXPECT_NE(d.note.find("; WHOLE draws every node"), std::string::npos) << d.note;
+  EXPECT_EQ(drawGraph(g, split(community), DrawOptions{}).note.find("draws every node"),
+            std::string::npos);
   ASSERT_EQ(d.discs.size(), 10u);
   // The discs, largest community first; area proportional to size.
   for (unsigned int k = 0; k < 10; ++k) {

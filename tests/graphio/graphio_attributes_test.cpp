@@ -4,6 +4,7 @@
 // the columns a writer leaves out (with the reason), and bad weights.
 #include "graphio/Errors.h"
 #include "graphio/GraphFile.h"
+#include "graphio/Hint.h"
 #include "graphio/gml/GmlReader.h"
 #include "graphio/graph/Attributes.h"
 #include "graphio/xml/GexfReader.h"
@@ -21,11 +22,13 @@ using clitest::readFile;
 using vmr::graphio::AttributeColumn;
 using vmr::graphio::AttributeType;
 using vmr::graphio::AttributeValue;
+using vmr::graphio::hint;
 using vmr::graphio::InputError;
 using vmr::graphio::LoadedGraph;
 using vmr::graphio::NodeResult;
 using vmr::graphio::OutputFormat;
 using vmr::graphio::ReadOptions;
+using vmr::graphio::Setting;
 using Names = std::vector<std::string>;
 
 namespace {
@@ -295,7 +298,8 @@ TEST_P(BadWeights, AreErrorsOnTheirLineWhenReadAndANoteWhenNot) {
   LoadedGraph g = read(c.format, c.text, &notes);
   EXPECT_EQ(g.weights, nullptr);
   ASSERT_EQ(notes.size(), 1u);
-  EXPECT_NE(notes[0].find("note: the edges have weights, which are ignored without --weights"),
+  EXPECT_NE(notes[0].find("note: the edges have weights, which are ignored without " +
+                          hint(Setting::Weights)),
             std::string::npos);
 }
 

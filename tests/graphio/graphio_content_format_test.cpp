@@ -4,6 +4,7 @@
 // message), the content's when the name says nothing, an edge list
 // otherwise; archives refused whatever was asked.
 #include "graphio/Errors.h"
+#include "graphio/Hint.h"
 #include "graphio/input/ContentFormat.h"
 
 #include <gtest/gtest.h>
@@ -13,9 +14,11 @@
 namespace {
 
 using vmr::graphio::chooseInputFormat;
+using vmr::graphio::hint;
 using vmr::graphio::InputError;
 using vmr::graphio::InputFormat;
 using vmr::graphio::inputFormatOfName;
+using vmr::graphio::Setting;
 using vmr::graphio::withoutCompressionSuffix;
 
 const std::string graphml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -112,35 +115,45 @@ std::vector<Case> cases() {
       chosen("OptionOverContent", "edgelist", "g.gml", graphml, InputFormat::EdgeList),
       // Plainly another format than the name says.
       refused("GraphmlInGml", "g.gml", graphml,
-              "F: looks like GraphML, not GML" + notEdgeList + "use --input-format graphml"),
+              "F: looks like GraphML, not GML" + notEdgeList + "use " +
+                  hint(Setting::InputFormat, "graphml")),
       refused("GraphmlInCompressedGml", "g.gml.xz", graphml,
-              "F: looks like GraphML, not GML" + notEdgeList + "use --input-format graphml"),
+              "F: looks like GraphML, not GML" + notEdgeList + "use " +
+                  hint(Setting::InputFormat, "graphml")),
       refused("OtherXmlInGml", "g.gml", "<?xml version=\"1.0\"?>\n<!-- a -->\n<svg width=\"1\">",
               "F: looks like XML with the root element <svg>, not GML" + notEdgeList +
                   "the XML this program reads is GraphML (root element <graphml>) or GEXF "
                   "(<gexf>)"),
       refused("DotInTxt", "g.txt", "digraph {\n a -> b\n}\n",
-              "F: looks like DOT, not an edge list" + notEdgeList + "use --input-format dot"),
+              "F: looks like DOT, not an edge list" + notEdgeList + "use " +
+                  hint(Setting::InputFormat, "dot")),
       refused("MatrixMarketInEdges", "g.edges", "%%MatrixMarket matrix coordinate real general\n",
-              "F: looks like Matrix Market, not an edge list" + notEdgeList +
-                  "use --input-format matrixmarket"),
+              "F: looks like Matrix Market, not an edge list" + notEdgeList + "use " +
+                  hint(Setting::InputFormat, "matrixmarket")),
       refused("GmlInTxt", "g.txt", "graph [\n  node [ id 0 ]\n",
-              "F: looks like GML, not an edge list" + notEdgeList + "use --input-format gml"),
+              "F: looks like GML, not an edge list" + notEdgeList + "use " +
+                  hint(Setting::InputFormat, "gml")),
       refused("IgraphGmlInEdges", "g.edges", igraphGml,
-              "F: looks like GML, not an edge list" + notEdgeList + "use --input-format gml"),
+              "F: looks like GML, not an edge list" + notEdgeList + "use " +
+                  hint(Setting::InputFormat, "gml")),
       refused("GmlInGraphml", "g.graphml", igraphGml,
-              "F: looks like GML, not GraphML" + notEdgeList + "use --input-format gml"),
+              "F: looks like GML, not GraphML" + notEdgeList + "use " +
+                  hint(Setting::InputFormat, "gml")),
       refused("GraphmlInTxt", "g.txt", graphml,
-              "F: looks like GraphML, not an edge list" + notEdgeList +
-                  "use --input-format graphml"),
+              "F: looks like GraphML, not an edge list" + notEdgeList + "use " +
+                  hint(Setting::InputFormat, "graphml")),
       refused("GexfInXml", "g.xml", gexf,
-              "F: looks like GEXF, not GraphML" + notEdgeList + "use --input-format gexf"),
+              "F: looks like GEXF, not GraphML" + notEdgeList + "use " +
+                  hint(Setting::InputFormat, "gexf")),
       refused("GraphmlInGexf", "g.gexf", graphml,
-              "F: looks like GraphML, not GEXF" + notEdgeList + "use --input-format graphml"),
+              "F: looks like GraphML, not GEXF" + notEdgeList + "use " +
+                  hint(Setting::InputFormat, "graphml")),
       refused("PajekInTxt", "g.txt", pajek,
-              "F: looks like Pajek, not an edge list" + notEdgeList + "use --input-format pajek"),
+              "F: looks like Pajek, not an edge list" + notEdgeList + "use " +
+                  hint(Setting::InputFormat, "pajek")),
       refused("GmlInNet", "g.net", igraphGml,
-              "F: looks like GML, not Pajek" + notEdgeList + "use --input-format gml"),
+              "F: looks like GML, not Pajek" + notEdgeList + "use " +
+                  hint(Setting::InputFormat, "gml")),
       // GEXF and Pajek by name or by content.
       chosen("GexfByName", "", "g.gexf", gexf, InputFormat::Gexf),
       chosen("GexfByContent", "", "-", gexf, InputFormat::Gexf),

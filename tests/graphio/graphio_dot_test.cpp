@@ -2,6 +2,7 @@
 // edge ends, defaults, quoting, comments, one line or many), what it keeps
 // (names, labels, weights, direction), and its refusals (message and line).
 #include "graphio/Errors.h"
+#include "graphio/Hint.h"
 #include "graphio/dot/DotReader.h"
 #include "tests/support/cli_support.h"
 
@@ -9,9 +10,11 @@
 
 using clitest::edgeNames;
 using clitest::nodeNames;
+using vmr::graphio::hint;
 using vmr::graphio::InputError;
 using vmr::graphio::LoadedGraph;
 using vmr::graphio::ReadOptions;
+using vmr::graphio::Setting;
 using Names = std::vector<std::string>;
 
 namespace {
@@ -164,8 +167,8 @@ TEST(DotReader, WeightsAndLabelsWithTheirDefaults) {
   notes.clear();
   LoadedGraph plain = dot("graph {\n a -- b\n b -- c [weight=2]\n}\n", &notes);
   EXPECT_EQ(plain.weights, nullptr);
-  EXPECT_EQ(notes, (Names{"g.dot:3: note: the edges have weights, which are ignored without "
-                          "--weights"}));
+  EXPECT_EQ(notes, (Names{"g.dot:3: note: the edges have weights, which are ignored without " +
+                          hint(Setting::Weights)}));
 }
 
 TEST(DotReader, StrictRepeatTakesTheLaterWeight) {

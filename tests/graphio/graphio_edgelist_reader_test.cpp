@@ -3,6 +3,7 @@
 // input split anywhere reads the same, and how it refuses bad lines
 // (message, line number).
 #include "graphio/Errors.h"
+#include "graphio/Hint.h"
 #include "tests/support/cli_support.h"
 
 #include <gtest/gtest.h>
@@ -14,8 +15,10 @@ using clitest::edgeNames;
 using clitest::nodeNames;
 using vmr::graphio::Delimiter;
 using vmr::graphio::HeaderLine;
+using vmr::graphio::hint;
 using vmr::graphio::InputError;
 using vmr::graphio::ReadOptions;
+using vmr::graphio::Setting;
 using Names = std::vector<std::string>;
 
 ReadOptions with(Delimiter d, HeaderLine h = HeaderLine::Auto, bool weights = false) {
@@ -268,15 +271,16 @@ INSTANTIATE_TEST_SUITE_P(
                      false,
                      {}},
         // Weights.
-        GoodEdgeList{"WeightsIgnoredWithANote",
-                     "a b 1.5\nb c 2\n",
-                     automatic,
-                     {"a", "b", "c"},
-                     {"a-b", "b-c"},
-                     "space",
-                     false,
-                     {"g.edges:1: note: the third column holds numbers (weights?), ignored "
-                      "without --weights (here and on later lines)"}},
+        GoodEdgeList{
+            "WeightsIgnoredWithANote",
+            "a b 1.5\nb c 2\n",
+            automatic,
+            {"a", "b", "c"},
+            {"a-b", "b-c"},
+            "space",
+            false,
+            {"g.edges:1: note: the third column holds numbers (weights?), ignored without " +
+             hint(Setting::Weights) + " (here and on later lines)"}},
         GoodEdgeList{"WeightsRead",
                      "a b 1.5\nb c +2e0\nc a 0\na a -0\nb b .25\nc c 1e-400\n",
                      weighted,
@@ -384,11 +388,13 @@ INSTANTIATE_TEST_SUITE_P(
         BadEdgeList{"OneTokenAmongBlanks", "a b\n \t x \n", 2, oneName},
         BadEdgeList{"TruncatedByteOrderMark", "\xEF\xBB", 1, oneName},
         BadEdgeList{"NoTabOnATabLine", "a\tb\na b\n", 2,
-                    oneName + " (fields are read as separated by tabs; --delimiter sets how)",
+                    oneName + " (fields are read as separated by tabs; " +
+                        hint(Setting::Delimiter) + " sets how)",
                     with(Delimiter::Tab)},
         BadEdgeList{"TwoTabsInARow", "a\tb\nc\t\td\n", 2,
-                    "column 2 is empty; an edge needs two node names (two tabs in a row? "
-                    "--delimiter space takes a run of blanks as one separator)"},
+                    "column 2 is empty; an edge needs two node names (two tabs in a row? " +
+                        hint(Setting::Delimiter, "space") +
+                        " takes a run of blanks as one separator)"},
         BadEdgeList{"EmptyCsvName", "a,b\n,c\n", 2,
                     "column 1 is empty; an edge needs two node names"},
         BadEdgeList{"QuoteNotClosed", "a,b\nc,\"d\ne,f\n", 2,
@@ -421,12 +427,14 @@ INSTANTIATE_TEST_SUITE_P(
                     "weight '0,5' is not a finite number >= 0", weighted},
         // Content over extension: other formats are named.
         BadEdgeList{"Gml", "# written by networkx\ngraph [\n  node [ id 0 ]\n]\n", 2,
-                    "this looks like GML, not an edge list; --input-format gml reads it"},
+                    "this looks like GML, not an edge list; " + hint(Setting::InputFormat, "gml") +
+                        " reads it"},
         BadEdgeList{"IgraphGml", "Creator \"igraph version 0.10.2\"\nVersion 1\ngraph\n[\n]\n", 1,
-                    "this looks like GML, not an edge list; --input-format gml reads it"},
+                    "this looks like GML, not an edge list; " + hint(Setting::InputFormat, "gml") +
+                        " reads it"},
         BadEdgeList{"Xml", "\xEF\xBB\xBF<?xml version=\"1.0\"?>\n<graphml>\n", 1,
-                    "this looks like XML (GraphML?), not an edge list; --input-format graphml "
-                    "reads GraphML"}),
+                    "this looks like XML (GraphML?), not an edge list; " +
+                        hint(Setting::InputFormat, "graphml") + " reads GraphML"}),
     [](const ::testing::TestParamInfo<BadEdgeList> &info) {
       return std::string(info.param.label);
     });

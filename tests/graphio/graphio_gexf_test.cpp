@@ -2,6 +2,7 @@
 // Gephi writes, its refusals (message and line), and the writer, read back
 // by the reader with the attributes it carries.
 #include "graphio/Errors.h"
+#include "graphio/Hint.h"
 #include "graphio/xml/GexfReader.h"
 #include "graphio/xml/GexfWriter.h"
 #include "tests/support/cli_support.h"
@@ -15,10 +16,12 @@ using clitest::nodeNames;
 using clitest::readFile;
 using vmr::graphio::AttributeColumn;
 using vmr::graphio::AttributeType;
+using vmr::graphio::hint;
 using vmr::graphio::InputError;
 using vmr::graphio::LoadedGraph;
 using vmr::graphio::NodeResult;
 using vmr::graphio::ReadOptions;
+using vmr::graphio::Setting;
 using Names = std::vector<std::string>;
 
 namespace {
@@ -116,7 +119,8 @@ TEST(GexfReader, GephiFormsTypesDefaultsAndNotes) {
   EXPECT_EQ(notes,
             (Names{"g.gexf:9: note: attribute 'tags' of the GEXF type 'liststring' is kept as a "
                    "string",
-                   "g.gexf:17: note: the edges have weights, which are ignored without --weights",
+                   "g.gexf:17: note: the edges have weights, which are ignored without " +
+                       hint(Setting::Weights),
                    "g.gexf:18: note: edges whose type differs from the graph's defaultedgetype "
                    "are read as directed"}));
 }

@@ -1,6 +1,7 @@
 // Pajek: the reader on files networkx and igraph wrote (tests/fixtures), the
 // forms of the format it accepts, and its refusals (message and line).
 #include "graphio/Errors.h"
+#include "graphio/Hint.h"
 #include "graphio/pajek/PajekReader.h"
 #include "tests/support/cli_support.h"
 
@@ -9,9 +10,11 @@
 using clitest::edgeNames;
 using clitest::nodeNames;
 using clitest::readFile;
+using vmr::graphio::hint;
 using vmr::graphio::InputError;
 using vmr::graphio::LoadedGraph;
 using vmr::graphio::ReadOptions;
+using vmr::graphio::Setting;
 using Names = std::vector<std::string>;
 
 namespace {
@@ -66,8 +69,8 @@ TEST(PajekReader, WithoutWeightsOneNoteSaysTheyAreIgnored) {
   EXPECT_EQ(g.name(0), "Napoleon");
   EXPECT_EQ(g.weights, nullptr);
   ASSERT_EQ(notes.size(), 2u);
-  EXPECT_EQ(notes[1], "g.net:80: note: the edges have weights, which are ignored without "
-                      "--weights");
+  EXPECT_EQ(notes[1], "g.net:80: note: the edges have weights, which are ignored without " +
+                          hint(Setting::Weights));
 }
 
 TEST(PajekReader, QuotedLabelsAsNetworkxAndIgraphMeantThem) {
