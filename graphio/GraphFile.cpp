@@ -8,7 +8,6 @@
 #include "graphio/gml/GmlWriter.h"
 #include "graphio/input/ContentFormat.h"
 #include "graphio/input/InputSource.h"
-#include "graphio/input/WholeContent.h"
 #include "graphio/json/NetworkxJsonReader.h"
 #include "graphio/matrix/MatrixMarketReader.h"
 #include "graphio/matrix/MetisReader.h"
@@ -35,7 +34,7 @@ LoadedGraph readAs(InputFormat format, InputSource &input, const ReadOptions &op
     return readEdgeList(input, ncol, notes);
   }
   std::string content;
-  readWholeContent(input, content);
+  input.readAll(content);
   LoadedGraph graph = [&] {
     switch (format) {
     case InputFormat::Gml:

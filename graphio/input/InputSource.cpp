@@ -1,6 +1,7 @@
 #include "graphio/input/InputSource.h"
 
 #include "graphio/Errors.h"
+#include "graphio/input/ContentBound.h"
 #include "graphio/input/DecompressionThread.h"
 #include "graphio/input/ReadProgress.h"
 
@@ -126,8 +127,33 @@ std::size_t InputSource::read(char *buffer, std::size_t capacity) {
   return readContent(buffer, capacity);
 }
 
+namespace {
+
+// XML in UTF-16 or UTF-32 (with or without a byte-order mark, as the XML
+// specification tells them apart) holds NUL bytes; no other text does.
+bool wideText(std::string_view head) {
+  static constexpr std::string_view starts[] = {
+      std::string_view("\xFE\xFF", 2),     std::string_view("\xFF\xFE", 2),
+      std::string_view("\0<\0?", 4),       std::string_view("<\0?\0", 4),
+      std::string_view("\0\0\xFE\xFF", 4), std::string_view("\0\0\0<", 4),
+      std::string_view("<\0\0\0", 4)};
+  for (std::string_view start : starts)
+    if (head.substr(0, start.size()) == start)
+      return true;
+  return false;
+}
+
+} // namespace
+
+std::uint64_t InputSource::storedSoFar() const {
+  return decompression ? std::max(size, current.inputDone) : done;
+}
+
 void InputSource::readAll(std::string &out) {
   constexpr std::size_t block = std::size_t(1) << 20;
+  const std::size_t start = out.size();
+  const ContentBound bound(kind, regular, name);
+  const bool text = !wideText(peek(4));
   if (kind == Compression::None && size > done)
     out.reserve(out.size() + peeked.size() - peekedAt + static_cast<std::size_t>(size - done));
   for (;;) {
@@ -137,6 +163,19 @@ void InputSource::readAll(std::string &out) {
     out.resize(at + n);
     if (n == 0)
       return;
+    // A NUL byte ends the read at once: binary data (/dev/zero, /dev/urandom,
+    // an image) is refused in its first block, never read to its end.
+    if (text) {
+      if (const void *nul = std::memchr(out.data() + at, '\0', n)) {
+        std::size_t where = static_cast<const char *>(nul) - out.data();
+        std::size_t line = 1 + static_cast<std::size_t>(std::count(
+                                   out.begin() + static_cast<std::ptrdiff_t>(start),
+                                   out.begin() + static_cast<std::ptrdiff_t>(where), '\n'));
+        throw InputError(name, line, "NUL byte in a line (is this a binary file?)");
+      }
+    }
+    if (out.size() - start > bound.limit(storedSoFar()))
+      bound.refuse(storedSoFar());
   }
 }
 

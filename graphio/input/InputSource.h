@@ -49,11 +49,12 @@ public:
   // Reads up to capacity bytes of the content; 0 only at the end. Throws
   // InputError.
   std::size_t read(char *buffer, std::size_t capacity);
-  // Everything that is left, appended to out.
+  // Everything that is left, appended to out, for a reader that parses the
+  // whole content at once. Throws InputError at the first NUL byte (naming
+  // its line; XML in UTF-16 or UTF-32 excepted) and once the content goes
+  // beyond the bound of ContentBound.h (a compressed input, or one of unknown
+  // size), before reading much further.
   void readAll(std::string &out);
-  // The bytes of the input as stored (compressed, for a compressed one)
-  // behind what read() has given so far.
-  std::uint64_t storedBytesRead() const { return decompression ? current.inputDone : done; }
 
   // For a reader that refused the content of a compressed input: reads on,
   // dropping at most lookAhead more bytes, and throws the decompression's
@@ -66,6 +67,8 @@ public:
 private:
   std::size_t readStored(char *buffer, std::size_t capacity);
   std::size_t readContent(char *buffer, std::size_t capacity);
+  // The bytes of the input as stored taken so far (at least its size, when known).
+  std::uint64_t storedSoFar() const;
 
   std::string name;
   int fd = -1;

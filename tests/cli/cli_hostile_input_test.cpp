@@ -338,7 +338,7 @@ std::vector<Hostile> hostileCases() {
               "g.graphml: ", "No document element"),
       // Binary input.
       refused("GarbageEdgeList", "g.edges", garbage(), "g.edges:1: ", "NUL byte"),
-      // The whole-file readers refuse a NUL byte before parsing (WholeContent.h).
+      // The whole-file readers refuse a NUL byte before parsing (InputSource::readAll).
       refused("GarbageGml", "g.gml", garbage(), "g.gml:1: ", "NUL byte"),
       refused("GarbageGraphml", "g.graphml", garbage(), "g.graphml:1: ", "NUL byte"),
       refused("GarbagePajek", "g.net", garbage(), "g.net:1: ", "NUL byte"),

@@ -5,7 +5,6 @@
 #include "graphio/Errors.h"
 #include "graphio/Formats.h"
 #include "graphio/GraphFile.h"
-#include "graphio/input/WholeContent.h"
 #include "tests/support/cli_support.h"
 #include "tests/support/compressed_text.h"
 
@@ -40,11 +39,10 @@ TEST(WholeContent, ACompressedBombIsRefusedAtTheBound) {
   ASSERT_LT(packed.size(), std::size_t(64) << 10);
   clitest::writeFile(dir.path("bomb.gml.zst"), packed);
   const std::string error = readError(dir.path("bomb.gml.zst"), "");
-  EXPECT_NE(error.find("bomb.gml.zst: decompresses to more than 6"), std::string::npos) << error;
-  EXPECT_NE(error.find(" MiB (64 MiB + 1024 times the "), std::string::npos) << error;
-  EXPECT_NE(error.find("compressed bytes read), far more than a compressed graph file holds; "
-                       "decompress it first if it is one"),
+  EXPECT_NE(error.find("bomb.gml.zst: zstd content goes on beyond 64 MiB, the bound for "),
             std::string::npos)
+      << error;
+  EXPECT_NE(error.find("set VEMORA_DECOMPRESSED_LIMIT to a larger size"), std::string::npos)
       << error;
 }
 

@@ -84,6 +84,19 @@ inline std::string compressed(vmr::graphio::Compression codec, std::string_view 
   return std::string(text);
 }
 
+// A small stream that expands to copies x piece: the stream of piece, copies
+// times over (every codec reads concatenated streams as one), so a bomb of
+// gigabytes costs the compression of one piece.
+inline std::string repeatedStream(vmr::graphio::Compression codec, std::string_view piece,
+                                  std::size_t copies) {
+  std::string one = compressed(codec, piece);
+  std::string out;
+  out.reserve(one.size() * copies);
+  for (std::size_t i = 0; i < copies; ++i)
+    out += one;
+  return out;
+}
+
 // The usual file name suffix of a codec: ".gz", ".bz2", ".xz", ".zst".
 inline std::string suffix(vmr::graphio::Compression codec) {
   switch (codec) {
