@@ -72,6 +72,7 @@ std::unique_ptr<UnknownCommand> unknownCommand(const CLI::App &app, int argc, ch
 // How an edge list is read: --delimiter, --header, --no-header.
 void addEdgeListOptions(CLI::App &command, vmr::graphio::ReadOptions &read) {
   std::vector<std::string> names;
+  names.reserve(std::size(vmr::graphio::delimiterNames));
   for (const vmr::graphio::DelimiterName &entry : vmr::graphio::delimiterNames)
     names.emplace_back(entry.name);
   command

@@ -48,6 +48,7 @@ void addOptions(CLI::App &command, JobOptions &options, long long &seed) {
                   formats + " (default: from the INPUT extension, else the content)")
       ->check(CLI::IsMember(vmr::graphio::inputFormatNames()));
   std::vector<std::string> delimiters;
+  delimiters.reserve(std::size(vmr::graphio::delimiterNames));
   for (const vmr::graphio::DelimiterName &entry : vmr::graphio::delimiterNames)
     delimiters.emplace_back(entry.name);
   command

@@ -89,10 +89,8 @@ private:
         ++at;
       } else if (c == '\0') {
         fail(lineNo, "NUL byte (is this a binary file?)");
-      } else if (c == '#' && lineStart) {
-        while (at < s.size() && s[at] != '\n' && s[at] != '\r')
-          ++at;
-      } else if (c == '/' && at + 1 < s.size() && s[at + 1] == '/') {
+      } else if ((c == '#' && lineStart) || (c == '/' && at + 1 < s.size() && s[at + 1] == '/')) {
+        // A '#' line (as the C preprocessor leaves them) or a // comment: to the line end.
         while (at < s.size() && s[at] != '\n' && s[at] != '\r')
           ++at;
       } else if (c == '/' && at + 1 < s.size() && s[at + 1] == '*') {

@@ -15,8 +15,8 @@ struct NodeResult {
   std::vector<double> values;
   // A second value per node (such as a consensus's "stability"), written by
   // the table writers as a third column; empty for none.
-  std::string secondColumn;
-  std::vector<double> second;
+  std::string secondColumn{};
+  std::vector<double> second{};
 };
 
 } // namespace vmr::graphio

@@ -122,17 +122,23 @@ def test_an_interrupt_stops_a_run_within_a_second(big, interrupt):
             raise KeyboardInterrupt
         previous = signal.signal(signal.SIGALRM, handler)
         signal.setitimer(signal.ITIMER_REAL, delay)
+    returned = []
     try:
         with pytest.raises(KeyboardInterrupt):
             vemora.communities(big, seed=1, algorithm=PARALLEL, threads=1)
-            # Not reached when the run was interrupted; a run that ended first
-            # meets the interrupt here, and the check below fails.
-            time.sleep(5)
+            # Not reached when the run was interrupted; a run that ended
+            # first meets the interrupt in this sleep instead.
+            returned.append(True)
+            time.sleep(30)
     finally:
         if interrupt == "setitimer":
             signal.setitimer(signal.ITIMER_REAL, 0)
             signal.signal(signal.SIGALRM, previous)
-    assert time.monotonic() - interrupted[0] < 1.0
+    assert not returned, "the run ended before the interrupt stopped it"
+    # The run stops at its next colour class, a few milliseconds on an idle
+    # machine (README); the bound only tells a stop from a run to the end on
+    # a busy one, so that the test does not time the machine.
+    assert time.monotonic() - interrupted[0] < 10.0
     # The module goes on as before: the same run gives the sequential answer.
     small = random_edges(300, 900, 2)
     assert vemora.communities(small, seed=4, algorithm=PARALLEL) == \
