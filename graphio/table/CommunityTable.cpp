@@ -47,8 +47,9 @@ private:
   std::unordered_map<std::string, unsigned int> numberOf;
 };
 
-// A tsv field with the writer's escapes \t, \n and \r decoded; any other
-// backslash stands for itself.
+// A tsv field with the writer's escapes \t, \n, \r and \\ decoded, exactly
+// what appendTsvField encodes; a backslash before anything else (tables
+// written by hand) stands for itself.
 std::string tsvField(std::string_view text) {
   std::string out;
   out.reserve(text.size());
@@ -56,8 +57,8 @@ std::string tsvField(std::string_view text) {
     char c = text[i];
     if (c == '\\' && i + 1 < text.size()) {
       char d = text[i + 1];
-      if (d == 't' || d == 'n' || d == 'r') {
-        out.push_back(d == 't' ? '\t' : d == 'n' ? '\n' : '\r');
+      if (d == 't' || d == 'n' || d == 'r' || d == '\\') {
+        out.push_back(d == 't' ? '\t' : d == 'n' ? '\n' : d == 'r' ? '\r' : '\\');
         ++i;
         continue;
       }
@@ -315,16 +316,44 @@ std::string jsonLabel(const nlohmann::json &value) {
   return text; // empty for null, booleans, arrays and objects: no label
 }
 
+// Finds where and why text is not JSON the parser can hold: a syntax error
+// or a number beyond a double's range (which nlohmann throws as
+// out_of_range, without a position). Every event but the error is accepted.
+class JsonFault : public nlohmann::json_sax<nlohmann::json> {
+public:
+  std::size_t byte = 0;
+  std::string reason = "not valid JSON";
+
+  bool null() override { return true; }
+  bool boolean(bool) override { return true; }
+  bool number_integer(number_integer_t) override { return true; }
+  bool number_unsigned(number_unsigned_t) override { return true; }
+  bool number_float(number_float_t, const string_t &) override { return true; }
+  bool string(string_t &) override { return true; }
+  bool binary(binary_t &) override { return true; }
+  bool start_object(std::size_t) override { return true; }
+  bool key(string_t &) override { return true; }
+  bool end_object() override { return true; }
+  bool start_array(std::size_t) override { return true; }
+  bool end_array() override { return true; }
+  bool parse_error(std::size_t position, const std::string &token,
+                   const nlohmann::detail::exception &e) override {
+    byte = position;
+    if (e.id == 406)
+      reason = "the number " + printable(token) + " is beyond the range of a double";
+    return false;
+  }
+};
+
 void parseJson(std::string_view text, CommunityTable &table) {
   nlohmann::json all;
   try {
     all = nlohmann::json::parse(text.begin(), text.end());
-  } catch (const nlohmann::json::parse_error &e) {
-    throw InputError(table.file, lineOfByte(text, e.byte == 0 ? 0 : e.byte - 1), "not valid JSON");
-  } catch (const nlohmann::json::out_of_range &) {
-    throw InputError(table.file, 0, "a JSON number beyond the range of a double");
   } catch (const nlohmann::json::exception &) {
-    throw InputError(table.file, 0, "not valid JSON");
+    JsonFault fault;
+    nlohmann::json::sax_parse(text.begin(), text.end(), &fault);
+    throw InputError(table.file, lineOfByte(text, fault.byte == 0 ? 0 : fault.byte - 1),
+                     fault.reason);
   }
   if (!all.is_array())
     throw InputError(table.file, 0, "expected a JSON array of {\"node\": ..., ...} objects");

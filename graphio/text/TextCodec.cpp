@@ -208,6 +208,9 @@ void appendTsvField(std::string &out, std::string_view text) {
     case '\r':
       out += "\\r";
       break;
+    case '\\':
+      out += "\\\\";
+      break;
     default:
       out.push_back(c);
     }

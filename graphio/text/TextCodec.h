@@ -33,9 +33,9 @@ void appendGmlString(std::string &out, std::string_view text);
 // character XML 1.0 cannot carry (controls other than tab, LF, CR).
 bool appendXmlText(std::string &out, std::string_view text);
 
-// A TSV field: tab, LF and CR written as \t, \n and \r, everything else
-// (backslashes too) as it stands, so that the names an edge list can hold
-// come out unchanged.
+// A TSV field: tab, LF, CR and the backslash written as \t, \n, \r and \\,
+// everything else as it stands, so that every name can be told from every
+// other and read back exactly (analysis/partition/CommunityTable.h).
 void appendTsvField(std::string &out, std::string_view text);
 
 // A CSV field (RFC 4180): quoted, with quotes doubled, when it holds a comma,

@@ -60,6 +60,31 @@ TEST(CommunityTable, EveryWrittenFormatReadsBack) {
   }
 }
 
+TEST(CommunityTable, NamesOfEveryByteComeBackFromTsvAndCsv) {
+  // Each byte alone, between letters, doubled and next to a backslash, and
+  // the pairs that an escape without the backslash's own would write alike.
+  vmr::graphio::LoadedGraph g;
+  std::vector<std::string> names{"a\tb", "a\\tb", "C:\\temp\\new.txt", "\\", "\\\\n", "x\\"};
+  for (int b = 0; b < 256; ++b) {
+    std::string c(1, static_cast<char>(b));
+    names.push_back("x" + c + "y");
+    names.push_back(c + c);
+    names.push_back("\\" + c);
+  }
+  for (const std::string &name : names)
+    g.names.insert(name); // a backslash doubled comes twice
+  g.createNodes();
+  NodeResult result{"community", true, std::vector<double>(g.nodeCount(), 0)};
+  for (unsigned int i = 0; i < g.nodeCount(); ++i)
+    result.values[i] = i % 7;
+  for (TableFormat format : {TableFormat::Tsv, TableFormat::Csv}) {
+    CommunityTable t = parseCommunityTable(written(format, g, result), "t");
+    ASSERT_EQ(t.size(), g.nodeCount()) << static_cast<int>(format);
+    for (unsigned int i = 0; i < t.size(); ++i)
+      EXPECT_EQ(t.nodes.name(i), g.name(i)) << static_cast<int>(format) << " node " << i;
+  }
+}
+
 TEST(CommunityTable, LabelsAreTextAndJsonNumbersMatchTheirSpelling) {
   CommunityTable tsv =
       parseCommunityTable("\xEF\xBB\xBFnode\ttruth\r\na\t3\r\n\r\nb\tred\r\n", "t");
@@ -80,7 +105,7 @@ TEST(CommunityTable, FaultsAreLocated) {
       {"only comments", "# nodes\n\n% none\n", "t:1: no node and community lines found"},
       {"header alone", "node\tcommunity\n", "t:1: a header line and no node lines"},
       {"json overflow", "[{\"node\": \"a\", \"c\": 1e400}]",
-       "t: a JSON number beyond the range of a double"},
+       "t:1: the number 1e400 is beyond the range of a double"},
       {"three fields", "node\tc\na\t1\nb\t2\t3\n",
        "t:3: expected 2 fields (node and community), found 3"},
       {"one field", "node,c\na,1\nb\n", "t:3: expected 2 fields"},
@@ -90,6 +115,9 @@ TEST(CommunityTable, FaultsAreLocated) {
       {"open quote", "node,c\n\"a,1\n", "t:2: quoted field is not closed"},
       {"after quote", "node,c\n\"a\"x,1\n", "t:2: text after the closing quote"},
       {"bad json", "[{\"node\": \"a\",\n \"c\": }]", "t:2: not valid JSON"},
+      {"json overflow on line 2", "[{\"node\": \"a\", \"c\": 1},\n{\"node\": \"b\", \"c\": 1e400}]",
+       "t:2: the number 1e400 is beyond the range of a double"},
+      {"json not UTF-8", "[{\"node\": \"caf\xE9\", \"c\": 1}]", "t:1: not valid JSON"},
       {"json object", "{\"node\": \"a\"}", "t: expected a JSON array"},
       {"json null", "[{\"node\": \"a\", \"c\": 1}, {\"node\": \"b\", \"c\": null}]",
        "t: record 2: node 'b' has no community"},

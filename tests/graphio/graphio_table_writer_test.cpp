@@ -38,7 +38,7 @@ TEST(TableWriter, NamesAreEscapedAsEachFormatRequires) {
     g.names.insert(name);
   g.createNodes();
   NodeResult r{"community", true, {0, 1, 2, 3, 4}};
-  EXPECT_EQ(table(TableFormat::Tsv, g, r), "node\tcommunity\ntab\\there\t0\nback\\slash\t1\n"
+  EXPECT_EQ(table(TableFormat::Tsv, g, r), "node\tcommunity\ntab\\there\t0\nback\\\\slash\t1\n"
                                            "line\\nend\t2\ncomma,\"quote\"\t3\n pad\t4\n");
   EXPECT_EQ(table(TableFormat::Csv, g, r),
             "node,community\ntab\there,0\nback\\slash,1\n"

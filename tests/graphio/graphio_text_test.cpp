@@ -45,7 +45,7 @@ TEST(TextCodec, XmlTextRefusesWhatXmlCannotCarry) {
 TEST(TextCodec, SeparatedFields) {
   std::string tsv, csv;
   appendTsvField(tsv, "a\tb\\c\r\n");
-  EXPECT_EQ(tsv, "a\\tb\\c\\r\\n"); // a backslash stays as it is
+  EXPECT_EQ(tsv, "a\\tb\\\\c\\r\\n"); // a backslash is doubled
   appendCsvField(csv, "plain");
   appendCsvField(csv, "x,\"y\"");
   EXPECT_EQ(csv, "plain\"x,\"\"y\"\"\"");
