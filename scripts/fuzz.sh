@@ -8,11 +8,27 @@
 #
 #   bash scripts/fuzz.sh                        # every target
 #   FUZZ_SECONDS=600 bash scripts/fuzz.sh gml_reader_fuzz
+#   nice bash scripts/fuzz.sh --long            # the campaign beyond CI
+#
+# --long is a campaign: each target runs until FUZZ_RUNS executions (default
+# 10^7; FUZZ_SECONDS, if set, bounds the time as well) on a kept corpus,
+# ${FUZZ_CORPUS:-$BUILD_DIR/fuzz-corpus}/<target>/, which the next campaign
+# resumes from (the seed corpus is read beside it, never written). At the end
+# one line per target gives its executions, time, coverage (libFuzzer's
+# edges "cov" and features "ft"), corpus size and finds (inputs kept in the
+# target's fuzz-out directory); the same lines go to
+# $FUZZ_OUT/campaign.txt.
 #
 # Targets run FUZZ_JOBS at a time (default: the number of processors, at
 # most 4). Installs what it needs (Debian packages, only those missing).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+long=0
+if [ "${1:-}" = "--long" ]; then
+  long=1
+  shift
+fi
 
 packages=(clang-14 libclang-rt-14-dev libomp-14-dev llvm-14 cmake ninja-build
           libcli11-dev nlohmann-json3-dev libpugixml-dev
@@ -43,29 +59,62 @@ bin=$(cd "$build_dir/fuzz" && pwd)
 mkdir -p "$out"
 out=$(cd "$out" && pwd)
 
+if [ $long -eq 1 ]; then
+  # The readers' OpenMP threads sleep while they wait, as on a shared
+  # machine a spinning wait takes the time of the thread it waits for.
+  export OMP_WAIT_POLICY=${OMP_WAIT_POLICY:-passive}
+  corpora=${FUZZ_CORPUS:-$build_dir/fuzz-corpus}
+  mkdir -p "$corpora"
+  corpora=$(cd "$corpora" && pwd)
+fi
+
 # Runs one target in its own directory; its log ends with libFuzzer's
 # statistics.
 run_target() {
   local target=$1 dir="$out/$1"
   rm -rf "$dir"
-  mkdir -p "$dir/corpus"
-  cp "$root/fuzz/corpus/$target"/* "$dir/corpus/"
-  local options=(-max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=65536
-                 -print_final_stats=1 -artifact_prefix="$dir/")
+  mkdir -p "$dir"
+  local corpus options
+  if [ $long -eq 1 ]; then
+    corpus=("$corpora/$target" "$root/fuzz/corpus/$target")
+    mkdir -p "${corpus[0]}"
+    options=(-runs="${FUZZ_RUNS:-10000000}" -max_total_time="${FUZZ_SECONDS:-0}" -max_len=8192)
+  else
+    mkdir -p "$dir/corpus"
+    cp "$root/fuzz/corpus/$target"/* "$dir/corpus/"
+    corpus=(corpus)
+    options=(-max_total_time="$seconds" -max_len=65536)
+  fi
+  options+=(-timeout=10 -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$dir/")
   [ -f "$root/fuzz/$target.dict" ] && options+=(-dict="$root/fuzz/$target.dict")
-  local status=0
-  (cd "$dir" && timeout $((seconds + 120)) "$bin/$target" "${options[@]}" corpus >log 2>&1) ||
+  local status=0 limit=$((seconds + 120)) started=$SECONDS
+  [ $long -eq 1 ] && limit=0
+  (cd "$dir" && timeout $limit "$bin/$target" "${options[@]}" "${corpus[@]}" >log 2>&1) ||
     status=$?
-  local runs
+  local runs elapsed=$((SECONDS - started))
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$dir/log")
+  if [ $long -eq 1 ]; then
+    local cov ft finds size
+    cov=$(grep -o 'cov: [0-9]*' "$dir/log" | tail -1 | cut -d' ' -f2)
+    ft=$(grep -o 'ft: [0-9]*' "$dir/log" | tail -1 | cut -d' ' -f2)
+    finds=$(find "$dir" -maxdepth 1 \( -name 'crash-*' -o -name 'leak-*' -o -name 'timeout-*' \
+              -o -name 'oom-*' \) | wc -l)
+    size=$(find "${corpus[0]}" -type f | wc -l)
+    [ "$status" -ne 0 ] && [ "$finds" -eq 0 ] && finds=1
+    printf '%-26s %10s executions %7s s  cov %6s  ft %7s  corpus %6s  finds %s\n' \
+      "$target" "${runs:-?}" "$elapsed" "${cov:-?}" "${ft:-?}" "$size" "$finds" |
+      tee -a "$out/campaign.txt"
+  fi
   if [ "$status" -ne 0 ]; then
     echo "FAIL $target (exit status $status, ${runs:-?} executions); log: $dir/log"
-    grep -E 'ERROR|round trip|disagree|runtime error|Test unit written' "$dir/log" | head -5 || true
+    grep -E 'ERROR|round trip|community table|disagree|runtime error|Test unit written' \
+      "$dir/log" | head -5 || true
     return 1
   fi
-  echo "ok   $target: ${runs:-?} executions in ${seconds} s"
+  [ $long -eq 1 ] || echo "ok   $target: ${runs:-?} executions in ${seconds} s"
 }
 
+[ $long -eq 0 ] || : >"$out/campaign.txt"
 failed=0
 pids=()
 for target in "${targets[@]}"; do
