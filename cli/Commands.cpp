@@ -16,6 +16,7 @@
 #include "graphio/Errors.h"
 #include "graphio/GraphFile.h"
 #include "graphio/output/OutputFile.h"
+#include "graphio/output/SameFile.h"
 #include "graphio/table/CommunityTable.h"
 #include "graphio/text/NumberText.h"
 
@@ -76,6 +77,8 @@ graphParameters(const RunOptions &options) {
 
 int runCommand(const RunOptions &options, bool communities) {
   try {
+    graphio::refuseSameFiles({{options.input, "input"}, {options.truth, "ground truth"}},
+                             {{options.output, "output"}, {options.summaryJson, "summary"}});
     std::vector<analysis::MeasureParameter> further;
     if (options.maxPasses)
       further.push_back(

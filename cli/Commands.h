@@ -1,6 +1,9 @@
 // The commands of the program, each returning its exit status (ExitStatus.h)
 // after reporting any failure on standard error as "vemora: ...".
 //
+// Every command first refuses an output that is the same file as one of its
+// inputs or as its other output (graphio/output/SameFile.h, exit 2).
+//
 // communities and run share their steps: load the plug-ins, make sure the
 // algorithm exists and is a measure, open the outputs (so that a bad output
 // path fails before any work), read the input, seed the random sequence, run

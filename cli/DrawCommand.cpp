@@ -22,6 +22,7 @@
 #include "graphio/Errors.h"
 #include "graphio/GraphFile.h"
 #include "graphio/output/OutputFile.h"
+#include "graphio/output/SameFile.h"
 #include "graphio/table/CommunityTable.h"
 
 #include <chrono>
@@ -61,6 +62,8 @@ analysis::ReportText reportText(const analysis::Drawing &drawing, const RunSumma
 int drawGraph(const DrawCommandOptions &options) {
   using messages::say;
   try {
+    graphio::refuseSameFiles({{options.input, "input"}, {options.communities, "community table"}},
+                             {{options.output, "output"}});
     bool fromTable = !options.communities.empty();
     std::optional<analysis::MeasureRequest> request;
     if (!fromTable)
