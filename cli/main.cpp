@@ -5,6 +5,7 @@
 #include "analysis/Suggest.h"
 #include "analysis/drawing/PictureFormat.h"
 #include "cli/Commands.h"
+#include "cli/ProcessGuards.h"
 #include "graphio/Formats.h"
 #include "graphio/ReadOptions.h"
 
@@ -166,6 +167,7 @@ std::string commandLine(int argc, char **argv) {
 } // namespace
 
 int main(int argc, char **argv) {
+  vmr::cli::guardProcess();
   CLI::App app{"Community detection and measures on graph files, with Vemora plug-ins.", "vemora"};
   app.set_version_flag("--version", "vemora " VEMORA_VERSION);
   app.set_help_all_flag("--help-all", "Print the help of every command and exit");

@@ -1,5 +1,7 @@
 #include "graphio/Formats.h"
 
+#include "graphio/Errors.h"
+
 #include <cctype>
 #include <stdexcept>
 #include <utility>
@@ -104,7 +106,9 @@ InputFormat inputFormat(const std::string &name, const std::string &path) {
 }
 
 OutputFormat outputFormat(const std::string &name, const std::string &path) {
-  std::string key = name.empty() ? extensionOf(path) : name;
+  std::string key = name.empty() ? extensionOf(withoutCompressionSuffix(path)) : name;
+  if (key == "tsv" || key == "txt" || (name.empty() && key.empty()))
+    return OutputFormat::Tsv;
   if (key == "csv")
     return OutputFormat::Csv;
   if (key == "json")
@@ -115,7 +119,10 @@ OutputFormat outputFormat(const std::string &name, const std::string &path) {
     return OutputFormat::Gml;
   if (key == "gexf")
     return OutputFormat::Gexf;
-  return OutputFormat::Tsv;
+  throw OutputError(path + ": ." + key +
+                    " names no format that is written; the formats are tsv (.tsv, .txt), csv, "
+                    "json, graphml (.graphml, .xml), gml and gexf, each also compressed (.gz, "
+                    ".bz2, .xz, .zst)");
 }
 
 } // namespace vmr::graphio

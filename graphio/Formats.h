@@ -8,9 +8,10 @@
 // networkx's adjacency list, .lgl and .ncol igraph's LGL and NCOL, and .txt, .tsv, .csv, .edges,
 // .edgelist and .el are edge lists. Other names (standard input included)
 // say nothing: the content decides (ContentFormat.h), an edge list unless it
-// plainly is something else. Output: .tsv/.txt, .csv, .json, .graphml/.xml,
-// .gml and .gexf by their names, everything else (standard output included)
-// TSV.
+// plainly is something else. Output: a compression suffix set aside as
+// well (OutputFile writes the file compressed), then .tsv/.txt, .csv, .json,
+// .graphml/.xml, .gml and .gexf by their names, a name without an extension
+// (standard output included) TSV; any other extension is refused.
 #ifndef VEMORA_GRAPHIO_FORMATS_H
 #define VEMORA_GRAPHIO_FORMATS_H
 
@@ -48,7 +49,8 @@ std::optional<InputFormat> inputFormatOfName(const std::string &path);
 // path without a trailing compression suffix (.gz, .bz2, .xz, .zst).
 std::string withoutCompressionSuffix(const std::string &path);
 // name is "" (guess from path), "tsv", "csv", "json", "graphml", "gml" or
-// "gexf".
+// "gexf". Throws OutputError naming path and the formats when name is ""
+// and path's extension names none of them.
 OutputFormat outputFormat(const std::string &name, const std::string &path);
 
 } // namespace vmr::graphio

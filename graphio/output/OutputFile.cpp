@@ -1,12 +1,10 @@
 #include "graphio/output/OutputFile.h"
 
 #include "graphio/Errors.h"
+#include "graphio/output/LinkTarget.h"
+#include "graphio/output/PendingFiles.h"
 
 #include <cerrno>
-#include <climits>
-#include <csignal>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -14,55 +12,12 @@
 
 namespace vmr::graphio {
 
-namespace {
-
-// The temporary file a signal handler must remove; a fixed array so that the
-// handler touches nothing but async-signal-safe state.
-char pendingTemporary[PATH_MAX + 1];
-volatile std::sig_atomic_t hasPendingTemporary = 0;
-
-extern "C" void removeTemporaryAndDie(int signal) {
-  if (hasPendingTemporary)
-    ::unlink(pendingTemporary);
-  std::signal(signal, SIG_DFL);
-  std::raise(signal);
-}
-
-void watchTemporary(const std::string &path) {
-  if (path.size() > PATH_MAX)
-    return;
-  std::memcpy(pendingTemporary, path.c_str(), path.size() + 1);
-  hasPendingTemporary = 1;
-  for (int s : {SIGINT, SIGTERM, SIGHUP})
-    std::signal(s, removeTemporaryAndDie);
-}
-
-void forgetTemporary() {
-  hasPendingTemporary = 0;
-}
-
-std::string directoryOf(const std::string &path) {
-  std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos)
-    return ".";
-  if (slash == 0)
-    return "/";
-  return path.substr(0, slash);
-}
-
-std::string baseOf(const std::string &path) {
-  std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-} // namespace
-
 void OutputFile::fail(const std::string &what, int error) {
   discard();
   throw OutputError(name + ": " + what + ": " + std::strerror(error));
 }
 
-OutputFile::OutputFile(const std::string &path) : name(path), target(path) {
+OutputFile::OutputFile(const std::string &path, bool sync) : name(path), target(path), sync(sync) {
   if (path == "-") {
     name = "<stdout>";
     fd = STDOUT_FILENO;
@@ -70,22 +25,21 @@ OutputFile::OutputFile(const std::string &path) : name(path), target(path) {
   }
   if (path.empty())
     throw OutputError("an empty output file name");
+  if (Compression codec = compressionOfName(path); codec != Compression::None)
+    encoder = makeEncoder(codec);
+  target = linkTarget(path);
   struct stat st;
-  bool exists = ::stat(path.c_str(), &st) == 0;
   mode_t mode;
-  if (exists) {
+  if (::stat(target.c_str(), &st) == 0) {
     if (S_ISDIR(st.st_mode))
       throw OutputError(name + ": is a directory");
     if (!S_ISREG(st.st_mode)) {
-      fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+      fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC);
       if (fd < 0)
         fail("cannot open", errno);
       ownsFd = true;
       return;
     }
-    char resolved[PATH_MAX];
-    if (::realpath(path.c_str(), resolved) != nullptr)
-      target = resolved;
     mode = st.st_mode & 07777;
   } else {
     mode_t mask = ::umask(0);
@@ -93,14 +47,13 @@ OutputFile::OutputFile(const std::string &path) : name(path), target(path) {
     mode = 0666 & ~mask;
   }
   temporary = directoryOf(target) + "/." + baseOf(target) + ".vemora-XXXXXX";
-  fd = ::mkostemp(&temporary[0], O_CLOEXEC);
+  fd = pending::createTemporary(temporary, O_CLOEXEC, pendingSlot);
   if (fd < 0) {
     int error = errno;
     temporary.clear();
     fail("cannot create a file in " + directoryOf(target), error);
   }
   ownsFd = true;
-  watchTemporary(temporary);
   if (::fchmod(fd, mode) != 0)
     fail("cannot set the permissions", errno);
 }
@@ -114,16 +67,14 @@ void OutputFile::discard() {
     ::close(fd);
   fd = -1;
   ownsFd = false;
-  if (!temporary.empty() && !committed) {
+  if (!temporary.empty() && !committed)
     ::unlink(temporary.c_str());
-    forgetTemporary();
-  }
+  pending::release(pendingSlot);
+  pendingSlot = -1;
   temporary.clear();
 }
 
-void OutputFile::deliver(std::string_view bytes) {
-  if (fd < 0)
-    throw OutputError(name + ": already closed");
+void OutputFile::writeAll(std::string_view bytes) {
   const char *p = bytes.data();
   std::size_t left = bytes.size();
   while (left > 0) {
@@ -138,9 +89,28 @@ void OutputFile::deliver(std::string_view bytes) {
   }
 }
 
+void OutputFile::deliver(std::string_view bytes) {
+  if (fd < 0)
+    throw OutputError(name + ": already closed");
+  if (!encoder) {
+    writeAll(bytes);
+    return;
+  }
+  encoder->encode(bytes, encoded);
+  writeAll(encoded);
+  encoded.clear();
+}
+
 void OutputFile::commit() {
   flush();
+  if (encoder) {
+    encoder->finish(encoded);
+    writeAll(encoded);
+    encoded.clear();
+  }
   if (ownsFd) {
+    if (sync && !temporary.empty() && ::fsync(fd) != 0)
+      fail("cannot flush to disk", errno);
     int closing = fd;
     fd = -1;
     ownsFd = false;
@@ -151,8 +121,21 @@ void OutputFile::commit() {
   if (!temporary.empty()) {
     if (::rename(temporary.c_str(), target.c_str()) != 0)
       fail("cannot replace the file", errno);
-    forgetTemporary();
+    pending::release(pendingSlot);
+    pendingSlot = -1;
     temporary.clear();
+    // The rename is durable once the directory is; a file system that
+    // cannot flush a directory (EINVAL) makes it durable by itself.
+    if (sync) {
+      int directory = ::open(directoryOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      if (directory >= 0) {
+        int result = ::fsync(directory);
+        int error = errno;
+        ::close(directory);
+        if (result != 0 && error != EINVAL)
+          fail("cannot flush its directory to disk", error);
+      }
+    }
   }
   committed = true;
 }
