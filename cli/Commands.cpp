@@ -76,6 +76,7 @@ graphParameters(const RunOptions &options) {
 }
 
 int runCommand(const RunOptions &options, bool communities) {
+  CommandStage stage;
   try {
     graphio::refuseSameFiles({{options.input, "input"}, {options.truth, "ground truth"}},
                              {{options.output, "output"}, {options.summaryJson, "summary"}});
@@ -106,12 +107,14 @@ int runCommand(const RunOptions &options, bool communities) {
 
     // The ground truth is read first, so that a bad table fails before any work.
     std::optional<graphio::CommunityTable> truthTable;
+    stage.set(options.truth, "reading");
     if (!options.truth.empty())
       truthTable = graphio::readCommunityTable(options.truth);
     std::optional<graphio::CommunityTable> initialTable;
     if (!options.initial.empty())
       initialTable = graphio::readCommunityTable(options.initial);
 
+    stage.set(options.input, "reading");
     auto started = std::chrono::steady_clock::now();
     Progress progress(!options.quiet && stderrIsTerminal());
     LoadedGraph graph =
@@ -147,6 +150,7 @@ int runCommand(const RunOptions &options, bool communities) {
       request.fillFromGraph = [&start](vmr::DataSet &set) { start->addTo(set); };
     if (directedMode && graph.directed)
       request.parameters.push_back({"mode", options.mode, {"string"}});
+    stage.set(options.input, "running '" + options.algorithm + "'");
     started = std::chrono::steady_clock::now();
     progress.startRunning(options.algorithm);
     analysis::MeasureResult measured;
@@ -183,6 +187,7 @@ int runCommand(const RunOptions &options, bool communities) {
                                            consensus->consensusNmi, consensus->agreed};
     }
 
+    stage.set(output.displayName(), "writing");
     try {
       writeResult(output, format, graph, result);
     } catch (const FormatError &e) {
@@ -198,7 +203,7 @@ int runCommand(const RunOptions &options, bool communities) {
     }
     return STATUS_OK;
   } catch (...) {
-    return reportFailure();
+    return reportFailure(stage);
   }
 }
 

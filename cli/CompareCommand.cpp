@@ -41,9 +41,13 @@ nlohmann::json json(double v) {
 
 int compareTables(const CompareOptions &options) {
   using messages::say;
+  CommandStage stage;
   try {
+    stage.set(options.first, "reading");
     graphio::CommunityTable first = graphio::readCommunityTable(options.first);
+    stage.set(options.second, "reading");
     graphio::CommunityTable second = graphio::readCommunityTable(options.second);
+    stage.set("", "comparing");
     analysis::MatchedPartitions matched = analysis::matchTables(first, second);
     analysis::PartitionComparison c = analysis::comparePartitions(matched.first, matched.second);
 
@@ -72,7 +76,7 @@ int compareTables(const CompareOptions &options) {
     output.commit();
     return STATUS_OK;
   } catch (...) {
-    return reportFailure();
+    return reportFailure(stage);
   }
 }
 

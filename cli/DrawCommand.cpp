@@ -61,6 +61,7 @@ analysis::ReportText reportText(const analysis::Drawing &drawing, const RunSumma
 
 int drawGraph(const DrawCommandOptions &options) {
   using messages::say;
+  CommandStage stage;
   try {
     graphio::refuseSameFiles({{options.input, "input"}, {options.communities, "community table"}},
                              {{options.output, "output"}});
@@ -76,6 +77,7 @@ int drawGraph(const DrawCommandOptions &options) {
                                  ".pdf or .html");
     graphio::OutputFile output(options.output);
     std::optional<graphio::CommunityTable> table;
+    stage.set(options.communities, "reading");
     if (fromTable)
       table = graphio::readCommunityTable(options.communities);
 
@@ -84,6 +86,7 @@ int drawGraph(const DrawCommandOptions &options) {
     summary.algorithm = fromTable ? "" : options.algorithm;
     summary.input = options.input == "-" ? "<stdin>" : options.input;
     summary.measureRan = !fromTable;
+    stage.set(options.input, "reading");
     auto started = std::chrono::steady_clock::now();
     graphio::LoadedGraph graph = graphio::readGraphFile(options.input, options.inputFormat,
                                                         options.read, messages::say, nullptr);
@@ -97,6 +100,7 @@ int drawGraph(const DrawCommandOptions &options) {
       communities = analysis::communitiesOfGraph(graph, *table, summary.input);
       result.values.assign(communities.of.begin(), communities.of.end());
     } else {
+      stage.set(options.input, "running '" + options.algorithm + "'");
       started = std::chrono::steady_clock::now();
       analysis::MeasureResult measured = request->run(graph);
       summary.runSeconds = secondsSince(started);
@@ -106,6 +110,7 @@ int drawGraph(const DrawCommandOptions &options) {
     }
     summary.partition = analysis::partitionStats(graph, result);
 
+    stage.set(options.input, "drawing");
     analysis::DrawOptions drawOptions;
     drawOptions.seed = options.seed;
     drawOptions.whole = options.whole;
@@ -117,6 +122,7 @@ int drawGraph(const DrawCommandOptions &options) {
     if (drawing.communityGraph)
       say("note: " + drawing.note);
 
+    stage.set(output.displayName(), "writing");
     analysis::writePicture(output, *format, drawing, graph, communities,
                            reportText(drawing, summary, options));
     output.commit();
@@ -125,7 +131,7 @@ int drawGraph(const DrawCommandOptions &options) {
     return STATUS_OK;
   } catch (...) {
     // Any other failure is the layout's or the painting's.
-    return reportFailure("drawing failed");
+    return reportFailure(stage, "drawing failed");
   }
 }
 

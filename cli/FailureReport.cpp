@@ -5,13 +5,24 @@
 #include "cli/Messages.h"
 #include "graphio/Errors.h"
 
+#include <exception>
 #include <new>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 
 namespace vmr::cli {
 
-int reportFailure(const char *other) {
+namespace {
+
+std::string located(const CommandStage &stage, const std::string &text) {
+  std::string file = stage.file == "-" ? "<stdin>" : stage.file;
+  return (file.empty() ? "" : file + ": ") + text + " while " + stage.doing;
+}
+
+} // namespace
+
+int reportFailure(const CommandStage &stage, const char *other) {
   try {
     throw;
   } catch (const graphio::InputError &e) {
@@ -24,13 +35,25 @@ int reportFailure(const char *other) {
     messages::say(e.what());
     return STATUS_ALGORITHM_FAILED;
   } catch (const std::bad_alloc &) {
-    messages::say("out of memory");
-    return STATUS_OUTPUT_FAILED;
+    messages::say(located(stage, "out of memory"));
+    return STATUS_OUT_OF_RESOURCES;
+  } catch (const std::system_error &e) {
+    // Thrown by std::thread when the system refuses one (a process limit).
+    messages::say(located(stage, "a thread could not be started") + ": " + e.code().message());
+    return STATUS_OUT_OF_RESOURCES;
   } catch (const std::runtime_error &e) {
-    if (other == nullptr)
-      throw;
+    if (other == nullptr) {
+      messages::say(located(stage, "internal error") + ": " + e.what());
+      return STATUS_INTERNAL_ERROR;
+    }
     messages::say(std::string(other) + ": " + e.what());
     return STATUS_OUTPUT_FAILED;
+  } catch (const std::exception &e) {
+    messages::say(located(stage, "internal error") + ": " + e.what());
+    return STATUS_INTERNAL_ERROR;
+  } catch (...) {
+    messages::say(located(stage, "internal error") + ": an exception of an unknown type");
+    return STATUS_INTERNAL_ERROR;
   }
 }
 
