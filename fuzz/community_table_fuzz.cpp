@@ -1,10 +1,10 @@
-// libFuzzer target: the bytes as a community table (tsv, csv or json), read,
+// libFuzzer target: the bytes as a community table (any form it reads), read,
 // written back as tsv and as csv with the writers' own field escapes, and
 // read again. A reader error other than InputError, or a table that does not
 // come back with the same nodes in the same order and the same labels,
 // aborts: the reader undoes exactly what the writers do, for every name.
-#include "analysis/partition/CommunityTable.h"
 #include "graphio/Errors.h"
+#include "graphio/table/CommunityTable.h"
 #include "graphio/text/TextCodec.h"
 
 #include <cstdint>
@@ -15,8 +15,8 @@
 
 namespace {
 
-using vmr::analysis::CommunityTable;
-using vmr::analysis::parseCommunityTable;
+using vmr::graphio::CommunityTable;
+using vmr::graphio::parseCommunityTable;
 
 [[noreturn]] void fault(const std::string &what) {
   std::fprintf(stderr, "community table: %s\n", what.c_str());
@@ -31,7 +31,7 @@ std::string written(const CommunityTable &table, char separator) {
   for (unsigned int i = 0; i < table.size(); ++i) {
     field(text, table.nodes.name(i));
     text.push_back(separator);
-    field(text, table.communities.labels[table.communities.of[i]]);
+    field(text, table.labels[table.of[i]]);
     text.push_back('\n');
   }
   return text;
@@ -43,7 +43,7 @@ void requireSame(const CommunityTable &a, const CommunityTable &b, const char *f
   for (unsigned int i = 0; i < a.size(); ++i) {
     if (a.nodes.name(i) != b.nodes.name(i))
       fault(std::string(format) + ": node " + std::to_string(i) + " renamed");
-    if (a.communities.labels[a.communities.of[i]] != b.communities.labels[b.communities.of[i]])
+    if (a.labels[a.of[i]] != b.labels[b.of[i]])
       fault(std::string(format) + ": node " + std::to_string(i) + " relabelled");
   }
 }
@@ -58,11 +58,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   } catch (const vmr::graphio::InputError &) {
     return 0;
   }
-  if (table.communities.of.size() != table.size() || table.line.size() != table.size())
+  if (table.of.size() != table.size() || table.line.size() != table.size())
     fault("rows and communities disagree");
-  for (unsigned int c : table.communities.of)
-    if (c >= table.communities.count())
+  for (unsigned int c : table.of)
+    if (c >= table.labels.size())
       fault("a community number beyond the labels");
+  // A table without rows (a json []) has no written form the reader takes:
+  // the header alone is refused as a table that lists nothing.
+  if (table.size() == 0)
+    return 0;
   for (char separator : {'\t', ','}) {
     const char *format = separator == '\t' ? "tsv" : "csv";
     try {

@@ -20,7 +20,7 @@
 # $FUZZ_OUT/campaign.txt.
 #
 # Targets run FUZZ_JOBS at a time (default: the number of processors, at
-# most 4). Installs what it needs (Debian packages, only those missing).
+# most 4; a campaign may ask for one job per target). Installs what it needs (Debian packages, only those missing).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -38,8 +38,9 @@ bash scripts/install-packages.sh "${packages[@]}"
 build_dir=${BUILD_DIR:-build-libfuzzer}
 seconds=${FUZZ_SECONDS:-60}
 out=${FUZZ_OUT:-$build_dir/fuzz-out}
-jobs=${FUZZ_JOBS:-$(nproc)}
+jobs=$(nproc)
 [ "$jobs" -le 4 ] || jobs=4
+jobs=${FUZZ_JOBS:-$jobs}
 
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
