@@ -19,13 +19,20 @@ constexpr std::size_t inputBytes = std::size_t(256) << 10;
 } // namespace
 
 DecompressionThread::DecompressionThread(int fd, std::string taken,
-                                         std::unique_ptr<Decoder> decoder, std::string file)
+                                         std::unique_ptr<Decoder> decoder, std::string file,
+                                         FileWatch watch, std::uint64_t alreadyRead)
     : fd(fd), taken(std::move(taken)), decoder(std::move(decoder)), file(std::move(file)),
-      queue(queuedBlocks) {
+      watch(watch), bytesRead(alreadyRead), queue(queuedBlocks) {
   if (::pipe2(wake, O_CLOEXEC) != 0)
     throw InputError(this->file, 0,
                      std::string("cannot start decompressing: ") + std::strerror(errno));
-  thread = std::thread([this] { run(); });
+  try {
+    thread = std::thread([this] { run(); });
+  } catch (...) {
+    ::close(wake[0]);
+    ::close(wake[1]);
+    throw;
+  }
 }
 
 DecompressionThread::~DecompressionThread() {
@@ -49,8 +56,12 @@ std::size_t DecompressionThread::readInput(char *buffer, std::size_t capacity) {
     if (watched[1].revents != 0)
       return 0;
     ssize_t n = ::read(fd, buffer, capacity);
-    if (n >= 0)
+    if (n >= 0) {
+      bytesRead += static_cast<std::uint64_t>(n);
+      if (n == 0 && capacity > 0)
+        watch.atEnd(fd, bytesRead, file);
       return static_cast<std::size_t>(n);
+    }
     if (errno != EINTR && errno != EAGAIN)
       throw InputError(file, 0, std::string("read failed: ") + std::strerror(errno));
   }

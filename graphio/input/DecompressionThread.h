@@ -13,6 +13,9 @@
 
 #include "graphio/input/BlockQueue.h"
 #include "graphio/input/Decoder.h"
+#include "graphio/input/FileWatch.h"
+
+#include <cstdint>
 
 #include <memory>
 #include <string>
@@ -23,9 +26,12 @@ namespace vmr::graphio {
 class DecompressionThread {
 public:
   // Starts decompressing: first the bytes of taken, then what fd gives. fd
-  // stays open and owned by the caller, and must outlive this object.
-  DecompressionThread(int fd, std::string taken, std::unique_ptr<Decoder> decoder,
-                      std::string file);
+  // stays open and owned by the caller, and must outlive this object. At the
+  // end of fd (alreadyRead bytes of it read before), watch checks that the
+  // file did not change while it was read. Throws InputError, and
+  // std::system_error when the system refuses the thread.
+  DecompressionThread(int fd, std::string taken, std::unique_ptr<Decoder> decoder, std::string file,
+                      FileWatch watch = {}, std::uint64_t alreadyRead = 0);
   // Stops the thread and waits for it.
   ~DecompressionThread();
   DecompressionThread(const DecompressionThread &) = delete;
@@ -45,6 +51,8 @@ private:
   std::string taken;
   std::unique_ptr<Decoder> decoder;
   std::string file;
+  FileWatch watch;
+  std::uint64_t bytesRead;
   BlockQueue queue;
   int wake[2] = {-1, -1}; // written to when the thread must stop waiting for input
   std::thread thread;

@@ -33,6 +33,7 @@ InputSource::InputSource(const std::string &path, ReadProgress *progress) : prog
       regular = S_ISREG(st.st_mode);
       if (regular)
         size = static_cast<std::uint64_t>(st.st_size);
+      watch = FileWatch(fd);
     }
     if (progress != nullptr)
       progress->setTotal(size);
@@ -50,8 +51,8 @@ InputSource::InputSource(const std::string &path, ReadProgress *progress) : prog
     if (kind == Compression::None)
       peeked = std::move(start);
     else
-      decompression = std::make_unique<DecompressionThread>(fd, std::move(start),
-                                                            makeDecoder(kind, name), name);
+      decompression = std::make_unique<DecompressionThread>(
+          fd, std::move(start), makeDecoder(kind, name), name, watch, done);
   } catch (...) {
     if (ownsFd)
       ::close(fd);
@@ -70,6 +71,8 @@ std::size_t InputSource::readStored(char *buffer, std::size_t capacity) {
     ssize_t n = ::read(fd, buffer, capacity);
     if (n >= 0) {
       done += static_cast<std::uint64_t>(n);
+      if (n == 0 && capacity > 0)
+        watch.atEnd(fd, done, name);
       if (progress != nullptr)
         progress->bytesRead(done);
       return static_cast<std::size_t>(n);

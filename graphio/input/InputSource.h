@@ -9,6 +9,9 @@
 // where the reader reaches it, so a broken stream never reads as a shorter
 // graph.
 //
+// A regular file that changes while it is read (truncated, appended to,
+// written) is an InputError at the end of the read (FileWatch.h).
+//
 // A ReadProgress, when given, is told how many bytes of the input as stored
 // (compressed, for a compressed one) have been read so far.
 #ifndef VEMORA_GRAPHIO_INPUTSOURCE_H
@@ -16,6 +19,7 @@
 
 #include "graphio/input/BlockQueue.h"
 #include "graphio/input/Compression.h"
+#include "graphio/input/FileWatch.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -75,6 +79,7 @@ private:
   bool ownsFd = false;
   std::uint64_t size = 0;
   bool regular = false;
+  FileWatch watch;
   std::uint64_t done = 0; // bytes read from fd by this thread
   ReadProgress *progress;
   Compression kind = Compression::None;

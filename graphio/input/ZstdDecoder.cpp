@@ -1,7 +1,10 @@
 // The zstd decoder (libzstd): frames one after the other, skippable frames
 // among them, as zstd and pzstd write them. A frame's window is bounded by
-// libzstd's default (128 MiB); a larger one is refused, not allocated.
+// libzstd's default (128 MiB); a larger one (zstd --long=28 and above, or
+// --ultra levels) is refused, not allocated, with a message that says so.
 #include "graphio/input/Decoder.h"
+
+#include "graphio/Errors.h"
 
 #include <new>
 #include <zstd.h>
@@ -32,6 +35,11 @@ public:
       if (ZSTD_isError(r)) {
         if (framesDone && !inFrame && ZSTD_getErrorCode(r) == ZSTD_error_prefix_unknown)
           corrupt("bytes after the last frame are not zstd data");
+        if (ZSTD_getErrorCode(r) == ZSTD_error_frameParameter_windowTooLarge)
+          throw InputError(file, 0,
+                           "a zstd frame needs a window larger than the bound of 128 MiB "
+                           "(zstd --long or --ultra writes such frames); decompress it with "
+                           "zstd -d --long=31 first");
         corrupt(ZSTD_getErrorName(r));
       }
       inFrame = r != 0; // 0: a frame is complete and all its bytes are out
