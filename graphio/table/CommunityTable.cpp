@@ -245,6 +245,26 @@ bool isComment(const std::vector<std::string> &fields) {
   return fields.size() != 2 || fields[0].size() == 1 || fields[1].empty();
 }
 
+// The separator a data line shows: a tab, a comma, else blanks, where only
+// tabs and commas outside a field in double quotes count, so that a quoted
+// csv name holding a tab is never cut there. A line holding both keeps the
+// one that comes last for the separator, as the community follows it and
+// the other belongs to the name ("a<TAB>b,1" is csv, "Smith, J<TAB>2" tsv).
+char separatorOf(std::string_view line) {
+  char last = ' ';
+  bool quoted = false, fieldStart = true;
+  for (char c : line) {
+    if (quoted)
+      quoted = c != '"'; // a doubled quote closes and opens again
+    else if (c == '"' && fieldStart)
+      quoted = true;
+    else if (c == '\t' || c == ',')
+      last = c;
+    fieldStart = !quoted && (c == '\t' || c == ',' || c == ' ');
+  }
+  return last;
+}
+
 void parseSeparated(std::string_view text, CommunityTable &table) {
   // The separator: the first line that is neither blank nor marked as a
   // comment shows it (a tab, else a comma, else blanks); in a table of marked
@@ -262,10 +282,8 @@ void parseSeparated(std::string_view text, CommunityTable &table) {
   char separator = ' ';
   if (dataLine.empty())
     separator = markedTab ? '\t' : markedComma ? ',' : ' ';
-  else if (dataLine.find('\t') != std::string_view::npos)
-    separator = '\t';
-  else if (dataLine.find(',') != std::string_view::npos)
-    separator = ',';
+  else
+    separator = separatorOf(dataLine);
   RecordReader records(text, separator, table.file, 1);
   std::vector<Row> rows;
   std::vector<std::string> fields;

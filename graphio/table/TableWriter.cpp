@@ -1,11 +1,24 @@
 #include "graphio/table/TableWriter.h"
 
+#include "graphio/Errors.h"
 #include "graphio/text/NumberText.h"
 #include "graphio/text/TextCodec.h"
 
 #include <nlohmann/json.hpp>
 
 namespace vmr::graphio {
+
+namespace {
+
+bool isUtf8(std::string_view text) {
+  std::uint32_t ignored;
+  for (std::size_t at = 0; at < text.size();)
+    if (!nextCodePoint(text, at, ignored))
+      return false;
+  return true;
+}
+
+} // namespace
 
 void appendTableHeader(std::string &out, TableFormat format, const std::string &column) {
   if (format == TableFormat::Json) {
@@ -22,6 +35,10 @@ void appendTableHeader(std::string &out, TableFormat format, const std::string &
 void appendTableRow(std::string &out, TableFormat format, const std::string &column, bool integral,
                     std::string_view name, double value, std::uint64_t index) {
   if (format == TableFormat::Json) {
+    // Replacing the bytes would make names alike and lose them.
+    if (!isUtf8(name))
+      throw FormatError("the node name '" + printable(name) +
+                        "' is not UTF-8, which JSON cannot carry (tsv and csv keep every byte)");
     nlohmann::ordered_json record;
     record["node"] = std::string(name);
     if (integral)
@@ -29,7 +46,7 @@ void appendTableRow(std::string &out, TableFormat format, const std::string &col
     else
       record[column] = value;
     out += index == 0 ? "\n" : ",\n";
-    out += record.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    out += record.dump();
     return;
   }
   const char separator = format == TableFormat::Tsv ? '\t' : ',';

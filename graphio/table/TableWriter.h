@@ -1,12 +1,13 @@
 // The table writers: one line (or record) per node, in node order.
 //
-// tsv: a header "node<TAB>COLUMN", then "name<TAB>value"; tabs, LFs and CRs
-//      in a name (which only GML and GraphML can give) are written as \t,
-//      \n and \r, every other byte as it stands.
+// tsv: a header "node<TAB>COLUMN", then "name<TAB>value"; tabs, LFs, CRs
+//      and backslashes in a name are written as \t, \n, \r and \\, every
+//      other byte as it stands (CommunityTable.h reads them back).
 // csv: the same with commas, fields quoted as RFC 4180 asks.
 // json: an array of {"node": name, COLUMN: value} objects, one per line;
-//      bytes of a name that are not UTF-8 become U+FFFD, and values JSON
-//      cannot hold (NaN, infinities) become null.
+//      a name that is not UTF-8 is refused (FormatError), since JSON
+//      strings cannot carry it, and values JSON cannot hold (NaN,
+//      infinities) become null.
 // A result with a second column (NodeResult::second) gets it as a third
 // column, "node<TAB>COLUMN<TAB>SECOND" (a third key in json), its values as
 // the shortest text that reads back to the same double.

@@ -60,6 +60,15 @@ TEST(CommunityTable, EveryWrittenFormatReadsBack) {
   }
 }
 
+TEST(CommunityTable, AQuotedOrCommaSeparatedNameIsNeverCutAtATab) {
+  CommunityTable quoted = parseCommunityTable("\"a\tb\",1\n\"c\",2\n", "t");
+  EXPECT_EQ(rows(quoted), (decltype(rows(quoted)){{"a\tb", "1"}, {"c", "2"}}));
+  CommunityTable commas = parseCommunityTable("# t\n\na\tb,1\nc\td,2\n", "t");
+  EXPECT_EQ(rows(commas), (decltype(rows(commas)){{"a\tb", "1"}, {"c\td", "2"}}));
+  CommunityTable tabs = parseCommunityTable("5\" screen\t1\nSmith, J\t2\n", "t");
+  EXPECT_EQ(rows(tabs), (decltype(rows(tabs)){{"5\" screen", "1"}, {"Smith, J", "2"}}));
+}
+
 TEST(CommunityTable, NamesOfEveryByteComeBackFromTsvAndCsv) {
   // Each byte alone, between letters, doubled and next to a backslash, and
   // the pairs that an escape without the backslash's own would write alike.

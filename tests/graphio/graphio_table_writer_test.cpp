@@ -1,4 +1,5 @@
 // The table writers (TSV, CSV, JSON) and the number texts they use.
+#include "graphio/Errors.h"
 #include "graphio/table/TableWriter.h"
 #include "graphio/text/NumberText.h"
 #include "tests/support/cli_support.h"
@@ -31,6 +32,18 @@ TEST(TableWriter, TsvHasAHeaderAndOneLinePerNodeInNodeOrder) {
             "node,value\nz,0.5\na,-0\nm,1e+21\n");
 }
 
+TEST(TableWriter, JsonRefusesANameThatIsNotUtf8) {
+  // caf\xE9 and caf\xE8 would both become caf\uFFFD: two nodes, one name.
+  auto g = edgeList("caf\xE9 caf\xE8\n");
+  try {
+    table(TableFormat::Json, g, NodeResult{"community", true, {0, 1}});
+    ADD_FAILURE() << "written";
+  } catch (const vmr::graphio::FormatError &e) {
+    EXPECT_STREQ(e.what(), "the node name 'caf\\xE9' is not UTF-8, which JSON cannot carry "
+                           "(tsv and csv keep every byte)");
+  }
+}
+
 TEST(TableWriter, NamesAreEscapedAsEachFormatRequires) {
   // Edge lists cannot carry these names, but GML labels and GraphML ids can.
   vmr::graphio::LoadedGraph g;
@@ -46,19 +59,19 @@ TEST(TableWriter, NamesAreEscapedAsEachFormatRequires) {
 }
 
 TEST(TableWriter, JsonIsAnArrayOfRecordsThatParsesBack) {
-  auto g = edgeList("caf\xC3\xA9 b\nb \xFF\n");
+  auto g = edgeList("caf\xC3\xA9 b\nb \x7F\x01\n");
   NodeResult r{"value", false, {0.1, std::numeric_limits<double>::quiet_NaN(), 1.0 / 3}};
   auto parsed = nlohmann::json::parse(table(TableFormat::Json, g, r));
   ASSERT_EQ(parsed.size(), 3u);
   EXPECT_EQ(parsed[0]["node"], "caf\xC3\xA9");
   EXPECT_EQ(parsed[0]["value"].get<double>(), 0.1);
   EXPECT_TRUE(parsed[1]["value"].is_null());
-  EXPECT_EQ(parsed[2]["node"], "\xEF\xBF\xBD"); // not UTF-8: replaced
+  EXPECT_EQ(parsed[2]["node"], "\x7F\x01");
   EXPECT_EQ(parsed[2]["value"].get<double>(), 1.0 / 3);
 
   EXPECT_EQ(table(TableFormat::Json, g, NodeResult{"community", true, {4, 0, 4}}),
             "[\n{\"node\":\"caf\xC3\xA9\",\"community\":4},\n{\"node\":\"b\",\"community\":0},\n"
-            "{\"node\":\"\xEF\xBF\xBD\",\"community\":4}\n]\n");
+            "{\"node\":\"\x7F\\u0001\",\"community\":4}\n]\n");
   EXPECT_EQ(nlohmann::json::parse(table(TableFormat::Json, vmr::graphio::LoadedGraph(), r)),
             nlohmann::json::array());
 }
