@@ -8,17 +8,13 @@
 
 namespace vmr::graphio {
 
-namespace {
-
-bool isUtf8(std::string_view text) {
+bool jsonCanCarry(std::string_view name) {
   std::uint32_t ignored;
-  for (std::size_t at = 0; at < text.size();)
-    if (!nextCodePoint(text, at, ignored))
+  for (std::size_t at = 0; at < name.size();)
+    if (!nextCodePoint(name, at, ignored))
       return false;
   return true;
 }
-
-} // namespace
 
 void appendTableHeader(std::string &out, TableFormat format, const std::string &column) {
   if (format == TableFormat::Json) {
@@ -35,10 +31,6 @@ void appendTableHeader(std::string &out, TableFormat format, const std::string &
 void appendTableRow(std::string &out, TableFormat format, const std::string &column, bool integral,
                     std::string_view name, double value, std::uint64_t index) {
   if (format == TableFormat::Json) {
-    // Replacing the bytes would make names alike and lose them.
-    if (!isUtf8(name))
-      throw FormatError("the node name '" + printable(name) +
-                        "' is not UTF-8, which JSON cannot carry (tsv and csv keep every byte)");
     nlohmann::ordered_json record;
     record["node"] = std::string(name);
     if (integral)
@@ -46,7 +38,7 @@ void appendTableRow(std::string &out, TableFormat format, const std::string &col
     else
       record[column] = value;
     out += index == 0 ? "\n" : ",\n";
-    out += record.dump();
+    out += record.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     return;
   }
   const char separator = format == TableFormat::Tsv ? '\t' : ',';
@@ -114,6 +106,12 @@ void writeTwoColumns(Sink &out, TableFormat format, const LoadedGraph &graph,
 } // namespace
 
 void writeTable(Sink &out, TableFormat format, const LoadedGraph &graph, const NodeResult &result) {
+  // Replacing the bytes would make names alike and lose them.
+  if (format == TableFormat::Json)
+    for (unsigned int i = 0; i < graph.nodeCount(); ++i)
+      if (!jsonCanCarry(graph.name(i)))
+        throw FormatError("the node name '" + printable(graph.name(i)) +
+                          "' is not UTF-8, which JSON cannot carry (tsv and csv keep every byte)");
   if (!result.second.empty()) {
     writeTwoColumns(out, format, graph, result);
     return;

@@ -28,12 +28,18 @@ namespace vmr::graphio {
 
 enum class TableFormat { Tsv, Csv, Json };
 
+// Throws FormatError for json when a name is not UTF-8 (jsonCanCarry).
 void writeTable(Sink &out, TableFormat format, const LoadedGraph &graph, const NodeResult &result);
+
+// Whether a json string can carry name as it is (it is UTF-8).
+bool jsonCanCarry(std::string_view name);
 
 // The same bytes in pieces, for a writer that does not hold every row in one
 // LoadedGraph (vemora-mpi, whose processes each hold a range of the nodes):
 // the header (before the first row), one row (index: the node's position, 0
 // for the first), and the end (after the last row; nodes: how many rows).
+// appendTableRow never throws: a json name that is not UTF-8 has its bytes
+// replaced by U+FFFD, so such a writer checks jsonCanCarry first to refuse.
 void appendTableHeader(std::string &out, TableFormat format, const std::string &column);
 void appendTableRow(std::string &out, TableFormat format, const std::string &column, bool integral,
                     std::string_view name, double value, std::uint64_t index);
