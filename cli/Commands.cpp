@@ -91,14 +91,14 @@ int runCommand(const RunOptions &options, bool communities) {
                        options.read.weights, std::move(further), graphParameters(options));
 
     OutputFormat format = outputFormat(options.format, options.output);
-    OutputFile output(options.output);
+    OutputFile output(options.output, options.sync);
     if (options.runs > 1 && format != OutputFormat::Tsv && format != OutputFormat::Csv &&
         format != OutputFormat::Json)
       say(output.displayName() + ": note: the stability column of --runs is written to tsv, "
                                  "csv and json tables only");
     std::unique_ptr<OutputFile> summaryFile;
     if (!options.summaryJson.empty())
-      summaryFile = std::make_unique<OutputFile>(options.summaryJson);
+      summaryFile = std::make_unique<OutputFile>(options.summaryJson, options.sync);
 
     RunSummary summary;
     summary.command = communities ? "communities" : "run";

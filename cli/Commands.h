@@ -53,6 +53,7 @@ struct RunOptions {
   // writes their consensus with each node's stability.
   unsigned int runs = 1;
   bool quiet = false;
+  bool sync = true;                     // outputs flushed to disk before they are renamed
   std::string summaryJson;              // "" for none
   std::vector<std::string> pluginPaths; // empty for the defaults
   std::string truth;                    // communities only: a ground-truth table, "" for none

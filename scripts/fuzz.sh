@@ -79,14 +79,17 @@ run_target() {
   if [ $long -eq 1 ]; then
     corpus=("$corpora/$target" "$root/fuzz/corpus/$target")
     mkdir -p "${corpus[0]}"
-    options=(-runs="${FUZZ_RUNS:-10000000}" -max_total_time="${FUZZ_SECONDS:-0}" -max_len=8192)
+    # A long timeout: on a shared machine a niced campaign can be starved
+    # for seconds, and a find must be a slow input, not a slow machine.
+    options=(-runs="${FUZZ_RUNS:-10000000}" -max_total_time="${FUZZ_SECONDS:-0}" -max_len=8192
+             -timeout=60)
   else
     mkdir -p "$dir/corpus"
     cp "$root/fuzz/corpus/$target"/* "$dir/corpus/"
     corpus=(corpus)
-    options=(-max_total_time="$seconds" -max_len=65536)
+    options=(-max_total_time="$seconds" -max_len=65536 -timeout=10)
   fi
-  options+=(-timeout=10 -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$dir/")
+  options+=(-rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$dir/")
   [ -f "$root/fuzz/$target.dict" ] && options+=(-dict="$root/fuzz/$target.dict")
   local status=0 limit=$((seconds + 120)) started=$SECONDS
   [ $long -eq 1 ] && limit=0

@@ -149,4 +149,13 @@ TEST(OutputForms, TheFileAndItsDirectoryReachTheDiskBeforeTheRename) {
   ASSERT_NE(rename, std::string::npos) << trace;
   EXPECT_LT(firstSync, rename) << trace;
   EXPECT_NE(trace.find("fsync(", rename), std::string::npos) << trace; // the directory
+
+  // --no-sync: the same output, nothing flushed.
+  std::string scratch = "cd " + clitest::shellQuote(dir.root().string()) +
+                        " && strace -f -qq -e trace=fsync -o trace2 " +
+                        clitest::shellQuote(clitest::vemoraPath()) +
+                        " communities g.edges -o r2.tsv --summary-json s.json -q --no-sync";
+  ASSERT_EQ(std::system(scratch.c_str()), 0);
+  EXPECT_EQ(readFile(dir.path("trace2")).find("fsync("), std::string::npos);
+  EXPECT_EQ(readFile(dir.path("r2.tsv")), readFile(dir.path("r.tsv")));
 }
