@@ -140,9 +140,10 @@ void addRunOptions(CLI::App &command, vmr::cli::RunOptions &options, long long &
       ->check(CLI::IsMember({"all", "out", "in"}));
   command.add_flag("-q,--quiet", options.quiet, "No summary on standard error");
   command.add_option("--summary-json", options.summaryJson, "Write the summary as JSON to FILE");
-  command.add_flag("!--no-sync", options.sync,
-                   "Leave the outputs to the system's own pace instead of flushing them to disk "
-                   "before they replace a file (for scratch runs: saves about 12 ms per output)");
+  command.add_flag_callback(
+      "--no-sync", [&options] { options.sync = false; },
+      "Leave the outputs to the system's own pace instead of flushing them to disk "
+      "before they replace a file (for scratch runs: saves about 12 ms per output)");
   addPluginsOption(command, options.pluginPaths);
 }
 
