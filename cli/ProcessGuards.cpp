@@ -1,5 +1,6 @@
 #include "cli/ProcessGuards.h"
 
+#include "cli/ExitStatus.h"
 #include "graphio/output/PendingFiles.h"
 
 #include <cerrno>
@@ -18,7 +19,7 @@ void holdStandardDescriptors() {
     // The lowest free descriptor is fd itself, those below it being open.
     int held = ::open("/dev/null", fd == STDIN_FILENO ? O_WRONLY : O_RDONLY);
     if (held != fd)
-      std::_Exit(127); // no /dev/null: nothing can be done safely
+      std::_Exit(STATUS_INTERNAL_ERROR); // no /dev/null: nothing can be done safely
   }
 }
 

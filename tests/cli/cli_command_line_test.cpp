@@ -358,6 +358,15 @@ const std::vector<OptionCase> optionCases = {OptionCase{
                                                  },
                                                  "k.edges",
                                                  false},
+                                             OptionCase{
+                                                 "NoSync",
+                                                 {"--no-sync", "--summary-json", "s.json"},
+                                                 [](const Result &r, bool) {
+                                                   EXPECT_EQ(r.outcome.status, 0) << r.outcome.err;
+                                                   EXPECT_EQ(nlohmann::json::parse(
+                                                                 r.files.at("s.json"))["seed"],
+                                                             3);
+                                                 }},
                                              OptionCase{"SummaryJson",
                                                         {"--summary-json", "s.json"},
                                                         [](const Result &r, bool) {
@@ -382,8 +391,8 @@ const std::vector<OptionCase> optionCases = {OptionCase{
                                                            "plugins' lists those that are)\n");
                                                  }},
                                              OptionCase{"PluginsTwice",
-                                                        {"--plugins", testPlugins, "--plugins",
-                                                         builtPlugins},
+                                                        {"--plugins", testPlugins,
+                                                         "--plugins", builtPlugins},
                                                         [](const Result &r, bool) {
                                                           EXPECT_EQ(r.outcome.status, 0)
                                                               << r.outcome.err;
