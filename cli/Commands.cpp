@@ -78,7 +78,9 @@ graphParameters(const RunOptions &options) {
 int runCommand(const RunOptions &options, bool communities) {
   CommandStage stage;
   try {
-    graphio::refuseSameFiles({{options.input, "input"}, {options.truth, "ground truth"}},
+    graphio::refuseSameFiles({{options.input, "input"},
+                              {options.truth, "ground truth"},
+                              {options.initial, "initial labels"}},
                              {{options.output, "output"}, {options.summaryJson, "summary"}});
     std::vector<analysis::MeasureParameter> further;
     if (options.maxPasses)
