@@ -91,9 +91,10 @@ TEST(ChangingInput, AFileChangedWhileReadIsAnError) {
       std::string message = readWhileChanging(path, c.change);
       EXPECT_EQ(message.rfind(path + ": ", 0), 0u)
           << c.what << ", compressed " << compressed << ": " << message;
-      if (!compressed || std::string(c.what) == "rewritten in place")
+      if (!compressed || std::string(c.what) == "rewritten in place") {
         EXPECT_NE(message.find(c.message), std::string::npos)
             << c.what << ", compressed " << compressed << ": " << message;
+      }
     }
   }
   // An unchanged file reads whole, and so does a pipe, which has no size.
