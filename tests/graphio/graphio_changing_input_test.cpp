@@ -37,12 +37,13 @@ std::string readWhileChanging(const std::string &path, const std::function<void(
 }
 
 // Random bytes: neither gzip nor anything else compresses them much, so the
-// decompression thread cannot run far ahead of the reader.
+// decompression thread cannot run far ahead of the reader. No NUL among
+// them, which the whole-content read refuses before it could see a change.
 std::string noise(std::size_t size) {
   std::mt19937 random(7);
   std::string bytes(size, '\0');
   for (char &c : bytes)
-    c = static_cast<char>(random());
+    c = static_cast<char>(1 + random() % 255);
   return bytes;
 }
 
