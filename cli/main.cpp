@@ -5,6 +5,7 @@
 #include "analysis/Suggest.h"
 #include "analysis/drawing/PictureFormat.h"
 #include "cli/Commands.h"
+#include "cli/FailureReport.h"
 #include "cli/ProcessGuards.h"
 #include "graphio/Formats.h"
 #include "graphio/ReadOptions.h"
@@ -170,8 +171,8 @@ std::string commandLine(int argc, char **argv) {
 
 } // namespace
 
-int main(int argc, char **argv) {
-  vmr::cli::guardProcess();
+// The program: its options parsed, then the command run.
+static int runProgram(int argc, char **argv) {
   CLI::App app{"Community detection and measures on graph files, with Vemora plug-ins.", "vemora"};
   app.set_version_flag("--version", "vemora " VEMORA_VERSION);
   app.set_help_all_flag("--help-all", "Print the help of every command and exit");
@@ -281,4 +282,15 @@ int main(int argc, char **argv) {
   if (seed >= 0)
     options.seed = static_cast<unsigned int>(seed);
   return communities->parsed() ? vmr::cli::runCommunities(options) : vmr::cli::runMeasure(options);
+}
+
+int main(int argc, char **argv) {
+  vmr::cli::guardProcess();
+  // The commands report their own failures; this is for what fails around
+  // them (setting the options up), so that nothing ends in terminate().
+  try {
+    return runProgram(argc, argv);
+  } catch (...) {
+    return vmr::cli::reportFailure();
+  }
 }
