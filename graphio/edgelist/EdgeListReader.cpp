@@ -1,8 +1,7 @@
 #include "graphio/edgelist/EdgeListReader.h"
 
-#include "graphio/Hint.h"
-
 #include "graphio/Errors.h"
+#include "graphio/Hint.h"
 #include "graphio/input/InputSource.h"
 
 #include <omp.h>
