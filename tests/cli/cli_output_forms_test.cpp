@@ -137,8 +137,10 @@ TEST(OutputForms, TheFileAndItsDirectoryReachTheDiskBeforeTheRename) {
     GTEST_SKIP() << "strace cannot trace here";
   TempDir dir;
   writeFile(dir.path("g.edges"), graph);
+  // Under the sanitizers, LeakSanitizer cannot run in a traced process.
   std::string command = "cd " + clitest::shellQuote(dir.root().string()) +
-                        " && strace -f -qq -e trace=fsync,rename,renameat,renameat2 -o trace " +
+                        " && ASAN_OPTIONS=\"${ASAN_OPTIONS:-}:detect_leaks=0\" strace -f -qq -e "
+                        "trace=fsync,rename,renameat,renameat2 -o trace " +
                         clitest::shellQuote(clitest::vemoraPath()) +
                         " communities g.edges -o r.tsv -q";
   ASSERT_EQ(std::system(command.c_str()), 0);
@@ -152,7 +154,8 @@ TEST(OutputForms, TheFileAndItsDirectoryReachTheDiskBeforeTheRename) {
 
   // --no-sync: the same output, nothing flushed.
   std::string scratch = "cd " + clitest::shellQuote(dir.root().string()) +
-                        " && strace -f -qq -e trace=fsync -o trace2 " +
+                        " && ASAN_OPTIONS=\"${ASAN_OPTIONS:-}:detect_leaks=0\" strace -f -qq -e "
+                        "trace=fsync -o trace2 " +
                         clitest::shellQuote(clitest::vemoraPath()) +
                         " communities g.edges -o r2.tsv --summary-json s.json -q --no-sync";
   ASSERT_EQ(std::system(scratch.c_str()), 0);
