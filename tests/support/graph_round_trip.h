@@ -26,7 +26,7 @@
 //   "SOURCE","TARGET"[,WEIGHT], after a comment line (so that a name starting
 //   with the bytes of a byte-order mark is not taken for one), read back as
 //   CSV without a header, and Pajek as "*Vertices N", one line 'i "name"'
-//   per vertex (a backslash as \\, a quote as \"), then "*Arcs" or "*Edges" lines "i j [weight]".
+//   per vertex, then "*Arcs" or "*Edges" lines "i j [weight]".
 // - DOT has no writer in the program either: roundTrip writes 'graph {' or
 //   'digraph {', one '"name";' per node (a quote as \"), then one
 //   '"a" -- "b" [weight=W];' per edge; a name DOT cannot spell (ending in a
@@ -213,17 +213,8 @@ inline void writeEdgeList(std::string &out, const vmr::graphio::LoadedGraph &g) 
 
 inline void writePajek(std::string &out, const vmr::graphio::LoadedGraph &g) {
   out += "*Vertices " + std::to_string(g.nodeCount()) + "\n";
-  for (unsigned int i = 0; i < g.nodeCount(); ++i) {
-    // Backslashes and quotes escaped, as igraph writes them and the reader
-    // undoes.
-    out += std::to_string(i + 1) + " \"";
-    for (char c : g.name(i)) {
-      if (c == '\\' || c == '"')
-        out.push_back('\\');
-      out.push_back(c);
-    }
-    out += "\"\n";
-  }
+  for (unsigned int i = 0; i < g.nodeCount(); ++i)
+    out += std::to_string(i + 1) + " \"" + std::string(g.name(i)) + "\"\n";
   out += g.directed ? "*Arcs\n" : "*Edges\n";
   for (vmr::edge e : g.graph->edges()) {
     out += std::to_string(g.indexOf(g.graph->source(e)) + 1) + " " +
