@@ -1,7 +1,8 @@
 #include "graphio/edgelist/EdgeListReader.h"
 
-#include "graphio/Errors.h"
 #include "graphio/Hint.h"
+
+#include "graphio/Errors.h"
 #include "graphio/input/InputSource.h"
 
 #include <omp.h>

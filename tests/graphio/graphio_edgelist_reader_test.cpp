@@ -138,8 +138,7 @@ INSTANTIATE_TEST_SUITE_P(
                      {"a-b", "c-d"},
                      "comma",
                      false,
-                     {"too few lines follow to tell whether it is a header (" +
-                      hint(Setting::Header) + " skips it)"}},
+                     {"too few lines follow to tell whether it is a header (--header skips it)"}},
         GoodEdgeList{"CsvNamesWithBlanksGetANote",
                      "John Smith,Jane Doe\nJane Doe,Al\n",
                      automatic,
@@ -267,8 +266,7 @@ INSTANTIATE_TEST_SUITE_P(
                      {"a b-c"},
                      "comma",
                      false,
-                     {"too few lines follow to tell whether it is a header (" +
-                      hint(Setting::Header) + " skips it)"}},
+                     {"too few lines follow to tell whether it is a header (--header skips it)"}},
         GoodEdgeList{"TabOption",
                      "a b\tc d\n",
                      with(Delimiter::Tab),
@@ -276,8 +274,7 @@ INSTANTIATE_TEST_SUITE_P(
                      {"a b-c d"},
                      "tab",
                      false,
-                     {"too few lines follow to tell whether it is a header (" +
-                      hint(Setting::Header) + " skips it)"}},
+                     {"too few lines follow to tell whether it is a header (--header skips it)"}},
         // Lines that begin with '#' or '%': comments, or names that begin so.
         GoodEdgeList{"HashtagsInPandasCsv",
                      "source,target,weight\n#python,#rstats,2.0\n#rstats,%cpp,1.0\n",
@@ -288,8 +285,8 @@ INSTANTIATE_TEST_SUITE_P(
                      true,
                      {"g.edges:1: note: the first line 'source,target,weight' is taken as a header",
                       "g.edges:2: note: 2 lines that begin with '#' or '%' are read as edges (the "
-                      "first here), as CSV and TSV hold no comments once the columns are known (" +
-                          hint(Setting::Comments, "all") + " skips such lines as comments)"},
+                      "first here), as CSV and TSV hold no comments once the columns are known "
+                      "(--comments all skips such lines as comments)"},
                      {2.0, 1.0}},
         GoodEdgeList{"NetworkxHashtags",
                      "#python #rstats {'weight': 2.0}\nalice #python {'weight': 1.0}\n"
@@ -318,8 +315,8 @@ INSTANTIATE_TEST_SUITE_P(
                      "space",
                      false,
                      {"g.edges:1: note: 1 line that begins with '#' or '%' is skipped as a comment "
-                      "though it splits into fields (the first here; " +
-                          hint(Setting::Comments, "none") + " reads such lines as edges)",
+                      "though it splits into fields (the first here; --comments none reads such "
+                      "lines as edges)",
                       "g.edges:4: note: 1 line that begins with '#' or '%' is read as an edge"}},
         GoodEdgeList{"CommentsAllSkipsMarkedLines",
                      "1 2\n#5 6\n",

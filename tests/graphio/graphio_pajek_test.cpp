@@ -160,8 +160,7 @@ INSTANTIATE_TEST_SUITE_P(
                   false,
                   {"g.net:2: note: coordinates, shapes and parameters after a vertex label or an "
                    "edge weight are not read",
-                   "g.net:6: note: the edges have weights, which are ignored without " +
-                       hint(Setting::Weights)}},
+                   "g.net:6: note: the edges have weights, which are ignored without --weights"}},
         PajekForm{"InnerQuotesAsIgraphWritesThem",
                   "*Vertices 3\n1 \"Carol \\\"CJ\\\" Doe\"\n2 \"a\\\\b\"\n3 \"plain\"\n*Edges\n1 "
                   "2\n2 3\n",
