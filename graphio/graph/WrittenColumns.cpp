@@ -7,9 +7,7 @@ namespace vmr::graphio {
 WrittenColumns chooseColumns(const LoadedGraph &graph, const NodeResult &result,
                              const ColumnRule &rule) {
   WrittenColumns chosen;
-  // A graph without edges has no weight to carry.
-  if (graph.weights && graph.attributes.edges.find("weight") == nullptr &&
-      graph.graph->numberOfEdges() > 0) {
+  if (graph.weights && graph.attributes.edges.find("weight") == nullptr) {
     chosen.readWeights = std::make_shared<AttributeColumn>("weight", AttributeType::Double);
     std::size_t position = 0;
     for (vmr::edge e : graph.graph->edges()) {
