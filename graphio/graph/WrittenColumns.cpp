@@ -7,25 +7,10 @@ namespace vmr::graphio {
 WrittenColumns chooseColumns(const LoadedGraph &graph, const NodeResult &result,
                              const ColumnRule &rule) {
   WrittenColumns chosen;
-  if (graph.weights && graph.attributes.edges.find("weight") == nullptr) {
-    chosen.readWeights = std::make_shared<AttributeColumn>("weight", AttributeType::Double);
-    std::size_t position = 0;
-    for (vmr::edge e : graph.graph->edges()) {
-      AttributeValue value;
-      value.real = graph.weights->getEdgeValue(e);
-      chosen.readWeights->set(position++, value);
-    }
-  }
   for (int kind = 0; kind < 2; ++kind) {
     bool node = kind == 0;
     const AttributeTable &table = node ? graph.attributes.nodes : graph.attributes.edges;
-    std::vector<const AttributeColumn *> all;
-    for (const AttributeColumn &c : table.columns())
-      all.push_back(&c);
-    if (!node && chosen.readWeights)
-      all.push_back(chosen.readWeights.get());
-    for (const AttributeColumn *column : all) {
-      const AttributeColumn &c = *column;
+    for (const AttributeColumn &c : table.columns()) {
       ColumnVerdict verdict;
       if (node && c.name() == result.column)
         verdict = {false, "the result '" + result.column + "' takes its place"};
