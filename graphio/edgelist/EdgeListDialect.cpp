@@ -115,10 +115,7 @@ bool holdsSeparating(std::string_view text, char separator) {
     } else if ((c == '}' || c == ']') && depth > 0) {
       --depth;
     } else if (c == separator && depth == 0) {
-      // A semicolon that ends the line ends a statement (DOT's "a -> b;"),
-      // it separates no fields.
-      if (separator != ';' || !trimmedLeft(text.substr(i + 1)).empty())
-        return true;
+      return true;
     }
     fieldStart = (isBlank(c) && fieldStart) || c == separator;
   }
@@ -332,31 +329,6 @@ bool guessHeader(const std::vector<const SampleLine *> &data, Delimiter delimite
   return header;
 }
 
-// Refuses a sampled data line that holds what no edge list does: DOT's edge
-// operators and brackets, JSON's braces, between or as names.
-void refuseForeignTokens(const std::vector<const SampleLine *> &data, Delimiter delimiter,
-                         const std::string &file) {
-  std::deque<std::string> arena;
-  for (const SampleLine *l : data) {
-    const LineFields f = split(delimiter, l->text, arena);
-    if (f.fault != LineFault::None)
-      continue;
-    for (std::string_view name : {f.names[0], f.names[1], f.third}) {
-      const bool edgeOperator = name == "->" || name == "--";
-      const bool bracket = name == "{" || name == "}" || name == "[" || name == "]" ||
-                           startsWith(name, "[label=") || startsWith(name, "[weight=");
-      if (edgeOperator || bracket)
-        throw InputError(
-            file, l->line,
-            "the line holds " + quoted(name) + ", which no edge list does: " +
-                (edgeOperator || name[0] == '['
-                     ? "this looks like DOT (" + hint(Setting::InputFormat, "dot") + " reads it)"
-                     : "this looks like DOT or JSON (" + hint(Setting::InputFormat, "dot") +
-                           " or " + hint(Setting::InputFormat, "json") + " reads them)"));
-    }
-  }
-}
-
 // Which sampled lines are data under the comment rule (EdgeListDialect.h);
 // the marked comments that split like data go to splitLike.
 std::vector<const SampleLine *> dataLines(const std::vector<SampleLine> &lines,
@@ -426,7 +398,6 @@ EdgeListDialect chooseDialect(std::string_view sample, const ReadOptions &option
   }
   std::vector<const SampleLine *> splitLike;
   const std::vector<const SampleLine *> data = dataLines(lines, dialect, splitLike);
-  refuseForeignTokens(data, dialect.delimiter, file);
   if (!data.empty()) {
     const bool index =
         options.header != HeaderLine::Absent && pandasIndexForm(data, dialect.delimiter);

@@ -51,9 +51,7 @@
 //
 // The first plain line also tells when the file is plainly another format:
 // XML ("<?xml", "<graphml", ...) or GML ("graph [", igraph's "Creator
-// \"...\""); that is an InputError naming the --input-format to use. So is
-// a sampled data line with DOT's or JSON's tokens as a field ("->", "--",
-// "{", "}", "[", "]", "[label=..."): no edge list holds them.
+// \"...\""); that is an InputError naming the --input-format to use.
 #ifndef VEMORA_GRAPHIO_EDGELISTDIALECT_H
 #define VEMORA_GRAPHIO_EDGELISTDIALECT_H
 

@@ -1,7 +1,5 @@
 #include "graphio/edgelist/EdgeListReader.h"
 
-#include "graphio/Hint.h"
-
 #include "graphio/Errors.h"
 #include "graphio/input/InputSource.h"
 

@@ -592,18 +592,7 @@ INSTANTIATE_TEST_SUITE_P(
                         " reads it"},
         BadEdgeList{"Xml", "\xEF\xBB\xBF<?xml version=\"1.0\"?>\n<graphml>\n", 1,
                     "this looks like XML (GraphML?), not an edge list; " +
-                        hint(Setting::InputFormat, "graphml") + " reads GraphML"},
-        // Lines with DOT's or JSON's tokens are no edge list, whatever the form.
-        BadEdgeList{"DotEdges", "# a DOT body\na -> b;\nb -> c;\n", 2,
-                    "the line holds '->', which no edge list does: this looks like DOT (" +
-                        hint(Setting::InputFormat, "dot") + " reads it)"},
-        BadEdgeList{"DotAttributes", "a b\nb c [label=x]\n", 2,
-                    "the line holds '[label=x]', which no edge list does: this looks like DOT (" +
-                        hint(Setting::InputFormat, "dot") + " reads it)"},
-        BadEdgeList{"Braces", "{ a -- b; }\n", 1,
-                    "the line holds '{', which no edge list does: this looks like DOT or JSON (" +
-                        hint(Setting::InputFormat, "dot") + " or " +
-                        hint(Setting::InputFormat, "json") + " reads them)"}),
+                        hint(Setting::InputFormat, "graphml") + " reads GraphML"}),
     [](const ::testing::TestParamInfo<BadEdgeList> &info) {
       return std::string(info.param.label);
     });

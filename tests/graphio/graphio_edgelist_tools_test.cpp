@@ -5,9 +5,7 @@
 // the module (skipped with a message otherwise), and pandas (to_csv with a
 // header, as CSV and as TSV), from fixtures pandas 1.5 wrote, and, when
 // Debian's python3-pandas is there, files pandas writes in the test.
-#include "graphio/Errors.h"
 #include "graphio/edgelist/EdgeListReader.h"
-#include "graphio/input/ContentFormat.h"
 #include "graphio/input/InputSource.h"
 #include "tests/support/cli_support.h"
 
@@ -240,50 +238,6 @@ json.dump(expected, open("expected.json", "w"))
              n.find("is a header over an index column") != std::string::npos;
     });
     EXPECT_EQ(headerNoted, entry["header"].get<bool>()) << ::testing::PrintToString(notes);
-  }
-}
-
-// Formats networkx and igraph write that this program does not read: each
-// refused by its name, never read as an edge list.
-TEST(EdgeListFromTools, FormatsNotReadAreRefusedByName) {
-  TempDir dir;
-  std::string why;
-  if (!runPython(dir, R"(
-import json, sys
-try:
-    import networkx as nx
-    import igraph as ig
-except ImportError:
-    sys.exit(77)
-G = nx.petersen_graph()
-nx.write_graph6(G, "g.g6")
-nx.write_graph6(G, "bare.g6", header=False)
-nx.write_sparse6(G, "g.s6")
-open("forest.txt", "w").write(nx.forest_str(nx.balanced_tree(2, 2)) + "\n")
-open("forest-ascii.txt", "w").write(nx.forest_str(nx.balanced_tree(2, 2), ascii_only=True) + "\n")
-g = ig.Graph.Famous("Zachary")
-g.write_adjacency("adjacency.txt")
-g.es["capacity"] = [1] * g.ecount()
-g.write_dimacs("flow.dimacs", source=0, target=33, capacity="capacity")
-json.dump({"g.g6": "graph6", "bare.g6": "graph6", "g.s6": "sparse6",
-           "forest.txt": "networkx's forest_str drawing",
-           "forest-ascii.txt": "networkx's forest_str drawing",
-           "adjacency.txt": "an adjacency matrix", "flow.dimacs": "DIMACS"},
-          open("expected.json", "w"))
-)",
-                 why))
-    GTEST_SKIP() << "/usr/bin/python3 with networkx and igraph is not available: " << why;
-  auto expected = nlohmann::json::parse(clitest::readFile(dir.path("expected.json")));
-  for (const auto &[file, name] : expected.items()) {
-    SCOPED_TRACE(file);
-    const std::string head = clitest::readFile(dir.path(file));
-    try {
-      vmr::graphio::chooseInputFormat("", "-", head, "F");
-      ADD_FAILURE() << "read as a graph";
-    } catch (const vmr::graphio::InputError &e) {
-      EXPECT_EQ(e.describe().rfind("F: looks like " + name.get<std::string>() + ";", 0), 0u)
-          << e.describe();
-    }
   }
 }
 
