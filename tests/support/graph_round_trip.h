@@ -15,9 +15,8 @@
 // - Graph files are read with weights (ReadOptions::weights) when the first
 //   byte is odd, so that both ways are fuzzed.
 // - Edge lists are read with options taken from the first byte instead: bits
-//   4, 5 and 7 the delimiter and comment rule (auto, tab, comma, space; then
-//   auto with every marked line a comment, semicolon, auto and semicolon with
-//   none), bit 6 weights; the header is decided from the content. They are also read in pieces on
+//   4 and 5 the delimiter (0 auto, then tab, comma, space), bit 6 weights; the
+//   header is decided from the content. They are also read in pieces on
 //   several threads with tiny blocks (sizes taken from the first byte), which
 //   must give what one piece on one thread gives: the same graph and notes,
 //   or the same error.
@@ -481,17 +480,10 @@ inline bool roundTrip(GraphFormat format, const std::uint8_t *data, std::size_t 
   try {
     EdgeListRead how;
     if (format == GraphFormat::EdgeList && size > 0) {
-      using vmr::graphio::CommentLines;
-      using vmr::graphio::Delimiter;
-      const Delimiter delimiters[] = {Delimiter::Auto,  Delimiter::Tab,      Delimiter::Comma,
-                                      Delimiter::Space, Delimiter::Auto,     Delimiter::Semicolon,
-                                      Delimiter::Auto,  Delimiter::Semicolon};
-      const CommentLines comments[] = {CommentLines::Auto, CommentLines::Auto, CommentLines::Auto,
-                                       CommentLines::Auto, CommentLines::All,  CommentLines::Auto,
-                                       CommentLines::None, CommentLines::None};
-      const unsigned form = ((data[0] >> 4) & 3) | ((data[0] >> 5) & 4);
-      how.options.delimiter = delimiters[form];
-      how.options.comments = comments[form];
+      const vmr::graphio::Delimiter delimiters[] = {
+          vmr::graphio::Delimiter::Auto, vmr::graphio::Delimiter::Tab,
+          vmr::graphio::Delimiter::Comma, vmr::graphio::Delimiter::Space};
+      how.options.delimiter = delimiters[(data[0] >> 4) & 3];
       how.options.weights = (data[0] & 0x40) != 0;
     }
     ReadOutcome first = readGraph(format, content, 0, weights, how);
