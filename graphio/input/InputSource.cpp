@@ -132,8 +132,9 @@ std::size_t InputSource::read(char *buffer, std::size_t capacity) {
 
 namespace {
 
-// XML in UTF-16 or UTF-32 (with or without a byte-order mark, as the XML
-// specification tells them apart) holds NUL bytes; no other text does.
+// XML in UTF-16 or UTF-32 holds NUL bytes; no other text does. It is told by
+// a byte-order mark or, without one, by "<?" spelled in two- or four-byte
+// units, the way XML readers detect an encoding.
 bool wideText(std::string_view head) {
   static constexpr std::string_view starts[] = {
       std::string_view("\xFE\xFF", 2),     std::string_view("\xFF\xFE", 2),
