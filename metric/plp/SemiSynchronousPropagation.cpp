@@ -1,9 +1,11 @@
 // The label passes over colour classes (see SemiSynchronousPropagation.h).
 #include "metric/plp/SemiSynchronousPropagation.h"
+#include "metric/plp/ClassOrderedGraph.h"
 #include "metric/plp/ParallelFailure.h"
 #include "metric/plp/PropagationRules.h"
 
 #include <atomic>
+#include <memory>
 #include <utility>
 
 namespace plp {
@@ -12,27 +14,34 @@ namespace {
 
 struct UnitWeights {
   typedef std::uint32_t Sum;
-  Sum operator()(const AdjacencySnapshot &, std::uint64_t) const { return 1; }
+  Sum operator()(const ClassOrderedGraph &, std::uint64_t) const { return 1; }
 };
 struct EdgeWeights {
   typedef double Sum;
-  Sum operator()(const AdjacencySnapshot &g, std::uint64_t k) const { return g.weight(k); }
+  Sum operator()(const ClassOrderedGraph &g, std::uint64_t k) const { return g.weight(k); }
 };
 
 // Nodes a thread takes at a time in a class step.
 const std::uint32_t classChunk = 256;
 
+// The passes work on the graph laid out by colour class (ClassOrderedGraph.h):
+// labels, marks and ties are kept in that order, draws and rules are taken
+// by original position, and the labels go back to the original order at the
+// end.
 template <class Weights> class Passes {
   typedef typename Weights::Sum Sum;
 
 public:
-  Passes(const AdjacencySnapshot &graph, const AdjacencySnapshot &dependents,
+  Passes(const AdjacencySnapshot &given, const AdjacencySnapshot &givenDependents,
          const ColourClasses &classes, std::uint64_t seed, const PassSettings &rules,
-         std::uint32_t keepOwnFrom)
-      : graph(graph), dependents(dependents), classes(classes), seed(seed), rules(rules),
-        keepOwnFrom(rules.retention ? 0 : keepOwnFrom),
-        passLimit(&graph == &dependents ? 0 : directedPassLimit), labels(graph.size()),
-        marked(graph.size()), tied(graph.size()), order(classes.count()) {}
+         std::uint32_t keepOwnFrom, int threads)
+      : layout(classes, threads), graph(given, layout, threads),
+        reverse(&given == &givenDependents
+                    ? nullptr
+                    : new ClassOrderedGraph(givenDependents, layout, threads)),
+        dependents(reverse ? *reverse : graph), classes(classes), seed(seed), rules(rules),
+        keepOwnFrom(rules.retention ? 0 : keepOwnFrom), passLimit(reverse ? directedPassLimit : 0),
+        labels(graph.size()), marked(graph.size()), tied(graph.size()), order(classes.count()) {}
 
   PropagationOutcome run(int threads) {
     const std::uint32_t n = graph.size();
@@ -53,7 +62,7 @@ public:
       std::uint64_t step = 0;
       bool halted = false;
       forEach(n, failure, [&](std::uint32_t v) {
-        labels[v] = rules.startLabel(v);
+        labels[v] = rules.startLabel(layout.original(v));
         marked[v].store(1, std::memory_order_relaxed);
         tied[v] = 0;
       });
@@ -63,7 +72,7 @@ public:
         const bool keepOwn = pass >= keepOwnFrom;
         std::uint64_t mine = 0;
         auto visit = [&](std::uint32_t v) {
-          if (rules.isFixed(v) ||
+          if (rules.isFixed(layout.original(v)) ||
               (!marked[v].load(std::memory_order_relaxed) && (keepOwn || !tied[v])))
             return;
           mine += update(v, pass, keepOwn, scratch);
@@ -78,8 +87,7 @@ public:
               halt[step % 2].store(askToStop(pass, failure), std::memory_order_relaxed);
             }
             forEach(
-                size, failure, [&](std::uint32_t i) { visit(classes.members[first + i]); },
-                classChunk);
+                size, failure, [&](std::uint32_t i) { visit(first + i); }, classChunk);
           } else {
             // A run of classes smaller than a chunk would each keep one
             // thread busy while the others wait: the calling thread takes
@@ -96,7 +104,7 @@ public:
                 try {
                   for (std::uint32_t i = classes.begin[order[j]]; i < classes.begin[order[j] + 1];
                        ++i)
-                    visit(classes.members[i]);
+                    visit(i);
                 } catch (...) {
                   failure.capture();
                 }
@@ -135,16 +143,23 @@ public:
       }
     }
     failure.rethrow();
-    // A node no label reached takes its own position, a label no other
-    // node carries (labels are positions of labelled nodes).
-    for (std::uint32_t v = 0; v < n; ++v)
-      if (labels[v] == unlabelled)
-        labels[v] = v;
+    // Back to the original order. A node no label reached takes its own
+    // position, a label no other node carries (labels are positions of
+    // labelled nodes).
+    outcome.labels.resize(n);
+#pragma omp parallel num_threads(threads)
+    forEach(
+        n, failure,
+        [&](std::uint32_t i) {
+          const std::uint32_t v = layout.original(i);
+          outcome.labels[v] = labels[i] == unlabelled ? v : labels[i];
+        },
+        4096);
+    failure.rethrow();
     outcome.passes = pass;
     outcome.changes = changes;
     outcome.converged = settled;
     outcome.stopped = stopped;
-    outcome.labels = std::move(labels);
     return outcome;
   }
 
@@ -194,7 +209,8 @@ private:
       return 0;
     const std::uint32_t own = labels[v];
     tied[v] = scratch.maxima.size() > 1;
-    const std::uint32_t chosen = chooseLabel(seed, pass, v, own, scratch.maxima, ownAmong, keepOwn);
+    const std::uint32_t chosen =
+        chooseLabel(seed, pass, layout.original(v), own, scratch.maxima, ownAmong, keepOwn);
     if (chosen == own)
       return 0;
     labels[v] = chosen;
@@ -208,13 +224,15 @@ private:
 
   bool dominant(std::uint32_t v, Scratch &scratch) {
     bool ownAmong;
-    return rules.isFixed(v) || !tallyNeighbours(v, scratch, ownAmong) || ownAmong;
+    return rules.isFixed(layout.original(v)) || !tallyNeighbours(v, scratch, ownAmong) || ownAmong;
   }
 
-  const AdjacencySnapshot &graph;
+  const ClassOrder layout;
+  const ClassOrderedGraph graph;
+  const std::unique_ptr<const ClassOrderedGraph> reverse; // of a directed snapshot
   // Whose counts change when a node's label does: graph itself, or the
   // reverse of a directed snapshot.
-  const AdjacencySnapshot &dependents;
+  const ClassOrderedGraph &dependents;
   const ColourClasses &classes;
   const std::uint64_t seed;
   const PassSettings &rules;
@@ -244,8 +262,10 @@ PropagationOutcome propagate(const AdjacencySnapshot &graph, const AdjacencySnap
                              const ColourClasses &classes, std::uint64_t seed, int threads,
                              const PassSettings &rules, std::uint32_t keepOwnFrom) {
   if (graph.weighted())
-    return Passes<EdgeWeights>(graph, dependents, classes, seed, rules, keepOwnFrom).run(threads);
-  return Passes<UnitWeights>(graph, dependents, classes, seed, rules, keepOwnFrom).run(threads);
+    return Passes<EdgeWeights>(graph, dependents, classes, seed, rules, keepOwnFrom, threads)
+        .run(threads);
+  return Passes<UnitWeights>(graph, dependents, classes, seed, rules, keepOwnFrom, threads)
+      .run(threads);
 }
 
 } // namespace plp

@@ -41,10 +41,18 @@
 // maximum, its own label); under the fallback no unmarked node is (each would
 // keep its label, which is among its maxima).
 //
+// Layout: the passes first copy the snapshot laid out by colour class
+// (ClassOrderedGraph.h), so that a class step walks its nodes' entries, labels
+// and marks in memory order; the labels return to the snapshot's order at the
+// end. This changes no result: a class is updated at once whatever the order
+// of its members, and every draw is made by the node's original position.
+//
 // Cost per pass: one walk of the neighbour sequences of the nodes updated
 // (all in the first pass, then mostly those near a change or a tie) plus the
-// check; one barrier per colour class. Memory: 6 bytes per node plus, per
-// thread, a table of twice the largest degree.
+// check; one barrier per colour class. Memory: the laid-out copy (8 bytes per
+// edge and 12 per node unweighted, 24 per edge weighted, twice that for a
+// directed run), 6 bytes per node plus, per thread, a table of twice the
+// largest degree.
 #ifndef VEMORA_METRIC_SEMISYNCHRONOUSPROPAGATION_H
 #define VEMORA_METRIC_SEMISYNCHRONOUSPROPAGATION_H
 
