@@ -161,10 +161,27 @@ void InputSource::readAll(std::string &out) {
   if (kind == Compression::None && size > done)
     out.reserve(out.size() + peeked.size() - peekedAt + static_cast<std::size_t>(size - done));
   for (;;) {
-    std::size_t at = out.size();
-    out.resize(at + block);
-    std::size_t n = read(&out[at], block);
-    out.resize(at + n);
+    const std::size_t at = out.size();
+    const std::uint64_t taken = at - start;
+    const std::uint64_t limit = bound.limit(storedSoFar());
+    std::size_t n = 0;
+    if (taken < limit) {
+      const std::size_t want =
+          static_cast<std::size_t>(std::min<std::uint64_t>(block, limit - taken));
+      out.resize(at + want);
+      n = read(&out[at], want);
+      out.resize(at + n);
+    } else {
+      // At the bound one byte, read aside, tells whether the content goes
+      // on, so that the buffer never grows beyond the bound: its growth
+      // would double it (16 GiB of memory for the 8 GiB a pipe may give).
+      // A compressed input's bound may have grown with what it took.
+      char next;
+      n = read(&next, 1);
+      if (n > 0 && taken + 1 > bound.limit(storedSoFar()))
+        bound.refuse(storedSoFar());
+      out.append(&next, n);
+    }
     if (n == 0)
       return;
     // A NUL byte ends the read at once: binary data (/dev/zero, /dev/urandom,
@@ -178,8 +195,6 @@ void InputSource::readAll(std::string &out) {
         throw InputError(name, line, "NUL byte in a line (is this a binary file?)");
       }
     }
-    if (out.size() - start > bound.limit(storedSoFar()))
-      bound.refuse(storedSoFar());
   }
 }
 

@@ -57,7 +57,7 @@ public:
   // whole content at once. Throws InputError at the first NUL byte (naming
   // its line; XML in UTF-16 or UTF-32 excepted) and once the content goes
   // beyond the bound of ContentBound.h (a compressed input, or one of unknown
-  // size), before reading much further.
+  // size), having taken no more than the bound into out.
   void readAll(std::string &out);
 
   // For a reader that refused the content of a compressed input: reads on,

@@ -14,9 +14,15 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
+#include <fcntl.h>
 #include <limits>
 #include <optional>
+#include <stdexcept>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -63,19 +69,59 @@ std::string xmlPiece() {
 }
 
 // Reads path whole; the InputError's message, or "" when it reads. read is
-// how much content came before the refusal.
-std::string readAllRefusal(const std::string &path, std::size_t &read) {
+// how much content came before the refusal, held how much memory the buffer
+// took for it.
+std::string readAllRefusal(const std::string &path, std::size_t &read,
+                           std::size_t *held = nullptr) {
   InputSource source(path);
   std::string content;
+  std::string message;
   try {
     source.readAll(content);
   } catch (const InputError &e) {
-    read = content.size();
-    return e.describe();
+    message = e.describe();
   }
   read = content.size();
-  return "";
+  if (held != nullptr)
+    *held = content.capacity();
+  return message;
 }
+
+// Writes text to a FIFO from a thread of its own, once (endless: false) or
+// again and again until the reader closes it, as `yes` does on a pipe.
+class FifoWriter {
+public:
+  FifoWriter(const std::string &path, std::string text, bool endless) {
+    if (::mkfifo(path.c_str(), 0600) != 0)
+      throw std::runtime_error("mkfifo " + path);
+    std::signal(SIGPIPE, SIG_IGN);
+    writer = std::thread([path, text = std::move(text), endless] {
+      int fd = ::open(path.c_str(), O_WRONLY);
+      if (fd < 0)
+        return;
+      do {
+        for (std::size_t at = 0; at < text.size();) {
+          ssize_t n = ::write(fd, text.data() + at, text.size() - at);
+          if (n <= 0) {
+            ::close(fd);
+            return;
+          }
+          at += static_cast<std::size_t>(n);
+        }
+      } while (endless);
+      ::close(fd);
+    });
+  }
+  ~FifoWriter() {
+    writer.join();
+    std::signal(SIGPIPE, SIG_DFL);
+  }
+  FifoWriter(const FifoWriter &) = delete;
+  FifoWriter &operator=(const FifoWriter &) = delete;
+
+private:
+  std::thread writer;
+};
 
 TEST(ContentBound, RuleForEveryKindOfInput) {
   BoundVariable unset(std::nullopt);
@@ -140,9 +186,34 @@ TEST(ContentBound, BombOfEveryCodecRefusedAtTheBound) {
                                    "bound VEMORA_DECOMPRESSED_LIMIT sets"))
         << name;
     EXPECT_THAT(message, HasSubstr("to read it anyway")) << name;
-    EXPECT_LE(read, 2 * MiB) << name;
-    EXPECT_GT(read, MiB) << name;
+    EXPECT_EQ(read, MiB) << name;
   }
+}
+
+// Endless text without a NUL byte on a pipe (`yes | vemora ...`) is refused at
+// the bound, holding the bound in memory and no more (the buffer's growth
+// past it would double it); a pipe that ends at the bound reads whole.
+TEST(ContentBound, EndlessPipeRefusedHoldingNoMoreThanTheBound) {
+  BoundVariable set{std::string("4M")};
+  TempDir dir;
+  std::string endless = dir.path("endless");
+  std::size_t read = 0, held = 0;
+  {
+    FifoWriter yes(endless, std::string(4096, 'y') + "\n", true);
+    EXPECT_EQ(readAllRefusal(endless, read, &held),
+              endless + ": the input goes on beyond 4 MiB, the bound VEMORA_DECOMPRESSED_LIMIT "
+                        "sets: an endless stream, or a graph too large to be read whole; set "
+                        "VEMORA_DECOMPRESSED_LIMIT to a larger size (as 16G) or to 'unlimited' "
+                        "to read it anyway");
+  }
+  EXPECT_EQ(read, 4 * MiB);
+  EXPECT_LT(held, 5 * MiB);
+  std::string exact = dir.path("exact");
+  {
+    FifoWriter once(exact, std::string(4 * MiB, 'y'), false);
+    EXPECT_EQ(readAllRefusal(exact, read), "");
+  }
+  EXPECT_EQ(read, 4 * MiB);
 }
 
 // The rule's own bound, past its floor: 80 MiB of XML from a few kilobytes
