@@ -18,6 +18,7 @@
 #include <vemora/DoubleProperty.h>
 #include <vemora/Graph.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -33,16 +34,25 @@ public:
   // Creates, with one bulk addition, a node for every name inserted since
   // the last call, in the names' order.
   void createNodes() {
-    const unsigned int count = static_cast<unsigned int>(names.size() - nodes.size());
+    const unsigned int count = names.size() - created;
     if (count == 0)
       return;
     const std::vector<vmr::node> added = graph->addNodes(count);
-    const unsigned int highest = added.back().id;
+    bool next = identity;
+    for (unsigned int i = 0; i < count && next; ++i)
+      next = added[i].id == created + i;
+    if (next) {
+      created += count;
+      return;
+    }
+    keepNodeTables();
+    unsigned int highest = 0;
+    for (vmr::node n : added)
+      highest = std::max(highest, n.id);
     if (highest >= indexById.size())
       indexById.resize(static_cast<std::size_t>(highest) + 1, NameTable::npos);
     for (vmr::node n : added) {
-      indexById[n.id] = static_cast<unsigned int>(nodes.size());
-      identity = identity && n.id == nodes.size();
+      indexById[n.id] = created++;
       nodes.push_back(n);
     }
   }
@@ -67,7 +77,7 @@ public:
     keptEdges = {};
   }
 
-  unsigned int nodeCount() const { return static_cast<unsigned int>(nodes.size()); }
+  unsigned int nodeCount() const { return created; }
   // While the graph hands out ids 0, 1, 2, ... (as a fresh graph does), the
   // node of an index and the index of a node are known without the memory
   // access a reader (or a walk over the edges) would pay for on every edge
@@ -93,6 +103,22 @@ public:
   LineCounts lines;
 
 private:
+  // The tables of nodeAt() and indexOf(), kept only once the graph has
+  // handed out an id that is not the next index (never for a fresh graph):
+  // 8 bytes per node saved otherwise.
+  void keepNodeTables() {
+    if (!identity)
+      return;
+    nodes.reserve(created);
+    indexById.reserve(created);
+    for (unsigned int i = 0; i < created; ++i) {
+      nodes.push_back(vmr::node(i));
+      indexById.push_back(i);
+    }
+    identity = false;
+  }
+
+  unsigned int created = 0; // nodes created, one per name of names[0 .. created)
   std::vector<vmr::node> nodes;
   std::vector<std::pair<vmr::node, vmr::node>> keptEdges; // by name index
   std::vector<unsigned int> indexById;

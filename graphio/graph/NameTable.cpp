@@ -24,6 +24,13 @@ inline std::uint64_t mix(std::uint64_t x) {
   return x;
 }
 
+template <typename T> void releaseOrClear(std::vector<T> &v) {
+  if (v.capacity() > 4096)
+    std::vector<T>().swap(v);
+  else
+    v.clear();
+}
+
 } // namespace
 
 std::uint64_t hashName(std::string_view name) {
@@ -127,6 +134,12 @@ std::size_t NameTable::locate(const Shard &s, std::string_view name, std::uint32
 }
 
 std::pair<unsigned int, bool> NameTable::insertHashed(std::string_view name, std::uint64_t hash) {
+  if (numbers) {
+    std::uint32_t number;
+    if (canonicalNumber(name.data(), name.size(), number) && number < numberLimit())
+      return insertNumber(name, number);
+    hashAll();
+  }
   const std::uint32_t h = static_cast<std::uint32_t>(hash);
   Shard &s = shards[shardOf(h)];
   const std::uint64_t key = shortKey(name);
@@ -142,10 +155,162 @@ std::pair<unsigned int, bool> NameTable::insertHashed(std::string_view name, std
 }
 
 unsigned int NameTable::find(std::string_view name) const {
+  if (numbers) {
+    std::uint32_t number;
+    if (!canonicalNumber(name.data(), name.size(), number) || number >= byNumber.size() ||
+        byNumber[number] == 0)
+      return npos;
+    return byNumber[number] - 1;
+  }
   const std::uint32_t h = static_cast<std::uint32_t>(hashName(name));
   const Shard &s = shards[shardOf(h)];
   const std::size_t at = locate(s, name, h, shortKey(name));
   return s.slots[at].index == 0 ? npos : s.slots[at].index - 1;
+}
+
+std::size_t NameTable::numberLimit() const {
+  const std::size_t names = std::max<std::size_t>(entries.size(), expected);
+  return std::min<std::size_t>(std::max<std::size_t>(std::size_t(1) << 22, 8 * names), 1000000000);
+}
+
+bool NameTable::canonicalNumber(const char *data, std::size_t size, std::uint32_t &number) {
+  if (size == 0 || size > 9 || (data[0] == '0' && size > 1))
+    return false;
+  std::uint32_t value = 0;
+  for (std::size_t i = 0; i < size; ++i) {
+    const unsigned int digit = static_cast<unsigned char>(data[i]) - unsigned('0');
+    if (digit > 9)
+      return false;
+    value = value * 10 + digit;
+  }
+  number = value;
+  return true;
+}
+
+void NameTable::coverNumber(std::uint32_t number) {
+  if (number < byNumber.size())
+    return;
+  const std::size_t wanted = std::size_t(number) + 1;
+  byNumber.resize(std::max(wanted, std::min(2 * byNumber.size(), numberLimit())), 0);
+}
+
+std::pair<unsigned int, bool> NameTable::insertNumber(std::string_view name, std::uint32_t number) {
+  coverNumber(number);
+  if (byNumber[number] != 0)
+    return {byNumber[number] - 1, false};
+  const unsigned int index = static_cast<unsigned int>(entries.size());
+  entries.push_back(Entry{store(numberText, name), name.size()});
+  byNumber[number] = index + 1;
+  return {index, true};
+}
+
+void NameTable::hashAll() {
+  numbers = false;
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const std::string_view name(entries[i].data, entries[i].size);
+    const std::uint32_t h = static_cast<std::uint32_t>(hashName(name));
+    Shard &s = shards[shardOf(h)];
+    const std::uint64_t key = shortKey(name);
+    s.slots[locate(s, name, h, key)] = Slot{h, static_cast<std::uint32_t>(i + 1), key};
+    if (++s.used * 2 > s.slots.size())
+      grow(s);
+  }
+  byNumber = {};
+}
+
+// Three steps: the numbers of the batch's names read on all threads (and
+// checked: any other name ends the numbers' form); their indices looked up
+// in the array on all threads, the positions of numbers not held kept in
+// order; then those numbered on one thread in order of position, which
+// gives the indices of the inserts one after another.
+bool NameTable::insertNumberBatch(const std::vector<Run> &runs, std::vector<unsigned int> &indices,
+                                  int threads) {
+  std::vector<std::size_t> runStart(runs.size() + 1, 0);
+  for (std::size_t r = 0; r < runs.size(); ++r)
+    runStart[r + 1] = runStart[r] + runs[r].second;
+  const std::size_t total = runStart.back();
+  const std::size_t parts = static_cast<std::size_t>(std::max(threads, 1));
+  const std::size_t limit = numberLimit();
+  struct Miss {
+    std::uint32_t position;
+    const NameRef *ref;
+  };
+  std::vector<std::vector<Miss>> misses(parts);
+  std::vector<std::uint32_t> largest(parts, 0);
+  bool other = false, outOfMemory = false;
+  // Calls visit(position, ref) for the positions of one part, in order.
+  auto forPart = [&](std::size_t part, auto &&visit) {
+    const std::size_t begin = total * part / parts, end = total * (part + 1) / parts;
+    std::size_t r = static_cast<std::size_t>(
+        std::upper_bound(runStart.begin(), runStart.end(), begin) - runStart.begin() - 1);
+    for (std::size_t p = begin; p < end; ++p) {
+      while (p >= runStart[r + 1])
+        ++r;
+      if (!visit(p, runs[r].first[p - runStart[r]]))
+        return;
+    }
+  };
+  const long partCount = static_cast<long>(parts);
+#pragma omp parallel num_threads(threads)
+  {
+#pragma omp for schedule(static, 1)
+    for (long part = 0; part < partCount; ++part) {
+      std::uint32_t &most = largest[static_cast<std::size_t>(part)];
+      forPart(static_cast<std::size_t>(part), [&](std::size_t p, const NameRef &ref) {
+        std::uint32_t number;
+        if (!canonicalNumber(ref.data, ref.size, number) || number >= limit) {
+#pragma omp atomic write
+          other = true;
+          return false;
+        }
+        indices[p] = number;
+        most = std::max(most, number);
+        return true;
+      });
+    }
+#pragma omp single
+    {
+      try {
+        if (!other)
+          coverNumber(*std::max_element(largest.begin(), largest.end()));
+      } catch (const std::bad_alloc &) {
+        outOfMemory = true;
+      }
+    }
+    if (!other && !outOfMemory) {
+#pragma omp for schedule(static, 1)
+      for (long part = 0; part < partCount; ++part) {
+        std::vector<Miss> &mine = misses[static_cast<std::size_t>(part)];
+        try {
+          forPart(static_cast<std::size_t>(part), [&](std::size_t p, const NameRef &ref) {
+            const std::uint32_t held = byNumber[indices[p]];
+            if (held != 0)
+              indices[p] = held - 1;
+            else
+              mine.push_back(Miss{static_cast<std::uint32_t>(p), &ref});
+            return true;
+          });
+        } catch (const std::bad_alloc &) {
+#pragma omp atomic write
+          outOfMemory = true;
+        }
+      }
+    }
+  }
+  if (outOfMemory)
+    throw std::bad_alloc();
+  if (other)
+    return false;
+  for (const std::vector<Miss> &mine : misses)
+    for (const Miss &m : mine) {
+      std::uint32_t &held = byNumber[indices[m.position]];
+      if (held == 0) {
+        entries.push_back(Entry{store(numberText, {m.ref->data, m.ref->size}), m.ref->size});
+        held = static_cast<std::uint32_t>(entries.size());
+      }
+      indices[m.position] = held - 1;
+    }
+  return true;
 }
 
 void NameTable::insertShard(Shard &s, const std::uint32_t *positions, std::size_t count,
@@ -194,6 +359,11 @@ void NameTable::insertBatch(const std::vector<Run> &runs, std::vector<unsigned i
   indices.resize(total);
   if (total == 0)
     return;
+  if (numbers) {
+    if (insertNumberBatch(runs, indices, threads))
+      return;
+    hashAll();
+  }
   const std::size_t shardCount = shards.size();
   const std::size_t parts = static_cast<std::size_t>(std::max(threads, 1));
   std::vector<const NameRef *> refs(total);
@@ -295,8 +465,10 @@ void NameTable::insertBatch(const std::vector<Run> &runs, std::vector<unsigned i
         for (std::uint32_t k : sh.hits)
           mine[k] = sh.pending[mine[k]].index;
       }
-      sh.pending.clear();
-      sh.hits.clear();
+      // A batch of many new names (the first ones of a file) leaves long
+      // lists, which go rather than stay with the table.
+      releaseOrClear(sh.pending);
+      releaseOrClear(sh.hits);
     }
 #pragma omp for schedule(static)
     for (long p = 0; p < static_cast<long>(total); ++p)

@@ -96,3 +96,84 @@ TEST(NameTable, BatchesGiveTheIndicesOfInsertsInOrder) {
     }
   }
 }
+
+// Names that are numbers in canonical form sit in an array indexed by the
+// number; any other name ("007", "+7", a word, a number too large) moves
+// every name to the hashed form. Neither form shows in the indices, the
+// names or find(), and "007" and "7" stay two names.
+TEST(NameTable, NumbersAndOtherNamesKeepTheirIndicesWhicheverFormHoldsThem) {
+  struct Case {
+    const char *what;
+    std::vector<std::string> names; // inserted in order, repeats included
+    bool numbersAtEnd;
+  };
+  const std::vector<Case> cases = {
+      {"numbers only", {"3", "0", "10", "3", "4194303", "0"}, true},
+      {"leading zero", {"7", "007", "7", "07", "0"}, false},
+      {"two zeros", {"0", "00", "0"}, false},
+      {"sign", {"1", "+1", "-1", "1"}, false},
+      {"decimal point", {"7", "7.0", "7"}, false},
+      {"ten digits", {"5", "1234567890", "5"}, false},
+      {"above the limit", {"2", "4194304", "2"}, false},
+      {"word after numbers", {"1", "2", "x", "2", "1", "3"}, false},
+      {"empty name", {"1", "", "1"}, false},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    NameTable t;
+    std::vector<std::string> distinct;
+    for (const std::string &n : c.names) {
+      unsigned int expected = 0;
+      while (expected < distinct.size() && distinct[expected] != n)
+        ++expected;
+      const bool isNew = expected == distinct.size();
+      if (isNew)
+        distinct.push_back(n);
+      EXPECT_EQ(t.insert(n), std::make_pair(expected, isNew)) << n;
+    }
+    EXPECT_EQ(t.holdsNumbers(), c.numbersAtEnd);
+    ASSERT_EQ(t.size(), distinct.size());
+    for (unsigned int i = 0; i < distinct.size(); ++i) {
+      EXPECT_EQ(t.name(i), distinct[i]);
+      EXPECT_EQ(t.find(distinct[i]), i);
+    }
+    EXPECT_EQ(t.find("008"), NameTable::npos);
+    EXPECT_EQ(t.find("999"), NameTable::npos);
+  }
+}
+
+// Batches over numbers give the indices of inserts in order, on any number
+// of threads, also when a batch's last name ends the numbers' form, and the
+// numbers named earlier are still found afterwards.
+TEST(NameTable, BatchesOfNumbersGiveTheIndicesOfInsertsInOrder) {
+  std::mt19937 rng(5);
+  for (int threads : {1, 3, 8}) {
+    SCOPED_TRACE(threads);
+    NameTable one, batched;
+    batched.expectNames(20000);
+    for (int round = 0; round < 4; ++round) {
+      std::vector<std::string> names;
+      for (int i = 0; i < 4000; ++i)
+        names.push_back(std::to_string(rng() % (20000u * (round + 1))));
+      if (round == 2)
+        names.back() = "0" + names.back(); // no longer canonical
+      std::vector<vmr::graphio::NameRef> refs;
+      std::vector<unsigned int> expected;
+      for (const std::string &n : names) {
+        refs.push_back({n.data(), static_cast<std::uint32_t>(n.size()),
+                        static_cast<std::uint32_t>(vmr::graphio::hashName(n))});
+        expected.push_back(one.insert(n).first);
+      }
+      std::vector<NameTable::Run> runs = {{refs.data(), 1500}, {refs.data() + 1500, 2500}};
+      std::vector<unsigned int> indices;
+      batched.insertBatch(runs, indices, threads);
+      ASSERT_EQ(indices, expected) << "round " << round;
+      ASSERT_EQ(batched.holdsNumbers(), round < 2);
+    }
+    ASSERT_EQ(batched.size(), one.size());
+    for (unsigned int i = 0; i < one.size(); ++i) {
+      ASSERT_EQ(batched.name(i), one.name(i));
+      ASSERT_EQ(batched.find(one.name(i)), i);
+    }
+  }
+}
