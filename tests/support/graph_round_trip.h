@@ -264,10 +264,12 @@ inline bool writeDot(std::string &out, const vmr::graphio::LoadedGraph &g) {
 }
 
 inline void writeMatrixMarket(std::string &out, const vmr::graphio::LoadedGraph &g) {
+  // The reader names the nodes of a square matrix 1..n and those of any
+  // other r1..rROWS, then c1..cCOLUMNS; either side may be empty (0 x 4).
   unsigned int rows = 0;
   while (rows < g.nodeCount() && g.name(rows) == "r" + std::to_string(rows + 1))
     ++rows;
-  const bool bipartite = rows > 0 && rows < g.nodeCount() && g.name(rows) == "c1";
+  const bool bipartite = g.nodeCount() > 0 && (rows == g.nodeCount() || g.name(rows) == "c1");
   out += std::string("%%MatrixMarket matrix coordinate ") + (g.weights ? "real " : "pattern ") +
          (g.directed || bipartite ? "general\n" : "symmetric\n");
   if (bipartite)
