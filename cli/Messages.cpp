@@ -21,6 +21,8 @@ std::string optionFor(Setting setting, std::string_view value) {
     return "--header";
   case Setting::NoHeader:
     return "--no-header";
+  case Setting::Comments:
+    return "--comments " + std::string(value);
   case Setting::WholeDrawing:
     return "--whole";
   case Setting::PluginList:

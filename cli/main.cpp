@@ -71,7 +71,7 @@ std::unique_ptr<UnknownCommand> unknownCommand(const CLI::App &app, int argc, ch
   return nullptr;
 }
 
-// How an edge list is read: --delimiter, --header, --no-header.
+// How an edge list is read: --delimiter, --comments, --header, --no-header.
 void addEdgeListOptions(CLI::App &command, vmr::graphio::ReadOptions &read) {
   std::vector<std::string> names;
   names.reserve(std::size(vmr::graphio::delimiterNames));
@@ -83,9 +83,21 @@ void addEdgeListOptions(CLI::App &command, vmr::graphio::ReadOptions &read) {
           [&read](const std::string &name) {
             read.delimiter = vmr::graphio::delimiterNamed(name).value_or(read.delimiter);
           },
-          "How edge-list fields are separated: tab, comma (CSV), space (runs of blanks) or "
-          "auto (decided from the file, the default)")
+          "How edge-list fields are separated: tab, comma (CSV), semicolon (CSV with "
+          "semicolons), space (runs of blanks) or auto (decided from the file, the default)")
       ->check(CLI::IsMember(names));
+  command
+      .add_option_function<std::string>(
+          "--comments",
+          [&read](const std::string &name) {
+            using vmr::graphio::CommentLines;
+            read.comments = name == "all"    ? CommentLines::All
+                            : name == "none" ? CommentLines::None
+                                             : CommentLines::Auto;
+          },
+          "Which edge-list lines that begin with '#' or '%' are comments: all, none, or auto "
+          "(by the file's form, the default)")
+      ->check(CLI::IsMember({"auto", "all", "none"}));
   CLI::Option *header = command.add_flag_callback(
       "--header", [&read] { read.header = vmr::graphio::HeaderLine::Present; },
       "The edge list's first data line is a header (default: decided from the file)");

@@ -22,6 +22,8 @@ std::string optionFor(Setting setting, std::string_view value) {
     return "--header";
   case Setting::NoHeader:
     return "--no-header";
+  case Setting::Comments:
+    return "vemora's --comments " + std::string(value);
   case Setting::Parameter: {
     std::string option = "--" + std::string(value);
     std::replace(option.begin(), option.end(), '_', '-');

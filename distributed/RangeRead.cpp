@@ -80,10 +80,11 @@ private:
 // What process 0 learns from the first bytes, for every process.
 struct Prologue {
   std::uint64_t size = 0;
-  std::uint64_t dataStart = 0;   // after the byte-order mark and the header
+  std::uint64_t dataStart = 0; // after the byte-order mark, comments before the data and the header
   std::uint64_t linesBefore = 0; // lines before dataStart
   int delimiter = 0;             // a graphio::Delimiter, never Auto
   bool header = false;
+  graphio::edgelist::LineRules rules; // which lines are comments, an index column
 };
 
 // As vemora's reader takes its sample (EdgeListDialect.h): the complete
@@ -119,14 +120,12 @@ Prologue readPrologue(const RangeFile &file, const ReadRequest &request, const s
       graphio::chooseDialect(data.substr(0, end), request.options, name, request.notes);
   p.delimiter = static_cast<int>(dialect.delimiter);
   p.header = dialect.header;
-  p.dataStart = bom;
-  if (dialect.header) {
-    std::uint64_t skip = dialect.headerEnd;
-    if (skip > 0 && data[skip - 1] == '\r' && skip < data.size() && data[skip] == '\n')
-      ++skip;
-    p.dataStart = bom + skip;
-    p.linesBefore = dialect.headerLine;
-  }
+  p.rules = dialect.rules;
+  std::uint64_t skip = dialect.dataStart;
+  if (skip > 0 && data[skip - 1] == '\r' && skip < data.size() && data[skip] == '\n')
+    ++skip;
+  p.dataStart = bom + skip;
+  p.linesBefore = dialect.dataStartLine;
   return p;
 }
 
@@ -222,7 +221,8 @@ void tokenizeRange(const RangeFile &file, std::uint64_t begin, std::uint64_t end
     const long count = static_cast<long>(blocks.size());
 #pragma omp parallel for num_threads(request.threads) schedule(dynamic, 1) if (count > 1)
     for (long k = 0; k < count; ++k)
-      graphio::tokenize(blocks[static_cast<std::size_t>(k)], delimiter, request.options.weights);
+      graphio::tokenize(blocks[static_cast<std::size_t>(k)], delimiter, p.rules,
+                        request.options.weights);
     for (graphio::EdgeListBlock &block : blocks) {
       const std::uint64_t first = out.lines;
       if (block.extraLine != 0 && out.extraLine == none) {

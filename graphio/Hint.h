@@ -24,6 +24,7 @@ enum class Setting : char {
   Delimiter = 'd',    // split edge-list fields by the delimiter of that name
   Header = 'h',       // take the first edge-list line as a header
   NoHeader = 'n',     // take the first edge-list line as an edge
+  Comments = 'c',     // the edge-list comment rule of that name
   WholeDrawing = 'W', // draw every node, however many
   PluginList = 'p',   // the list of plug-ins and their parameters
   AnyMeasure = 'r',   // run a measure whose values are not communities

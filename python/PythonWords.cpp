@@ -18,6 +18,9 @@ std::string argumentFor(Setting setting, std::string_view value) {
     return "header=True";
   case Setting::NoHeader:
     return "header=False";
+  case Setting::Comments:
+    // The module does not offer the comment rule: the command line does.
+    return "the command line's --comments " + std::string(value);
   case Setting::WholeDrawing:
     return "whole=True";
   case Setting::PluginList:

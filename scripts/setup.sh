@@ -15,10 +15,11 @@ packages+=(help2man dpkg-dev file)
 # cairo for PNG and PDF, a font for the notes; Chromium renders the HTML
 # report in a test.
 packages+=(pkg-config libgraphviz-dev libgvc6 libcairo2-dev fonts-dejavu-core chromium)
-# Used by tests only: networkx and igraph write files for the readers and read
-# back our GraphML, GML and GEXF (pydot is networkx's DOT writer, scipy writes
-# Matrix Market files); locales lets localedef build a decimal-comma locale.
-packages+=(python3-networkx python3-igraph python3-pydot python3-scipy locales)
+# Used by tests only: networkx, igraph and pandas write files for the readers
+# and read back our GraphML, GML and GEXF (pydot is networkx's DOT writer,
+# scipy writes Matrix Market files); locales lets localedef build a
+# decimal-comma locale.
+packages+=(python3-networkx python3-igraph python3-pydot python3-scipy python3-pandas locales)
 # The Python module: pybind11 and the headers of Debian's python3; numpy
 # carries arrays across; pytest, networkx and igraph run its tests; pandas
 # DataFrames of edges are taken column-wise.

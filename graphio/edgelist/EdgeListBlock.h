@@ -10,13 +10,15 @@
 // order, reaches it; so the reader reports the first faulty line of the
 // whole file, as one sequential pass would.
 //
-// Lines are checked against limits::maxLineBytes and names against
-// limits::maxNameBytes; with weights, the third field must be a decimal
-// number >= 0 (DecimalNumber.h), and an edge without one weighs 1.
+// Which lines are data, comments or blank, and whether the first field is an
+// index to drop, LineRules says (EdgeListFields.h). Lines are checked against limits::maxLineBytes
+// and names against limits::maxNameBytes; with weights, the third field must be a decimal number >=
+// 0 (DecimalNumber.h), and an edge without one weighs 1.
 #ifndef VEMORA_GRAPHIO_EDGELISTBLOCK_H
 #define VEMORA_GRAPHIO_EDGELISTBLOCK_H
 
 #include "graphio/ReadOptions.h"
+#include "graphio/edgelist/EdgeListFields.h"
 #include "graphio/graph/NameTable.h"
 
 #include <cstddef>
@@ -46,13 +48,19 @@ struct EdgeListBlock {
   bool extraNumeric = false;
   // With weights, the first line without one (0: none); it weighs 1.
   std::size_t unweightedLine = 0;
-  // Comment and blank lines, with the first of each within the block.
+  // Comment and blank lines, with the first of each within the block; of
+  // the lines marked '#' or '%', those read as data and the comments among
+  // them that split into fields like data.
   std::size_t comments = 0, firstComment = 0;
   std::size_t blanks = 0, firstBlank = 0;
+  std::size_t markedData = 0, firstMarkedData = 0;
+  std::size_t markedComments = 0, firstMarkedComment = 0;
 };
 
-// Tokenises block.begin to block.end; never throws but std::bad_alloc.
-void tokenize(EdgeListBlock &block, Delimiter delimiter, bool weights);
+// Tokenises block.begin to block.end, its lines taken as rules says; never
+// throws but std::bad_alloc.
+void tokenize(EdgeListBlock &block, Delimiter delimiter, const edgelist::LineRules &rules,
+              bool weights);
 
 // The notes of a file's first extraLine (extraNumeric: whether its third
 // field is a number; weights: whether weights are read) and of its first

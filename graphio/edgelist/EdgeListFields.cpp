@@ -10,15 +10,32 @@ const char *splitLine(Delimiter delimiter, const char *p, const char *end, LineF
     return splitLine<Delimiter::Tab>(p, end, f, arena);
   case Delimiter::Comma:
     return splitLine<Delimiter::Comma>(p, end, f, arena);
+  case Delimiter::Semicolon:
+    return splitLine<Delimiter::Semicolon>(p, end, f, arena);
   default:
     return splitLine<Delimiter::Space>(p, end, f, arena);
   }
 }
 
+const char *splitFields(Delimiter delimiter, const char *p, const char *end, LineFields &f,
+                        std::deque<std::string> &arena) {
+  switch (delimiter) {
+  case Delimiter::Tab:
+    return splitFields<Delimiter::Tab>(p, end, f, arena);
+  case Delimiter::Comma:
+    return splitFields<Delimiter::Comma>(p, end, f, arena);
+  case Delimiter::Semicolon:
+    return splitFields<Delimiter::Semicolon>(p, end, f, arena);
+  default:
+    return splitFields<Delimiter::Space>(p, end, f, arena);
+  }
+}
+
 std::string describeFault(const LineFields &f, Delimiter delimiter) {
-  const char *separated = delimiter == Delimiter::Tab     ? "tabs"
-                          : delimiter == Delimiter::Comma ? "commas"
-                                                          : "blanks";
+  const char *separated = delimiter == Delimiter::Tab         ? "tabs"
+                          : delimiter == Delimiter::Comma     ? "commas"
+                          : delimiter == Delimiter::Semicolon ? "semicolons"
+                                                              : "blanks";
   switch (f.fault) {
   case LineFault::OneName:
     if (delimiter == Delimiter::Space)

@@ -11,9 +11,12 @@
 //   tab) around a field, quoted or not, are not part of it; a quote inside
 //   an unquoted field is an ordinary byte. A quoted field ends on its line:
 //   an edge list never holds a line break inside a name.
-// In every form a line whose first non-blank byte is '#' or '%' is a
-// comment, a line of blanks is blank; neither is a data line. A line ends at
-// LF, CR or CRLF; splitLine stops at the first CR or LF.
+// - Semicolon: as Comma, with semicolons between the fields (as
+//   spreadsheets write CSV where the decimal separator is a comma).
+// A line of blanks is blank. splitLine takes a line whose first non-blank
+// byte is '#' or '%' for a comment; splitFields splits it as data, and
+// LineRules (below) says which such lines of a file are comments. A line
+// ends at LF, CR or CRLF; both stop at the first CR or LF.
 //
 // A data line gives its first two fields (the node names), the third when
 // there is one, and whether anything but blanks follows it. Names are views
@@ -56,7 +59,15 @@ std::string describeFault(const LineFields &fields, Delimiter delimiter);
 
 namespace detail {
 
-enum : unsigned char { LINE_END = 1, SPACE = 2, TAB = 4, COMMA = 8, QUOTE = 16, NUL = 32 };
+enum : unsigned char {
+  LINE_END = 1,
+  SPACE = 2,
+  TAB = 4,
+  COMMA = 8,
+  QUOTE = 16,
+  NUL = 32,
+  SEMICOLON = 64
+};
 
 constexpr std::array<unsigned char, 256> makeClasses() {
   std::array<unsigned char, 256> c{};
@@ -64,6 +75,7 @@ constexpr std::array<unsigned char, 256> makeClasses() {
   c[' '] = c['\v'] = c['\f'] = SPACE;
   c['\t'] = TAB;
   c[','] = COMMA;
+  c[';'] = SEMICOLON;
   c['"'] = QUOTE;
   c[0] = NUL;
   return c;
@@ -187,8 +199,9 @@ inline const char *splitTab(const char *p, const char *end, LineFields &f,
   return p;
 }
 
-// One CSV field from p (at its start); the field's end (its comma or the
-// line end) is returned, or the place of a fault.
+// One CSV field from p (at its start); the field's end (its separator, of
+// class SEP, or the line end) is returned, or the place of a fault.
+template <unsigned char SEP>
 inline const char *csvField(const char *p, const char *end, LineFields &f, unsigned column,
                             bool checkNul, std::string_view &out, std::deque<std::string> &arena) {
   constexpr unsigned char blank = SPACE | TAB;
@@ -225,22 +238,23 @@ inline const char *csvField(const char *p, const char *end, LineFields &f, unsig
       out = view(begin, p);
     }
     p = skipWhile(p + 1, end, blank);
-    if (!atLineEnd(p, end) && *p != ',')
+    if (!atLineEnd(p, end) && classOf(*p) != SEP)
       return fault(f, LineFault::AfterQuote, column, p);
     return p;
   }
   const char *begin = p;
-  p = skipUntil(p, end, COMMA | LINE_END | (checkNul ? NUL : 0));
+  p = skipUntil(p, end, SEP | LINE_END | (checkNul ? NUL : 0));
   if (p < end && classOf(*p) == NUL)
     return fault(f, LineFault::Nul, column, p);
   out = trimmed(begin, p, blank);
   return p;
 }
 
+template <unsigned char SEP>
 inline const char *splitComma(const char *p, const char *end, LineFields &f,
                               std::deque<std::string> &arena) {
   for (unsigned column = 0; column < 2; ++column) {
-    p = csvField(p, end, f, column + 1, true, f.names[column], arena);
+    p = csvField<SEP>(p, end, f, column + 1, true, f.names[column], arena);
     if (f.fault != LineFault::None)
       return p;
     if (column == 0 && atLineEnd(p, end))
@@ -248,14 +262,14 @@ inline const char *splitComma(const char *p, const char *end, LineFields &f,
     if (f.names[column].empty())
       return fault(f, LineFault::EmptyName, column + 1, p);
     if (column == 0)
-      ++p; // the comma
+      ++p; // the separator
   }
   if (atLineEnd(p, end))
     return p;
-  p = csvField(p + 1, end, f, 3, false, f.third, arena);
+  p = csvField<SEP>(p + 1, end, f, 3, false, f.third, arena);
   while (f.fault == LineFault::None && !atLineEnd(p, end)) {
     std::string_view ignored;
-    p = csvField(p + 1, end, f, 4, false, ignored, arena);
+    p = csvField<SEP>(p + 1, end, f, 4, false, ignored, arena);
     f.more = f.more || !ignored.empty();
   }
   return p;
@@ -264,11 +278,11 @@ inline const char *splitComma(const char *p, const char *end, LineFields &f,
 } // namespace detail
 
 // Splits the line that starts at p (the block ends at end, which may be the
-// line's end); returns where the line ends (its CR or LF, or end), or, on a
-// fault, the place of the fault.
+// line's end) into fields, whatever its first byte; returns where the line
+// ends (its CR or LF, or end), or, on a fault, the place of the fault.
 template <Delimiter D>
-inline const char *splitLine(const char *p, const char *end, LineFields &f,
-                             std::deque<std::string> &arena) {
+inline const char *splitFields(const char *p, const char *end, LineFields &f,
+                               std::deque<std::string> &arena) {
   using namespace detail;
   f = LineFields();
   const char *first = skipWhile(p, end, SPACE | TAB);
@@ -276,20 +290,129 @@ inline const char *splitLine(const char *p, const char *end, LineFields &f,
     f.blank = true;
     return first;
   }
-  if (*first == '#' || *first == '%')
-    return skipUntil(first, end, LINE_END);
   f.data = true;
   if constexpr (D == Delimiter::Tab)
     return splitTab(p, end, f, arena);
   else if constexpr (D == Delimiter::Comma)
-    return splitComma(p, end, f, arena);
+    return splitComma<COMMA>(p, end, f, arena);
+  else if constexpr (D == Delimiter::Semicolon)
+    return splitComma<SEMICOLON>(p, end, f, arena);
   else
     return splitSpace(first, end, f);
+}
+
+// Whether the line at p starts (after blanks) with a comment mark, '#' or
+// '%'; at is set to the mark.
+inline bool markedLine(const char *p, const char *end, const char *&at) {
+  at = detail::skipWhile(p, end, detail::SPACE | detail::TAB);
+  return at < end && (*at == '#' || *at == '%');
+}
+
+// As splitFields, but a line whose first non-blank byte is '#' or '%' is a
+// comment (f.data false).
+template <Delimiter D>
+inline const char *splitLine(const char *p, const char *end, LineFields &f,
+                             std::deque<std::string> &arena) {
+  const char *mark;
+  if (markedLine(p, end, mark)) {
+    f = LineFields();
+    return detail::skipUntil(mark, end, detail::LINE_END);
+  }
+  return splitFields<D>(p, end, f, arena);
 }
 
 // The same with the delimiter chosen at run time (Auto is not one).
 const char *splitLine(Delimiter delimiter, const char *p, const char *end, LineFields &f,
                       std::deque<std::string> &arena);
+const char *splitFields(Delimiter delimiter, const char *p, const char *end, LineFields &f,
+                        std::deque<std::string> &arena);
+
+// The shape of a data line's fields, as a bit: two, three, more, or two
+// names followed by a networkx attribute dictionary ("{...}", however many
+// blanks it holds).
+inline unsigned char shapeOf(const LineFields &f) {
+  if (!f.third.empty() && f.third[0] == '{')
+    return 8;
+  return f.more ? 4 : f.third.empty() ? 1 : 2;
+}
+
+// Which lines of a file that start with '#' or '%' are comments, once its
+// first data line has been seen (LineRules::taken); the lines before it are
+// decided by the dialect.
+enum class CommentRule : unsigned char {
+  // Space: a mark followed by a blank or the line end ("# text") is a
+  // comment; a line such as "#python #rstats" is data when its fields have
+  // one of the shapes of the file's data lines (shapeOf), else a comment.
+  // Tab, Comma, Semicolon: no comments once the columns are known; a marked
+  // line that splits into two names is data, one that does not a comment.
+  Shaped,
+  All,  // every marked line is a comment
+  None, // none is: every line is data
+};
+
+struct LineRules {
+  CommentRule comments = CommentRule::All;
+  unsigned char shapes = 15; // the shapeOf bits of the file's data lines
+  // pandas' index column: the first field of every data line (a row
+  // number) is dropped.
+  bool indexColumn = false;
+};
+
+// How one line was taken under LineRules.
+enum class LineTaken : unsigned char { Data, MarkedData, Blank, Comment, MarkedComment };
+
+// Splits the line at p as the rules say. Data and MarkedData (a marked line
+// read as data) leave its fields in f (with a possible fault); Comment is a
+// comment line, MarkedComment a comment that splits into fields like data
+// (a note counts those). Returns where the line ends, or the fault.
+template <Delimiter D>
+inline const char *takeLine(const char *p, const char *end, const LineRules &rules, LineFields &f,
+                            std::deque<std::string> &arena, LineTaken &taken) {
+  using namespace detail;
+  const char *mark;
+  const bool marked = markedLine(p, end, mark);
+  if (atLineEnd(mark, end)) {
+    f = LineFields();
+    f.blank = true;
+    taken = LineTaken::Blank;
+    return mark;
+  }
+  if (marked && (rules.comments == CommentRule::All ||
+                 (rules.comments == CommentRule::Shaped && D == Delimiter::Space &&
+                  (mark + 1 == end || (classOf(mark[1]) & (SPACE | TAB | LINE_END)) != 0)))) {
+    f = LineFields();
+    taken = LineTaken::Comment;
+    return skipUntil(mark, end, LINE_END);
+  }
+  if (rules.indexColumn) {
+    // The index field is a number: it ends at the first separator.
+    constexpr unsigned char sep = D == Delimiter::Tab         ? TAB
+                                  : D == Delimiter::Semicolon ? SEMICOLON
+                                                              : COMMA;
+    const char *after = skipUntil(p, end, sep | LINE_END);
+    if (atLineEnd(after, end)) {
+      f = LineFields();
+      f.data = true;
+      taken = LineTaken::Data;
+      return fault(f, LineFault::OneName, 1, after);
+    }
+    p = after + 1;
+  }
+  const char *stop = splitFields<D>(p, end, f, arena);
+  f.data = true; // an index column followed by blanks is still a data line
+  taken = LineTaken::Data;
+  if (marked && rules.comments == CommentRule::Shaped) {
+    const bool fits =
+        f.fault == LineFault::None && (D != Delimiter::Space || (rules.shapes & shapeOf(f)) != 0);
+    if (!fits) {
+      taken = f.fault == LineFault::None ? LineTaken::MarkedComment : LineTaken::Comment;
+      f = LineFields();
+      return skipUntil(stop, end, LINE_END);
+    }
+    taken = LineTaken::MarkedData;
+  }
+  return stop;
+}
 
 // The end of the line that starts at p: its CR or LF, or end.
 inline const char *lineEnd(const char *p, const char *end) {

@@ -1,6 +1,7 @@
 #include "graphio/edgelist/EdgeListReader.h"
 
 #include "graphio/Errors.h"
+#include "graphio/Hint.h"
 #include "graphio/input/InputSource.h"
 
 #include <omp.h>
@@ -82,6 +83,7 @@ LoadedGraph EdgeListParser::finish() {
     takeSample(true);
   parse(pending.size());
   buildGraph();
+  noteMarkedLines();
   if (edges == 0 && notes)
     notes(location(file, 0) + "note: no edges were found");
   result.delimiter = delimiterName(dialect.delimiter);
@@ -132,10 +134,10 @@ bool EdgeListParser::takeSample(bool final) {
   decided = true;
   result.lines = dialect.skipped;
   result.lines.counted = true;
-  if (dialect.header) {
-    line = dialect.headerLine;
-    dropParsed(dialect.headerEnd);
-  }
+  markedComments = dialect.markedComments;
+  firstMarkedComment = dialect.firstMarkedComment;
+  line = dialect.dataStartLine;
+  dropParsed(dialect.dataStart);
   return true;
 }
 
@@ -210,7 +212,7 @@ void EdgeListParser::tokenizeBlocks(int team) {
   const bool weights = options.weights;
   if (team <= 1 || blockCount == 1) {
     for (std::size_t k = 0; k < blockCount; ++k)
-      tokenize(blocks[k], delimiter, weights);
+      tokenize(blocks[k], delimiter, dialect.rules, weights);
     return;
   }
   bool outOfMemory = false;
@@ -218,7 +220,7 @@ void EdgeListParser::tokenizeBlocks(int team) {
 #pragma omp parallel for num_threads(team) schedule(dynamic, 1)
   for (long k = 0; k < count; ++k) {
     try {
-      tokenize(blocks[static_cast<std::size_t>(k)], delimiter, weights);
+      tokenize(blocks[static_cast<std::size_t>(k)], delimiter, dialect.rules, weights);
     } catch (const std::bad_alloc &) {
 #pragma omp atomic write
       outOfMemory = true;
@@ -257,6 +259,12 @@ void EdgeListParser::addBlock(EdgeListBlock &block, std::size_t firstLine,
   counts.comment += block.comments;
   counts.blank += block.blanks;
   counts.data += block.edgeLines.size();
+  if (block.markedData > 0 && markedData == 0)
+    firstMarkedData = firstLine + block.firstMarkedData;
+  if (block.markedComments > 0 && markedComments == 0)
+    firstMarkedComment = firstLine + block.firstMarkedComment;
+  markedData += block.markedData;
+  markedComments += block.markedComments;
   constexpr std::size_t ahead = 16;
   const std::vector<NameRef> &names = block.names;
   const std::size_t n = block.edgeLines.size();
@@ -287,6 +295,40 @@ void EdgeListParser::addBlock(EdgeListBlock &block, std::size_t firstLine,
   addEdges(ends, block.weights);
   if (block.faultLine != 0)
     throw InputError(file, firstLine + block.faultLine, block.fault);
+}
+
+// The lines marked '#' or '%' that were not taken as their mark suggests, or
+// that were comments though they split like data: one note for each kind.
+void EdgeListParser::noteMarkedLines() {
+  if (!notes)
+    return;
+  auto lines = [](std::size_t n, const char *one, const char *many) {
+    return std::to_string(n) + (n == 1 ? one : many);
+  };
+  const bool csv = dialect.delimiter != Delimiter::Space;
+  std::pair<std::size_t, std::string> said[2];
+  std::size_t count = 0;
+  if (markedData > 0)
+    said[count++] = {firstMarkedData,
+                     lines(markedData, " line that begins with '#' or '%' is read as an edge",
+                           " lines that begin with '#' or '%' are read as edges") +
+                         " (the first here), " +
+                         (csv ? "as CSV and TSV hold no comments once the columns are known"
+                              : "as it splits into fields like the edge lines") +
+                         " (" + hint(Setting::Comments, "all") + " skips such lines as comments)"};
+  if (markedComments > 0)
+    said[count++] = {firstMarkedComment,
+                     lines(markedComments,
+                           " line that begins with '#' or '%' is skipped as a comment though it "
+                           "splits",
+                           " lines that begin with '#' or '%' are skipped as comments though they "
+                           "split") +
+                         " into fields (the first here; " + hint(Setting::Comments, "none") +
+                         " reads such lines as edges)"};
+  if (count == 2 && said[1].first < said[0].first)
+    std::swap(said[0], said[1]);
+  for (std::size_t i = 0; i < count; ++i)
+    notes(location(file, said[i].first) + "note: " + said[i].second);
 }
 
 // The edges of a block, kept by name index with their weights; the graph is

@@ -3,9 +3,11 @@
 //
 // Format: a UTF-8 byte-order mark at the very start is dropped; lines end at
 // LF, CRLF or a lone CR; blank lines and comments (first non-blank byte '#'
-// or '%') are skipped. Fields are separated by tabs, by commas (CSV, with
-// RFC 4180 quotes) or by runs of blanks, and the first data line may be a
-// header: EdgeListDialect.h says how both are decided and EdgeListFields.h
+// or '%', as EdgeListDialect.h says) are skipped. Fields are separated by
+// tabs, by commas (CSV, with RFC 4180 quotes), by semicolons or by runs of
+// blanks, and the first data line may be a header (or pandas' index form,
+// whose first column is dropped): EdgeListDialect.h says how all of it is
+// decided and EdgeListFields.h
 // how each form splits a line. Every data line is "SOURCE TARGET ...": the
 // two node names (any bytes; "007" and "7" are two nodes); with
 // ReadOptions::weights the third field is the edge's weight, a finite
@@ -86,6 +88,7 @@ private:
   void addEdges(const std::vector<std::pair<unsigned int, unsigned int>> &ends,
                 const std::vector<double> &weights);
   void buildGraph();
+  void noteMarkedLines();
   [[noreturn]] void failLongLine();
 
   std::string file;
@@ -104,6 +107,10 @@ private:
   std::size_t line = 0; // lines before pending
   bool notedColumns = false;
   bool notedUnweighted = false;
+  // Lines marked '#' or '%' read as data, and marked comments that split
+  // into fields, with the first of each.
+  std::size_t markedData = 0, firstMarkedData = 0;
+  std::size_t markedComments = 0, firstMarkedComment = 0;
   unsigned int edges = 0;
   std::vector<EdgeListBlock> blocks;
   std::size_t blockCount = 0;

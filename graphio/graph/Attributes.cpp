@@ -227,6 +227,36 @@ std::optional<AttributeValue> AttributeColumn::defaultValue() const {
   return v;
 }
 
+AttributeType widerType(AttributeType a, AttributeType b) {
+  if (a == b)
+    return a;
+  if (a == AttributeType::Boolean || b == AttributeType::Boolean || a == AttributeType::String ||
+      b == AttributeType::String)
+    return AttributeType::String;
+  if (holdsInteger(a) && holdsInteger(b))
+    return AttributeType::Long;
+  if (holdsReal(a) && holdsReal(b))
+    return AttributeType::Double;
+  const AttributeType real = holdsReal(a) ? a : b, integer = holdsReal(a) ? b : a;
+  return real == AttributeType::Float && integer == AttributeType::Int ? AttributeType::Float
+                                                                       : AttributeType::Double;
+}
+
+bool AttributeColumn::widen(AttributeType to) {
+  if (!indices.empty())
+    return false;
+  if (hasDefault) {
+    std::string text;
+    appendXsdValue(text, type_, *defaultValue());
+    AttributeValue converted;
+    if (!parseAttributeValue(to, text, converted))
+      return false;
+    setDefault(converted);
+  }
+  type_ = to;
+  return true;
+}
+
 void AttributeColumn::setDefault(const AttributeValue &value) {
   hasDefault = true;
   defaultInteger = value.integer;

@@ -32,6 +32,10 @@ enum class AttributeType { Boolean, Int, Long, Float, Double, String };
 
 // "boolean", "int", "long", "float", "double", "string": GraphML's names.
 const char *typeName(AttributeType type);
+// The narrowest type that holds every value of both a and b: the wider
+// number (int < long < double, float < double; long and float give double),
+// string when a boolean or a string meets another type.
+AttributeType widerType(AttributeType a, AttributeType b);
 // The type of a GraphML attr.type name (the names above), or nothing.
 std::optional<AttributeType> typeNamed(std::string_view name);
 // Boolean, Int and Long: held as integers.
@@ -87,6 +91,10 @@ public:
   // GEXF <default>); it is written back, never filled in.
   std::optional<AttributeValue> defaultValue() const;
   void setDefault(const AttributeValue &value);
+  // Makes the column, still without values, of type to (its default, if
+  // any, converted through its text); false when it holds values already or
+  // the default is no value of type to.
+  bool widen(AttributeType to);
 
 private:
   std::string name_;

@@ -7,10 +7,27 @@ namespace vmr::graphio {
 WrittenColumns chooseColumns(const LoadedGraph &graph, const NodeResult &result,
                              const ColumnRule &rule) {
   WrittenColumns chosen;
+  // A graph without edges has no weight to carry.
+  if (graph.weights && graph.attributes.edges.find("weight") == nullptr &&
+      graph.graph->numberOfEdges() > 0) {
+    chosen.readWeights = std::make_shared<AttributeColumn>("weight", AttributeType::Double);
+    std::size_t position = 0;
+    for (vmr::edge e : graph.graph->edges()) {
+      AttributeValue value;
+      value.real = graph.weights->getEdgeValue(e);
+      chosen.readWeights->set(position++, value);
+    }
+  }
   for (int kind = 0; kind < 2; ++kind) {
     bool node = kind == 0;
     const AttributeTable &table = node ? graph.attributes.nodes : graph.attributes.edges;
-    for (const AttributeColumn &c : table.columns()) {
+    std::vector<const AttributeColumn *> all;
+    for (const AttributeColumn &c : table.columns())
+      all.push_back(&c);
+    if (!node && chosen.readWeights)
+      all.push_back(chosen.readWeights.get());
+    for (const AttributeColumn *column : all) {
+      const AttributeColumn &c = *column;
       ColumnVerdict verdict;
       if (node && c.name() == result.column)
         verdict = {false, "the result '" + result.column + "' takes its place"};

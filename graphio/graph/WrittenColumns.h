@@ -14,6 +14,7 @@
 #include "graphio/table/NodeResult.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,9 @@ struct LeftOutColumn {
 struct WrittenColumns {
   std::vector<const AttributeColumn *> nodes, edges;
   std::vector<LeftOutColumn> leftOut;
+  // The edge column "weight" made from LoadedGraph::weights, when the file
+  // had no such attribute (an edge list or Pajek read with weights).
+  std::shared_ptr<AttributeColumn> readWeights;
 };
 
 // Why a writer leaves a column out ("" to write it); silent when it leaves
@@ -38,7 +42,10 @@ struct ColumnVerdict {
 };
 using ColumnRule = std::function<ColumnVerdict(bool node, const AttributeColumn &column)>;
 
-// Every column of graph but the result's namesake, and those rule refuses.
+// Every column of graph but the result's namesake, and those rule refuses;
+// the weights read (LoadedGraph::weights) as the edge column "weight" when
+// graph has no edge attribute of that name, so that what was read is
+// written.
 WrittenColumns chooseColumns(const LoadedGraph &graph, const NodeResult &result,
                              const ColumnRule &rule = nullptr);
 

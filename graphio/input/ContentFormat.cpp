@@ -3,6 +3,7 @@
 
 #include "graphio/Errors.h"
 #include "graphio/input/TextLooks.h"
+#include "graphio/input/UnreadFormats.h"
 
 #include <cctype>
 #include <optional>
@@ -242,6 +243,7 @@ std::string lookTitle(const ContentLook &look) {
   case ContentKind::OtherXml:
     return look.detail.empty() ? "XML" : "XML with the root element <" + look.detail + ">";
   case ContentKind::Archive:
+  case ContentKind::Unread:
     return look.detail;
   case ContentKind::Unknown:
     break;
@@ -275,6 +277,7 @@ std::optional<InputFormat> readableAs(ContentKind kind) {
   case ContentKind::Unknown:
   case ContentKind::OtherXml:
   case ContentKind::Archive:
+  case ContentKind::Unread:
     break;
   }
   return std::nullopt;
@@ -316,6 +319,8 @@ const char *optionValue(InputFormat format) {
 std::string advice(const ContentLook &look) {
   if (std::optional<InputFormat> format = readableAs(look.kind))
     return "use " + hint(Setting::InputFormat, optionValue(*format));
+  if (look.kind == ContentKind::Unread)
+    return "this program does not read it; " + look.advice;
   return "the XML this program reads is GraphML (root element <graphml>) or GEXF (<gexf>)";
 }
 
@@ -328,14 +333,24 @@ ContentLook lookOf(std::string_view head) {
   if (startsWith(head, "\xEF\xBB\xBF"sv))
     head.remove_prefix(3);
   head.remove_prefix(std::min(head.size(), skipBlanks(head, 0)));
-  if (std::optional<ContentLook> xml = xmlLook(head))
+  if (std::optional<ContentLook> xml = xmlLook(head)) {
+    const std::size_t colon = xml->detail.rfind(':');
+    if (xml->kind == ContentKind::OtherXml &&
+        lowered(colon == std::string::npos ? xml->detail : xml->detail.substr(colon + 1)) ==
+            "gxl") {
+      const UnreadFormat gxl = gxlFormat();
+      return ContentLook{ContentKind::Unread, gxl.name, gxl.advice};
+    }
     return *xml;
+  }
   if (gmlLook(head))
     return ContentLook{ContentKind::Gml, ""};
   if (pajekLook(head))
     return ContentLook{ContentKind::Pajek, ""};
   if (std::optional<ContentKind> text = textLook(head, whole))
     return ContentLook{*text, ""};
+  if (std::optional<UnreadFormat> unread = unreadLook(head, whole))
+    return ContentLook{ContentKind::Unread, unread->name, unread->advice};
   return ContentLook{};
 }
 

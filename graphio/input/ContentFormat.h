@@ -9,7 +9,9 @@
 // `graph [` after nothing but `key value` pairs and # comments (networkx and
 // igraph write it so); Pajek is a first line `*Vertices`, `*Network`,
 // `*Arcs`, `*Edges`, `*Arcslist`, `*Edgeslist` or `*Matrix` after % comments;
-// DOT, Matrix Market and METIS as TextLooks.h says.
+// DOT, Matrix Market and METIS as TextLooks.h says. Formats this program
+// does not read but recognises (UnreadFormats.h) are refused by their name
+// with the tool that converts them, unless --input-format names a format.
 // Archives (zip, tar, 7z) and compressions this program does not decode (lz4,
 // Unix compress) are refused whatever the format asked for.
 #ifndef VEMORA_GRAPHIO_CONTENTFORMAT_H
@@ -36,14 +38,17 @@ enum class ContentKind {
   Metis,
   Json,
   MultilineAdjList,
-  Lgl
+  Lgl,
+  Unread // a format this program does not read (UnreadFormats.h)
 };
 
 struct ContentLook {
   ContentKind kind = ContentKind::Unknown;
   // OtherXml: the root element's name, when it was seen. Archive: what it is
-  // ("a zip archive").
+  // ("a zip archive"). Unread: the format's name.
   std::string detail;
+  // Unread: how to convert it.
+  std::string advice = {};
 };
 
 // How much of the content lookOf needs to see.

@@ -8,6 +8,7 @@
 #include <cctype>
 #include <charconv>
 #include <cstring>
+#include <deque>
 #include <vector>
 
 namespace vmr::graphio {
@@ -47,22 +48,45 @@ public:
     rest.remove_prefix(end);
     return token;
   }
-  // A label: quoted up to the first '"' followed by a blank or the line end,
-  // else a token.
-  std::string_view label() {
+  // A label: quoted, or else a token. A quoted label ends at the first '"'
+  // followed by a blank or the line end that leaves an even number of quotes
+  // inside (networkx writes "Carol "CJ" Doe" as it stands), else at the
+  // first one so followed; \" inside is a quote and \\ a backslash (igraph
+  // writes "Carol \"CJ\" Doe"), their text then kept in arena.
+  std::string_view label(std::deque<std::string> &arena) {
     skipBlanks();
     if (rest.empty() || rest.front() != '"')
       return next();
-    for (std::size_t q = 1; q < rest.size(); ++q)
-      if (rest[q] == '"' && (q + 1 == rest.size() || isBlank(rest[q + 1]))) {
-        std::string_view body = rest.substr(1, q - 1);
-        rest.remove_prefix(q + 1);
-        return body;
+    std::size_t close = 0, firstClose = 0, inner = 0;
+    bool escaped = false;
+    for (std::size_t q = 1; q < rest.size() && close == 0; ++q) {
+      if (rest[q] == '\\' && q + 1 < rest.size() && (rest[q + 1] == '"' || rest[q + 1] == '\\')) {
+        escaped = true;
+        ++q;
+      } else if (rest[q] == '"') {
+        const bool ends = q + 1 == rest.size() || isBlank(rest[q + 1]);
+        if (ends && firstClose == 0)
+          firstClose = q;
+        if (ends && inner % 2 == 0)
+          close = q;
+        else
+          ++inner;
       }
+    }
+    if (close == 0)
+      close = firstClose;
     // No closing quote: the rest of the line, as networkx reads it.
-    std::string_view body = rest.substr(1);
-    rest = {};
-    return body;
+    std::string_view body = close == 0 ? rest.substr(1) : rest.substr(1, close - 1);
+    rest = close == 0 ? std::string_view() : rest.substr(close + 1);
+    if (!escaped)
+      return body;
+    std::string &text = arena.emplace_back();
+    for (std::size_t i = 0; i < body.size(); ++i) {
+      if (body[i] == '\\' && i + 1 < body.size() && (body[i + 1] == '"' || body[i + 1] == '\\'))
+        ++i;
+      text.push_back(body[i]);
+    }
+    return text;
   }
 
 private:
@@ -117,6 +141,7 @@ private:
   std::size_t firstUndirected = 0; // line of the first edges-section edge
   unsigned int vertexCount = 0;
   std::vector<std::string_view> labels;
+  std::deque<std::string> unescaped;   // labels that held escapes, unescaped
   std::vector<std::size_t> labelLines; // 0: no vertex line yet
   std::vector<RawEdge> edges;
 };
@@ -281,7 +306,7 @@ void PajekParser::vertexLine(Tokens &tokens) {
   labelLines[v] = line;
   if (tokens.done())
     return;
-  std::string_view label = tokens.label();
+  std::string_view label = tokens.label(unescaped);
   if (label.size() > limits::maxNameBytes)
     fail("vertex label is longer than " + std::to_string(limits::maxNameBytes) + " bytes");
   labels[v] = label;

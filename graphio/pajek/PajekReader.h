@@ -22,7 +22,10 @@
 //
 // Vertex lines "i label ..." name vertex i (1..N, once each) by its label:
 // unquoted, up to the next blank; quoted, up to the first '"' followed by a
-// blank or the line end, so that networkx's "say "hi"" gives say "hi". A
+// blank or the line end that leaves an even number of quotes inside (else
+// the first so followed), so that networkx's "say "hi"" gives say "hi" and
+// "Carol "CJ" Doe" gives Carol "CJ" Doe; igraph's escapes \" and \\ inside
+// are a quote and a backslash ("Carol \"CJ\" Doe" gives Carol "CJ" Doe). A
 // vertex without a line or label is named by its number; if two vertices
 // would get the same name, every vertex is named by its number, with a note
 // (NodeNaming.h). Coordinates, shape and parameters after the label are not

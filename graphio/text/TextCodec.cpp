@@ -143,6 +143,13 @@ void appendGmlString(std::string &out, std::string_view text) {
       ++i;
       continue;
     }
+    // The quote and the ampersand by the names igraph decodes too (it
+    // decodes no numeric reference).
+    if (b == '"' || b == '&') {
+      out += b == '"' ? "&quot;" : "&amp;";
+      ++i;
+      continue;
+    }
     std::uint32_t c;
     if (!nextCodePoint(text, i, c)) {
       c = b;

@@ -23,9 +23,11 @@ void appendUtf8(std::string &out, std::uint32_t codePoint);
 bool nextCodePoint(std::string_view text, std::size_t &at, std::uint32_t &codePoint);
 
 // The body of a GML string (without its quotes), ASCII only as networkx
-// requires: '"', '&' and every character outside printable ASCII become
-// references; bytes that are not UTF-8 are written as the references of
-// their Latin-1 reading so that nothing is lost.
+// requires: '"' and '&' become &quot; and &amp; (which igraph and networkx
+// both decode), every character outside printable ASCII a numeric
+// reference (networkx decodes it, igraph keeps it as it stands: it reads
+// only UTF-8, which networkx refuses); bytes that are not UTF-8 are written
+// as the references of their Latin-1 reading so that nothing is lost.
 void appendGmlString(std::string &out, std::string_view text);
 
 // XML character data or attribute value with &, <, >, " escaped. Returns

@@ -99,12 +99,19 @@ void GraphmlParser::readKeys(const pugi::xml_node &root, LoadedGraph &result) {
       if (!(d == 0 ? forNodes : forEdges))
         continue;
       AttributeTable &table = d == 0 ? result.attributes.nodes : result.attributes.edges;
-      if (table.find(name) != nullptr)
-        fail(k, std::string("key '") + printable(id) + "' declares the " +
-                    (d == 0 ? "node" : "edge") + " attribute '" + printable(name) +
-                    "' a second time");
-      table.column(name, *type);
-      std::size_t column = table.columns().size() - 1;
+      AttributeType columnType = *type;
+      if (AttributeColumn *declared = table.find(name)) {
+        // networkx declares one key per type when the values of an
+        // attribute have two (ints and floats of "weight"): one column of
+        // the wider type, as networkx reads it.
+        columnType = widerType(declared->type(), *type);
+        if (declared->type() == *type || !declared->widen(columnType))
+          fail(k, std::string("key '") + printable(id) + "' declares the " +
+                      (d == 0 ? "node" : "edge") + " attribute '" + printable(name) +
+                      "' a second time");
+      }
+      AttributeColumn &declared = table.column(name, columnType);
+      const std::size_t column = static_cast<std::size_t>(&declared - table.columns().data());
       (d == 0 ? key.nodeColumn : key.edgeColumn) = column;
       if (d == 0 && name == "name")
         nameColumn = column;
@@ -119,7 +126,8 @@ void GraphmlParser::readKeys(const pugi::xml_node &root, LoadedGraph &result) {
       if (byDefault) {
         xml.textOf(byDefault, text);
         AttributeValue value;
-        if (!parseAttributeValue(*type, text, value))
+        if (!parseAttributeValue(*type, text, value) ||
+            !parseAttributeValue(columnType, text, value))
           fail(byDefault, "default '" + printable(text.substr(0, 64)) + "' of key '" +
                               printable(id) + "' is not a " + typeName(*type));
         table.find(name)->setDefault(value);
@@ -127,8 +135,19 @@ void GraphmlParser::readKeys(const pugi::xml_node &root, LoadedGraph &result) {
           weights.setDefault(text, xml.lineOf(byDefault));
       }
     }
-    if (!keys.emplace(id, key).second)
-      fail(k, "duplicate key id '" + printable(id) + "'");
+    // One id may serve a node key and an edge key (as Cytoscape writes
+    // them), never two keys of one domain.
+    auto [at, fresh] = keys.emplace(id, key);
+    if (!fresh) {
+      Key &first = at->second;
+      if ((key.nodeColumn != NameTable::npos && first.nodeColumn != NameTable::npos) ||
+          (key.edgeColumn != NameTable::npos && first.edgeColumn != NameTable::npos))
+        fail(k, "duplicate key id '" + printable(id) + "'");
+      if (key.nodeColumn != NameTable::npos)
+        first.nodeColumn = key.nodeColumn;
+      if (key.edgeColumn != NameTable::npos)
+        first.edgeColumn = key.edgeColumn;
+    }
   }
 }
 

@@ -43,6 +43,7 @@ void writeInputs(const TempDir &dir) {
   // unless told that its names hold commas.
   writeFile(dir.path("h.edges"), "from to\na b\nc a\n");
   writeFile(dir.path("d.edges"), "a,b c,d\nc,d e\n");
+  writeFile(dir.path("c.edges"), "a b\n#x b\n");
 }
 
 // Standard error without the two time lines, which differ from run to run.
@@ -253,6 +254,16 @@ const std::vector<OptionCase> optionCases = {OptionCase{
                                                               << r.outcome.out;
                                                         },
                                                         "d.edges"},
+                                             OptionCase{"Comments",
+                                                        {"--comments", "all"},
+                                                        [](const Result &r, bool) {
+                                                          EXPECT_EQ(r.outcome.status, 0)
+                                                              << r.outcome.err;
+                                                          EXPECT_EQ(r.outcome.out.find("\n#x\t"),
+                                                                    std::string::npos)
+                                                              << r.outcome.out;
+                                                        },
+                                                        "c.edges"},
                                              OptionCase{"Header",
                                                         {"--header"},
                                                         [](const Result &r, bool) {

@@ -336,11 +336,11 @@ TEST(Program, EdgeListOptionsNotesAndSummary) {
        "space",
        false},
       {"CsvHeader",
-       "source,target\n\"x, y\",z\n",
+       "source,target\n\"x, y\",z\nz,w\n",
        {},
        "vemora: w.edges:1: note: the first line 'source,target' is taken as a header, not as an "
        "edge (--no-header reads it as an edge)\n",
-       {"x, y", "z"},
+       {"x, y", "z", "w"},
        "comma",
        true},
       {"NoHeader",
@@ -389,7 +389,7 @@ TEST(Program, EdgeListOptionsNotesAndSummary) {
   TempDir dir;
   writeFile(dir.path("w.edges"), "a b\n");
   EXPECT_EQ(vemora(dir, {"communities", "w.edges", "--header", "--no-header"}).status, 108);
-  EXPECT_EQ(vemora(dir, {"communities", "w.edges", "--delimiter", "semicolon"}).status, 105);
+  EXPECT_EQ(vemora(dir, {"communities", "w.edges", "--delimiter", "colon"}).status, 105);
 }
 
 // --summary-json accounts for every line of an edge list: data, header,

@@ -222,4 +222,70 @@ TEST(FormatsByName, AnUnknownFormatNameIsRefused) {
   EXPECT_THROW(chooseInputFormat("xls", "g.txt", "a b\n", "F"), std::invalid_argument);
 }
 
+// Formats this program does not read, in the forms their writers use (hand
+// written here; graphio_edgelist_tools_test has those networkx and igraph
+// write): refused by name with the way to convert them, whether the name
+// says nothing or an edge list, and read as asked when --input-format says.
+TEST(UnreadFormats, AreRefusedByNameWithTheirConversion) {
+  struct Unread {
+    const char *label;
+    std::string head;
+    const char *says; // the message after "looks like "
+  };
+  const Unread unread[] = {
+      {"Graph6", ">>graph6<<Dhc\n", "graph6; this program does not read it; networkx reads it"},
+      {"Graph6Bare", "Dhc\n", "graph6;"},
+      {"Sparse6", ":DgXI\n", "sparse6;"},
+      {"Leda", "LEDA.GRAPH\nstring\nint\n-1\n2\n|{a}|\n|{b}|\n1\n1 2 0 |{}|\n", "LEDA;"},
+      {"Dimacs", "c made by hand\np edge 3 2\ne 1 2\ne 2 3\n",
+       "DIMACS; this program does not "
+       "read it; its 'e' (or 'a') lines"},
+      {"DimacsFlow", "p max 3 2\nn 1 s\nn 3 t\na 1 2 5\na 2 3 4\n", "DIMACS;"},
+      {"UcinetDl", "dl n=3 format=edgelist1\nlabels embedded\ndata:\na b\nb c\n", "UCINET DL;"},
+      {"Gdf", "nodedef>name VARCHAR,label VARCHAR\na,A\nb,B\nedgedef>node1,node2\na,b\n",
+       "GDF (GUESS, Gephi);"},
+      {"Gxl", "<?xml version=\"1.0\"?>\n<gxl><graph id=\"g\"><node id=\"a\"/></graph></gxl>\n",
+       "GXL; this program does not read it; Graphviz's gxl2gv"},
+      {"Tgf", "1 January\n2 March\n3 April\n#\n1 2 Bill\n2 3\n",
+       "TGF (yEd's Trivial Graph "
+       "Format);"},
+      {"Sif", "a pp b c\nb pp c\nc pd d\nd pp a\n",
+       "Cytoscape SIF (source, interaction type, targets);"},
+      {"AdjacencyMatrix", "0 1 1 0\n1 0 1 0\n1 1 0 1\n0 0 1 0\n", "an adjacency matrix;"},
+      {"ForestStr",
+       "\xE2\x95\x99\xE2\x94\x80\xE2\x94\x80 0\n    \xE2\x94\x94\xE2\x94\x80"
+       "\xE2\x94\x80 1\n",
+       "networkx's forest_str drawing;"},
+      {"ForestStrAscii", "+-- 0\n    L-- 1\n        L-- 2\n", "networkx's forest_str drawing;"},
+  };
+  for (const Unread &u : unread) {
+    SCOPED_TRACE(u.label);
+    for (const std::string path : {"-", "g.txt"}) {
+      try {
+        chooseInputFormat("", path, u.head, "F");
+        ADD_FAILURE() << path << " read";
+      } catch (const InputError &e) {
+        const std::string says = u.says;
+        const std::string expected =
+            path == "-" ? says
+                        : says.substr(0, says.find(';')) + ", not an edge list" + notEdgeList +
+                              says.substr(std::min(says.size(), says.find(';') + 2));
+        EXPECT_EQ(e.describe().rfind("F: looks like " + expected, 0), 0u) << e.describe();
+      }
+    }
+    EXPECT_EQ(chooseInputFormat("edgelist", "-", u.head, "F"), InputFormat::EdgeList);
+  }
+  // Edge lists that share a trait with one of them stay edge lists.
+  const std::string edgeLists[] = {
+      "a b\n#\nc d\n",               // a lone '#' between edges that join no node lines
+      "a hub 1\nb hub 2\nc hub 3\n", // a star: its third column holds numbers
+      "alice knows bob\nbob knows carol\ncarol knows knows\n", // "knows" is a node
+      "1 2 0.5\n2 3 0\n3 1 0\n", // three lines of three numbers, yet not mostly zeros
+      "p q\nr s\n",              // 'p' lines of two fields
+      "Dh c\n",                  // graph6 bytes with a blank
+  };
+  for (const std::string &text : edgeLists)
+    EXPECT_EQ(chooseInputFormat("", "-", text, "F"), InputFormat::EdgeList) << text;
+}
+
 } // namespace

@@ -84,7 +84,8 @@ struct Generated {
 
 // A seeded edge list in the form of delimiter: a byte-order mark, a header,
 // comments, blank lines, every kind of line end, names short and long
-// (some longer than a block), each used many times, and weights.
+// (some longer than a block, some beginning with '#' or '%'), each used many
+// times, and weights.
 Generated generate(Delimiter delimiter, unsigned seed, std::size_t edgeLines) {
   std::mt19937 rng(seed);
   std::vector<std::string> pool;
@@ -94,6 +95,8 @@ Generated generate(Delimiter delimiter, unsigned seed, std::size_t edgeLines) {
       name += std::string(200 + rng() % 3000, static_cast<char>('a' + i % 26));
     if (delimiter == Delimiter::Tab && i % 3 == 0)
       name += " with spaces";
+    if (i % 11 == 0) // names that begin as comments do: read as edges all the same
+      name = (i % 2 == 0 ? "#" : "%") + name;
     if (delimiter == Delimiter::Comma && i % 3 == 0)
       name = "\"" + name + ", quoted \"\"x\"\"\"";
     pool.push_back(name);
@@ -149,7 +152,9 @@ TEST(ParallelEdgeListReader, BuildsTheSequentialReadersGraph) {
       // Every line accounted for: data, header, comment or blank.
       ASSERT_EQ(expected.lines[0] + expected.lines[1] + expected.lines[2] + expected.lines[3],
                 g.lines);
-      ASSERT_EQ(expected.notes.size(), weights ? 1u : 2u); // the header (and ignored weights)
+      // The header, the lines that begin with '#' or '%' (and ignored weights).
+      ASSERT_EQ(expected.notes.size(), weights ? 2u : 3u)
+          << ::testing::PrintToString(expected.notes);
       for (const EdgeListSettings &s : parallelSettings)
         for (unsigned pieces : {0u, 11u}) {
           SCOPED_TRACE("threads " + std::to_string(s.threads) + ", blocks of " +

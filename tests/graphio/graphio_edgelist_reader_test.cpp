@@ -30,6 +30,11 @@ ReadOptions with(Delimiter d, HeaderLine h = HeaderLine::Auto, bool weights = fa
 }
 const ReadOptions automatic;
 const ReadOptions weighted = with(Delimiter::Auto, HeaderLine::Auto, true);
+ReadOptions comments(vmr::graphio::CommentLines c) {
+  ReadOptions o;
+  o.comments = c;
+  return o;
+}
 
 struct GoodEdgeList {
   const char *label;
@@ -133,7 +138,8 @@ INSTANTIATE_TEST_SUITE_P(
                      {"a-b", "c-d"},
                      "comma",
                      false,
-                     {}},
+                     {"too few lines follow to tell whether it is a header (" +
+                      hint(Setting::Header) + " skips it)"}},
         GoodEdgeList{"CsvNamesWithBlanksGetANote",
                      "John Smith,Jane Doe\nJane Doe,Al\n",
                      automatic,
@@ -261,7 +267,8 @@ INSTANTIATE_TEST_SUITE_P(
                      {"a b-c"},
                      "comma",
                      false,
-                     {}},
+                     {"too few lines follow to tell whether it is a header (" +
+                      hint(Setting::Header) + " skips it)"}},
         GoodEdgeList{"TabOption",
                      "a b\tc d\n",
                      with(Delimiter::Tab),
@@ -269,7 +276,160 @@ INSTANTIATE_TEST_SUITE_P(
                      {"a b-c d"},
                      "tab",
                      false,
+                     {"too few lines follow to tell whether it is a header (" +
+                      hint(Setting::Header) + " skips it)"}},
+        // Lines that begin with '#' or '%': comments, or names that begin so.
+        GoodEdgeList{"HashtagsInPandasCsv",
+                     "source,target,weight\n#python,#rstats,2.0\n#rstats,%cpp,1.0\n",
+                     weighted,
+                     {"#python", "#rstats", "%cpp"},
+                     {"#python-#rstats", "#rstats-%cpp"},
+                     "comma",
+                     true,
+                     {"g.edges:1: note: the first line 'source,target,weight' is taken as a header",
+                      "g.edges:2: note: 2 lines that begin with '#' or '%' are read as edges (the "
+                      "first here), as CSV and TSV hold no comments once the columns are known (" +
+                          hint(Setting::Comments, "all") + " skips such lines as comments)"},
+                     {2.0, 1.0}},
+        GoodEdgeList{"NetworkxHashtags",
+                     "#python #rstats {'weight': 2.0}\nalice #python {'weight': 1.0}\n"
+                     "#rstats #cpp {}\n# a comment\n",
+                     automatic,
+                     {"#python", "#rstats", "alice", "#cpp"},
+                     {"#python-#rstats", "alice-#python", "#rstats-#cpp"},
+                     "space",
+                     false,
+                     {"g.edges:1: note: columns after the second are ignored",
+                      "g.edges:1: note: 2 lines that begin with '#' or '%' are read as edges (the "
+                      "first here), as it splits into fields like the edge lines"}},
+        GoodEdgeList{"OnlyHashtagsWithTabs",
+                     "#a\t#b\n#b\t#c\n",
+                     automatic,
+                     {"#a", "#b", "#c"},
+                     {"#a-#b", "#b-#c"},
+                     "tab",
+                     false,
+                     {"g.edges:1: note: 2 lines that begin with '#' or '%' are read as edges"}},
+        GoodEdgeList{"MarkedProseIsACommentWithANote",
+                     "#Nodes: 3 Edges: 2\n1 2\n2 3\n#5 6\n",
+                     automatic,
+                     {"1", "2", "3", "#5", "6"},
+                     {"1-2", "2-3", "#5-6"},
+                     "space",
+                     false,
+                     {"g.edges:1: note: 1 line that begins with '#' or '%' is skipped as a comment "
+                      "though it splits into fields (the first here; " +
+                          hint(Setting::Comments, "none") + " reads such lines as edges)",
+                      "g.edges:4: note: 1 line that begins with '#' or '%' is read as an edge"}},
+        GoodEdgeList{"CommentsAllSkipsMarkedLines",
+                     "1 2\n#5 6\n",
+                     comments(vmr::graphio::CommentLines::All),
+                     {"1", "2"},
+                     {"1-2"},
+                     "space",
+                     false,
                      {}},
+        GoodEdgeList{"CommentsNoneReadsMarkedLines",
+                     "# x\na b\n",
+                     comments(vmr::graphio::CommentLines::None),
+                     {"#", "x", "a", "b"},
+                     {"#-x", "a-b"},
+                     "space",
+                     false,
+                     {}},
+        // Before the first data line a CSV or TSV file may hold comments; a
+        // line that cannot be an edge stays one later on.
+        GoodEdgeList{"TsvCommentsAroundData",
+                     "# made by hand\na\tb\n# one field\nb\tc\n",
+                     automatic,
+                     {"a", "b", "c"},
+                     {"a-b", "b-c"},
+                     "tab",
+                     false,
+                     {}},
+        // pandas' to_csv() with its index column.
+        GoodEdgeList{"PandasIndexColumn",
+                     ",source,target,weight\n0,a,b,1.5\n1,b,#c,2.0\n2,#c,a,0.5\n",
+                     weighted,
+                     {"a", "b", "#c"},
+                     {"a-b", "b-#c", "#c-a"},
+                     "comma",
+                     true,
+                     {"g.edges:1: note: the first line ',source,target,weight' is a header over "
+                      "an index column of row numbers (as pandas' to_csv writes it): the header "
+                      "and the first column are dropped"},
+                     {1.5, 2.0, 0.5}},
+        GoodEdgeList{"PandasIndexColumnTsv",
+                     "\tu\tv\n0\ta b\tc\n1\tc\td\n",
+                     automatic,
+                     {"a b", "c", "d"},
+                     {"a b-c", "c-d"},
+                     "tab",
+                     true,
+                     {"is a header over an index column"}},
+        // Headers told by the file: names that appear nowhere else over
+        // names that repeat, or a word over numbers.
+        GoodEdgeList{"HeaderOfWordsOverJoinedNames",
+                     "person,friend\nalice,bob\nbob,carol\ncarol,alice\n",
+                     automatic,
+                     {"alice", "bob", "carol"},
+                     {"alice-bob", "bob-carol", "carol-alice"},
+                     "comma",
+                     true,
+                     {"the first line 'person,friend' is taken as a header"}},
+        GoodEdgeList{"TsvHeaderOverJoinedNames",
+                     "u\tv\nx\ty\ny\tz\n",
+                     automatic,
+                     {"x", "y", "z"},
+                     {"x-y", "y-z"},
+                     "tab",
+                     true,
+                     {"the first line 'u\\x09v' is taken as a header"}},
+        GoodEdgeList{"StringScoreHeader",
+                     "protein1 protein2 combined_score\n9606.A 9606.B 800\n9606.B 9606.C 500\n",
+                     automatic,
+                     {"9606.A", "9606.B", "9606.C"},
+                     {"9606.A-9606.B", "9606.B-9606.C"},
+                     "space",
+                     true,
+                     {"taken as a header", "the third column holds numbers"}},
+        GoodEdgeList{"AMatchingKeepsItsFirstEdge",
+                     "a b\nc d\ne f\n",
+                     automatic,
+                     {"a", "b", "c", "d", "e", "f"},
+                     {"a-b", "c-d", "e-f"},
+                     "space",
+                     false,
+                     {}},
+        GoodEdgeList{"FirstNameRepeatedIsAnEdge",
+                     "from_id,to_id\nfrom_id,1\n1,2\n",
+                     automatic,
+                     {"from_id", "to_id", "1", "2"},
+                     {"from_id-to_id", "from_id-1", "1-2"},
+                     "comma",
+                     false,
+                     {}},
+        // Semicolons, as spreadsheets write CSV with decimal commas, and as
+        // networkx writes write_edgelist(delimiter=";").
+        GoodEdgeList{"SpreadsheetSemicolons",
+                     "source;target;weight\n\"Smith; J\";Doe, K;1,5\nDoe, K;x;2\n",
+                     weighted,
+                     {"Smith; J", "Doe, K", "x"},
+                     {"Smith; J-Doe, K", "Doe, K-x"},
+                     "semicolon",
+                     true,
+                     {"taken as a header",
+                      "fields are separated by semicolons, and the blanks in names such as 'Doe, "
+                      "K' are kept"},
+                     {1.5, 2.0}},
+        GoodEdgeList{"NetworkxSemicolons",
+                     "a;b;{'weight': 1, 'c': 'x'}\nb;c;{}\n",
+                     automatic,
+                     {"a", "b", "c"},
+                     {"a-b", "b-c"},
+                     "semicolon",
+                     false,
+                     {ignoredColumns}},
         // Weights.
         GoodEdgeList{
             "WeightsIgnoredWithANote",
@@ -315,14 +475,15 @@ INSTANTIATE_TEST_SUITE_P(
             "OnlyAByteOrderMark", "\xEF\xBB\xBF", automatic, {}, {}, "space", false, {noEdges}},
         GoodEdgeList{
             "OnlyComments", "# only\n\n% comments\n", weighted, {}, {}, "space", false, {noEdges}},
-        GoodEdgeList{"OnlyAHeader",
+        // A line alone is an edge: nothing in the file says it names columns.
+        GoodEdgeList{"OnlyOneLine",
                      "source\ttarget\n",
                      automatic,
-                     {},
-                     {},
+                     {"source", "target"},
+                     {"source-target"},
                      "tab",
-                     true,
-                     {"taken as a header", noEdges}}),
+                     false,
+                     {"is read as an edge: too few lines follow"}}),
     [](const ::testing::TestParamInfo<GoodEdgeList> &info) {
       return std::string(info.param.label);
     });
@@ -434,7 +595,18 @@ INSTANTIATE_TEST_SUITE_P(
                         " reads it"},
         BadEdgeList{"Xml", "\xEF\xBB\xBF<?xml version=\"1.0\"?>\n<graphml>\n", 1,
                     "this looks like XML (GraphML?), not an edge list; " +
-                        hint(Setting::InputFormat, "graphml") + " reads GraphML"}),
+                        hint(Setting::InputFormat, "graphml") + " reads GraphML"},
+        // Lines with DOT's or JSON's tokens are no edge list, whatever the form.
+        BadEdgeList{"DotEdges", "# a DOT body\na -> b;\nb -> c;\n", 2,
+                    "the line holds '->', which no edge list does: this looks like DOT (" +
+                        hint(Setting::InputFormat, "dot") + " reads it)"},
+        BadEdgeList{"DotAttributes", "a b\nb c [label=x]\n", 2,
+                    "the line holds '[label=x]', which no edge list does: this looks like DOT (" +
+                        hint(Setting::InputFormat, "dot") + " reads it)"},
+        BadEdgeList{"Braces", "{ a -- b; }\n", 1,
+                    "the line holds '{', which no edge list does: this looks like DOT or JSON (" +
+                        hint(Setting::InputFormat, "dot") + " or " +
+                        hint(Setting::InputFormat, "json") + " reads them)"}),
     [](const ::testing::TestParamInfo<BadEdgeList> &info) {
       return std::string(info.param.label);
     });

@@ -167,8 +167,8 @@ TEST(GmlWriter, WritesWhatTheReaderReadsBackNamesEscaped) {
   std::string text = written(g, r);
   for (unsigned char c : text)
     ASSERT_LT(c, 0x80) << "GML written must be ASCII";
-  EXPECT_NE(text.find("label \"&#34;quoted&#34;\""), std::string::npos) << text;
-  EXPECT_NE(text.find("label \"AT&#38;T\""), std::string::npos) << text;
+  EXPECT_NE(text.find("label \"&quot;quoted&quot;\""), std::string::npos) << text;
+  EXPECT_NE(text.find("label \"AT&amp;T\""), std::string::npos) << text;
   EXPECT_NE(text.find("label \"caf&#233;\""), std::string::npos) << text;
   EXPECT_NE(text.find("community 2"), std::string::npos);
   EXPECT_EQ(text.find("multigraph"), std::string::npos);

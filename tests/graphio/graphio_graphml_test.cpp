@@ -134,12 +134,69 @@ INSTANTIATE_TEST_SUITE_P(
         BadGraphml{"EdgeWithoutSource",
                    "<graphml><graph>\n<node id=\"a\"/>\n<edge target=\"a\"/>\n</graph></graphml>",
                    3, "edge without a source attribute"},
+        BadGraphml{"KeyIdTwiceInADomain",
+                   "<graphml>\n<key id=\"d0\" for=\"node\" attr.name=\"a\"/>\n"
+                   "<key id=\"d0\" for=\"node\" attr.name=\"b\"/>\n<graph/></graphml>",
+                   3, "duplicate key id 'd0'"},
+        BadGraphml{
+            "AttributeTwiceOfOneType",
+            "<graphml>\n<key id=\"d0\" for=\"edge\" attr.name=\"w\" attr.type=\"int\"/>\n"
+            "<key id=\"d1\" for=\"edge\" attr.name=\"w\" attr.type=\"int\"/>\n<graph/></graphml>",
+            3, "key 'd1' declares the edge attribute 'w' a second time"},
         BadGraphml{"TooDeep", deepXml(257), 3, "elements nested more than 256 deep"},
         BadGraphml{"IdTooLong",
                    "<graphml><graph><node id=\"" + std::string(65537, 'i') +
                        "\"/></graph></graphml>",
                    1, "node id is longer than 65536 bytes"}),
     [](const ::testing::TestParamInfo<BadGraphml> &info) { return std::string(info.param.label); });
+
+// Keys as networkx writes them for an attribute whose values have two types
+// (one key per type, under one attr.name), and as Cytoscape writes them (one
+// id for a node key and an edge key): read as networkx and igraph read them.
+TEST(GraphmlReader, KeysThatRepeatANameOrAnIdAcrossDomains) {
+  vmr::graphio::ReadOptions weights;
+  weights.weights = true;
+  LoadedGraph nx = vmr::graphio::readGraphml(
+      std::string(header) +
+          "<key id=\"d1\" for=\"edge\" attr.name=\"weight\" attr.type=\"double\"/>\n"
+          "<key id=\"d0\" for=\"edge\" attr.name=\"weight\" attr.type=\"long\"/>\n"
+          "<graph edgedefault=\"undirected\"><node id=\"a\"/><node id=\"b\"/><node id=\"c\"/>\n"
+          "<edge source=\"a\" target=\"b\"><data key=\"d0\">1</data></edge>\n"
+          "<edge source=\"b\" target=\"c\"><data key=\"d1\">2.5</data></edge>\n"
+          "</graph></graphml>\n",
+      "g.graphml", nullptr, weights);
+  ASSERT_NE(nx.weights, nullptr);
+  std::vector<double> got;
+  for (vmr::edge e : nx.graph->edges())
+    got.push_back(nx.weights->getEdgeValue(e));
+  EXPECT_EQ(got, (std::vector<double>{1.0, 2.5}));
+  ASSERT_NE(nx.attributes.edges.find("weight"), nullptr);
+  EXPECT_EQ(nx.attributes.edges.find("weight")->type(), vmr::graphio::AttributeType::Double);
+  EXPECT_EQ(nx.attributes.edges.columns().size(), 1u);
+
+  LoadedGraph cy =
+      graphml(std::string(header) +
+              "<key id=\"name\" for=\"node\" attr.name=\"name\" attr.type=\"string\"/>\n"
+              "<key id=\"name\" for=\"edge\" attr.name=\"name\" attr.type=\"string\"/>\n"
+              "<key id=\"w\" for=\"edge\" attr.name=\"score\" "
+              "attr.type=\"int\"><default>3</default></key>\n"
+              "<key id=\"w2\" for=\"edge\" attr.name=\"score\" attr.type=\"float\"/>\n"
+              "<graph><node id=\"n0\"><data key=\"name\">Ann</data></node>\n"
+              "<node id=\"n1\"><data key=\"name\">Bob</data></node>\n"
+              "<edge source=\"n0\" target=\"n1\"><data key=\"name\">Ann (pp) Bob</data>"
+              "<data key=\"w2\">0.5</data></edge>\n</graph></graphml>\n");
+  EXPECT_EQ(nodeNames(cy), (Names{"Ann", "Bob"}));
+  const vmr::graphio::AttributeColumn *edgeName = cy.attributes.edges.find("name");
+  ASSERT_NE(edgeName, nullptr);
+  ASSERT_EQ(edgeName->size(), 1u);
+  EXPECT_EQ(edgeName->valueAt(0).text, "Ann (pp) Bob");
+  const vmr::graphio::AttributeColumn *score = cy.attributes.edges.find("score");
+  ASSERT_NE(score, nullptr);
+  EXPECT_EQ(score->type(), vmr::graphio::AttributeType::Float);
+  ASSERT_TRUE(score->defaultValue().has_value());
+  EXPECT_EQ(score->defaultValue()->real, 3.0);
+  EXPECT_EQ(score->valueAt(0).real, 0.5);
+}
 
 TEST(GraphmlReader, NestingUpToTheBoundIsRead) {
   EXPECT_EQ(graphml(deepXml(256)).nodeCount(), 0u);

@@ -150,6 +150,25 @@ INSTANTIATE_TEST_SUITE_P(
                   {"g.net:4: note: only the network is read: the '*Partition' section and what "
                    "follows are not"}},
         PajekForm{"UnclosedQuote", "*Vertices 1\n1 \"open label\n", {"open label"}, {}, false, {}},
+        // Quotes inside a label, as networkx writes them (bare) and igraph
+        // (escaped, with escaped backslashes).
+        PajekForm{"InnerQuotesAsNetworkxWritesThem",
+                  "*vertices 3\n1 \"Carol \"CJ\" Doe\" 0.0 0.0 ellipse\n2 \"say \"hi\"\" 0.0 0.0 "
+                  "ellipse\n3 \"x y\" 0.0 0.0 ellipse\n*edges\n1 2 1.0\n2 3 1.0\n",
+                  {"Carol \"CJ\" Doe", "say \"hi\"", "x y"},
+                  {"Carol \"CJ\" Doe-say \"hi\"", "say \"hi\"-x y"},
+                  false,
+                  {"g.net:2: note: coordinates, shapes and parameters after a vertex label or an "
+                   "edge weight are not read",
+                   "g.net:6: note: the edges have weights, which are ignored without " +
+                       hint(Setting::Weights)}},
+        PajekForm{"InnerQuotesAsIgraphWritesThem",
+                  "*Vertices 3\n1 \"Carol \\\"CJ\\\" Doe\"\n2 \"a\\\\b\"\n3 \"plain\"\n*Edges\n1 "
+                  "2\n2 3\n",
+                  {"Carol \"CJ\" Doe", "a\\b", "plain"},
+                  {"Carol \"CJ\" Doe-a\\b", "a\\b-plain"},
+                  false,
+                  {}},
         PajekForm{"Empty", "*Vertices 0\n", {}, {}, false, {}}),
     [](const ::testing::TestParamInfo<PajekForm> &info) { return std::string(info.param.label); });
 

@@ -21,7 +21,7 @@ TEST(TextCodec, GmlStringsAreAsciiAndReadBackToTheSameText) {
   std::string text = "say \"hi\" & caf\xC3\xA9 \xF0\x9F\x98\x80\t.";
   std::string gml;
   appendGmlString(gml, text);
-  EXPECT_EQ(gml, "say &#34;hi&#34; &#38; caf&#233; &#128512;&#9;.");
+  EXPECT_EQ(gml, "say &quot;hi&quot; &amp; caf&#233; &#128512;&#9;.");
   std::string back;
   appendDecodedReferences(back, gml);
   EXPECT_EQ(back, text);

@@ -15,8 +15,9 @@
 // - Graph files are read with weights (ReadOptions::weights) when the first
 //   byte is odd, so that both ways are fuzzed.
 // - Edge lists are read with options taken from the first byte instead: bits
-//   4 and 5 the delimiter (0 auto, then tab, comma, space), bit 6 weights; the
-//   header is decided from the content. They are also read in pieces on
+//   4, 5 and 7 the delimiter and comment rule (auto, tab, comma, space; then
+//   auto with every marked line a comment, semicolon, auto and semicolon with
+//   none), bit 6 weights; the header is decided from the content. They are also read in pieces on
 //   several threads with tiny blocks (sizes taken from the first byte), which
 //   must give what one piece on one thread gives: the same graph and notes,
 //   or the same error.
@@ -25,7 +26,7 @@
 //   "SOURCE","TARGET"[,WEIGHT], after a comment line (so that a name starting
 //   with the bytes of a byte-order mark is not taken for one), read back as
 //   CSV without a header, and Pajek as "*Vertices N", one line 'i "name"'
-//   per vertex, then "*Arcs" or "*Edges" lines "i j [weight]".
+//   per vertex (a backslash as \\, a quote as \"), then "*Arcs" or "*Edges" lines "i j [weight]".
 // - DOT has no writer in the program either: roundTrip writes 'graph {' or
 //   'digraph {', one '"name";' per node (a quote as \"), then one
 //   '"a" -- "b" [weight=W];' per edge; a name DOT cannot spell (ending in a
@@ -212,8 +213,17 @@ inline void writeEdgeList(std::string &out, const vmr::graphio::LoadedGraph &g) 
 
 inline void writePajek(std::string &out, const vmr::graphio::LoadedGraph &g) {
   out += "*Vertices " + std::to_string(g.nodeCount()) + "\n";
-  for (unsigned int i = 0; i < g.nodeCount(); ++i)
-    out += std::to_string(i + 1) + " \"" + std::string(g.name(i)) + "\"\n";
+  for (unsigned int i = 0; i < g.nodeCount(); ++i) {
+    // Backslashes and quotes escaped, as igraph writes them and the reader
+    // undoes.
+    out += std::to_string(i + 1) + " \"";
+    for (char c : g.name(i)) {
+      if (c == '\\' || c == '"')
+        out.push_back('\\');
+      out.push_back(c);
+    }
+    out += "\"\n";
+  }
   out += g.directed ? "*Arcs\n" : "*Edges\n";
   for (vmr::edge e : g.graph->edges()) {
     out += std::to_string(g.indexOf(g.graph->source(e)) + 1) + " " +
@@ -482,10 +492,17 @@ inline bool roundTrip(GraphFormat format, const std::uint8_t *data, std::size_t 
   try {
     EdgeListRead how;
     if (format == GraphFormat::EdgeList && size > 0) {
-      const vmr::graphio::Delimiter delimiters[] = {
-          vmr::graphio::Delimiter::Auto, vmr::graphio::Delimiter::Tab,
-          vmr::graphio::Delimiter::Comma, vmr::graphio::Delimiter::Space};
-      how.options.delimiter = delimiters[(data[0] >> 4) & 3];
+      using vmr::graphio::CommentLines;
+      using vmr::graphio::Delimiter;
+      const Delimiter delimiters[] = {Delimiter::Auto,  Delimiter::Tab,      Delimiter::Comma,
+                                      Delimiter::Space, Delimiter::Auto,     Delimiter::Semicolon,
+                                      Delimiter::Auto,  Delimiter::Semicolon};
+      const CommentLines comments[] = {CommentLines::Auto, CommentLines::Auto, CommentLines::Auto,
+                                       CommentLines::Auto, CommentLines::All,  CommentLines::Auto,
+                                       CommentLines::None, CommentLines::None};
+      const unsigned form = ((data[0] >> 4) & 3) | ((data[0] >> 5) & 4);
+      how.options.delimiter = delimiters[form];
+      how.options.comments = comments[form];
       how.options.weights = (data[0] & 0x40) != 0;
     }
     ReadOutcome first = readGraph(format, content, 0, weights, how);
