@@ -288,9 +288,17 @@ void parseSeparated(std::string_view text, CommunityTable &table) {
   std::vector<Row> rows;
   std::vector<std::string> fields;
   std::size_t line = 1;
-  while (records.next(fields, line))
-    if (!isComment(fields))
-      rows.push_back({std::move(fields), line});
+  // Below the program's own header ("node" first, tabs or commas) every
+  // record is a row: the program writes no comments, and a node named "#"
+  // or "%" must come back.
+  bool ownHeader = false;
+  while (records.next(fields, line)) {
+    if (!ownHeader && isComment(fields))
+      continue;
+    if (rows.empty() && separator != ' ' && fields.size() == 2 && fields[0] == "node")
+      ownHeader = true;
+    rows.push_back({std::move(fields), line});
+  }
   if (rows.empty())
     throw InputError(table.file, 1, "no node and community lines found");
 

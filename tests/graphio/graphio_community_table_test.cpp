@@ -159,6 +159,11 @@ TEST(CommunityTable, PlainFormsReadAsTheyMean) {
       {"a hashtag after a comment", "# tags\n#python,1\n", {{"#python", "1"}}},
       {"the program's tsv", "node\tc\na\\tb\t1\n", {{"a\tb", "1"}}},
       {"headerless tsv keeps backslashes", "a\\tb\t1\n", {{"a\\tb", "1"}}},
+      {"a comment above the program's header", "# truth\nnode\tcommunity\na\t1\n", {{"a", "1"}}},
+      {"marks as names below the program's header",
+       "node\tcommunity\n#\t1\n%\t2\n# x\t1\n",
+       {{"#", "1"}, {"%", "2"}, {"# x", "1"}}},
+      {"the same in its csv", "node,community\n#,1\n\"%\",2\n", {{"#", "1"}, {"%", "2"}}},
   };
   for (const Case &c : cases) {
     CommunityTable t = parseCommunityTable(c.text, "t");
