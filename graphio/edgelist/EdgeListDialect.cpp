@@ -120,7 +120,9 @@ bool holdsSeparating(std::string_view text, char separator) {
       if (separator != ';' || !trimmedLeft(text.substr(i + 1)).empty())
         return true;
     }
-    fieldStart = (isBlank(c) && fieldStart) || c == separator;
+    // A quote opens a field after any separator a CSV line may use, so that
+    // '"a","b;c"' holds no separating semicolon.
+    fieldStart = (isBlank(c) && fieldStart) || c == separator || c == ',' || c == ';';
   }
   return false;
 }

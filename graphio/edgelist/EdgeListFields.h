@@ -390,8 +390,14 @@ inline const char *takeLine(const char *p, const char *end, const LineRules &rul
                                   : D == Delimiter::Semicolon ? SEMICOLON
                                                               : COMMA;
     const char *after = skipUntil(p, end, sep | LINE_END);
-    if (atLineEnd(after, end)) {
+    // A row number with nothing after it holds no names: a comment where a
+    // marked line that does not split into names is one, else a fault.
+    if (atLineEnd(after, end) || atLineEnd(skipWhile(after + 1, end, SPACE | TAB), end)) {
       f = LineFields();
+      if (marked && rules.comments == CommentRule::Shaped) {
+        taken = LineTaken::Comment;
+        return skipUntil(after, end, LINE_END);
+      }
       f.data = true;
       taken = LineTaken::Data;
       return fault(f, LineFault::OneName, 1, after);
@@ -399,7 +405,6 @@ inline const char *takeLine(const char *p, const char *end, const LineRules &rul
     p = after + 1;
   }
   const char *stop = splitFields<D>(p, end, f, arena);
-  f.data = true; // an index column followed by blanks is still a data line
   taken = LineTaken::Data;
   if (marked && rules.comments == CommentRule::Shaped) {
     const bool fits =

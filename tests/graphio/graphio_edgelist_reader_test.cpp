@@ -359,6 +359,14 @@ INSTANTIATE_TEST_SUITE_P(
                       "an index column of row numbers (as pandas' to_csv writes it): the header "
                       "and the first column are dropped"},
                      {1.5, 2.0, 0.5}},
+        GoodEdgeList{"PandasIndexMarkedRowWithoutNames",
+                     ",s,t\n0,a,b\n#x,\n1,b,c\n",
+                     automatic,
+                     {"a", "b", "c"},
+                     {"a-b", "b-c"},
+                     "comma",
+                     true,
+                     {"is a header over an index column"}},
         GoodEdgeList{"PandasIndexColumnTsv",
                      "\tu\tv\n0\ta b\tc\n1\tc\td\n",
                      automatic,
@@ -422,6 +430,14 @@ INSTANTIATE_TEST_SUITE_P(
                       "fields are separated by semicolons, and the blanks in names such as 'Doe, "
                       "K' are kept"},
                      {1.5, 2.0}},
+        GoodEdgeList{"QuotedSemicolonsInCommaCsv",
+                     "\"a\",\"b;c\"\n\"d\",\"e;f\"\n",
+                     automatic,
+                     {"a", "b;c", "d", "e;f"},
+                     {"a-b;c", "d-e;f"},
+                     "comma",
+                     false,
+                     {"too few lines follow"}},
         GoodEdgeList{"NetworkxSemicolons",
                      "a;b;{'weight': 1, 'c': 'x'}\nb;c;{}\n",
                      automatic,
@@ -541,6 +557,8 @@ TEST_P(EdgeListRefuses, WithTheLineAndTheReason) {
 }
 
 const std::string oneName = "only one node name on the line; an edge needs a source and a target";
+const std::string commasSetHow =
+    " (fields are read as separated by commas; " + hint(Setting::Delimiter) + " sets how)";
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, EdgeListRefuses,
@@ -548,6 +566,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadEdgeList{"OneToken", "a b\n\nlonely\n", 3, oneName},
         BadEdgeList{"OneTokenAmongBlanks", "a b\n \t x \n", 2, oneName},
         BadEdgeList{"TruncatedByteOrderMark", "\xEF\xBB", 1, oneName},
+        // A row of pandas' index form that holds the row number alone.
+        BadEdgeList{"IndexWithoutNames", ",s,t\n0,a,b\n1,\n", 3, oneName + commasSetHow},
+        BadEdgeList{"IndexThenBlanks", ",s,t\n0,a,b\n1,  \n", 3, oneName + commasSetHow},
         BadEdgeList{"NoTabOnATabLine", "a\tb\na b\n", 2,
                     oneName + " (fields are read as separated by tabs; " +
                         hint(Setting::Delimiter) + " sets how)",
