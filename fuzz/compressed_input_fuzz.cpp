@@ -49,7 +49,8 @@ const std::string &scratch() {
   return path;
 }
 
-Outcome readThroughSource(const std::string &bytes, Compression &found) {
+Outcome readThroughSource(const std::string &bytes, Compression &found,
+                          const vmr::graphio::ReadOptions &options = {}) {
   FILE *f = std::fopen(scratch().c_str(), "w");
   if (f == nullptr || std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size() ||
       std::fclose(f) != 0)
@@ -58,7 +59,7 @@ Outcome readThroughSource(const std::string &bytes, Compression &found) {
   try {
     vmr::graphio::InputSource source(scratch());
     found = source.compression();
-    outcome.graph.emplace(vmr::graphio::readEdgeList(source, {}, nullptr));
+    outcome.graph.emplace(vmr::graphio::readEdgeList(source, options, nullptr));
   } catch (const InputError &e) {
     outcome.line = e.line();
     outcome.reason = e.what();
@@ -111,7 +112,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (direct.graph) {
       std::string written;
       vmrfuzz::writeEdgeList(written, *direct.graph);
-      Outcome again = readThroughSource(compressedtext::compressed(found, written), ignored);
+      // Read back as what it is: CSV without a header (its first edge could
+      // pass for one).
+      vmr::graphio::ReadOptions back;
+      back.delimiter = vmr::graphio::Delimiter::Comma;
+      back.header = vmr::graphio::HeaderLine::Absent;
+      Outcome again = readThroughSource(compressedtext::compressed(found, written), ignored, back);
       if (!again.graph)
         fault("the written graph is refused: " + std::to_string(again.line) + ": " + again.reason);
       std::string difference = vmrfuzz::graphDifference(*direct.graph, *again.graph);
