@@ -125,4 +125,15 @@ TEST(GexfFuzzFinds, ADeclaredLabelWithoutValuesComesBack) {
       << failure;
 }
 
+// A weight of 200000 was written bare in its shortest form, 2e+05, which is
+// no DOT numeral (they have no exponent) and was refused on reading back:
+// the written weights are quoted.
+TEST(DotFuzzFinds, WeightsOfEveryMagnitudeComeBack) {
+  const std::string dot =
+      "graph { a -- b [weight=200000]; b -- c [weight=\"1e-7\"]; c -- a [weight=.5]; }";
+  ASSERT_TRUE(vmrfuzz::readGraph(GraphFormat::Dot, dot).graph);
+  std::string failure;
+  EXPECT_TRUE(roundTrips(GraphFormat::Dot, dot, failure)) << failure;
+}
+
 } // namespace

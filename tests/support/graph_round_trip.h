@@ -29,7 +29,7 @@
 //   per vertex (a backslash as \\, a quote as \"), then "*Arcs" or "*Edges" lines "i j [weight]".
 // - DOT has no writer in the program either: roundTrip writes 'graph {' or
 //   'digraph {', one '"name";' per node (a quote as \"), then one
-//   '"a" -- "b" [weight=W];' per edge; a name DOT cannot spell (ending in a
+//   '"a" -- "b" [weight="W"];' per edge; a name DOT cannot spell (ending in a
 //   backslash, or holding one before a line end) ends the round trip.
 // - Matrix Market is written as a coordinate matrix, 'real' with weights
 //   (else 'pattern'), 'general' for a directed graph (else 'symmetric'),
@@ -263,9 +263,10 @@ inline bool writeDot(std::string &out, const vmr::graphio::LoadedGraph &g) {
     out += g.directed ? " -> " : " -- ";
     quoted(g.name(g.indexOf(g.graph->target(e))));
     if (g.weights) {
-      out += " [weight=";
+      // Quoted: DOT's numerals have no exponent ("2e+05" is refused bare).
+      out += " [weight=\"";
       vmr::graphio::appendDouble(out, g.weights->getEdgeValue(e));
-      out.push_back(']');
+      out += "\"]";
     }
     out += ";\n";
   }
