@@ -85,25 +85,26 @@ def test_another_thread_runs_meanwhile(big_file, big, work):
 
     t = threading.Thread(target=ticker)
     t.start()
-    started = time.monotonic()
+    calls = []
     try:
-        if work == "read":
-            vemora.read(big_file)
-            while time.monotonic() - started < 0.5:  # long enough on an idle machine too
+        # Repeated until half a second has passed, however fast the work.
+        started = time.monotonic()
+        while not calls or calls[-1][1] - started < 0.5:
+            begun = time.monotonic()
+            if work == "read":
                 vemora.read(big_file)
-        else:
-            vemora.communities(big, seed=1, algorithm=PARALLEL, threads=1)
+            else:
+                vemora.communities(big, seed=1, algorithm=PARALLEL, threads=1)
+            calls.append((begun, time.monotonic()))
     finally:
-        ended = time.monotonic()
         done.set()
         t.join()
-    # Held, the GIL would let the ticker in about every 5 ms switch interval
-    # at best between bytecodes of this thread, which has none to run: the
-    # ticker would stand still. A quarter of its pace is asked for.
-    during = [x for x in ticks if started + 0.05 < x < ended - 0.05]
-    span = ended - started - 0.1
-    assert span > 0.1, "the %s was too quick to show anything" % work
-    assert len(during) >= 0.25 * span / 0.01, "the ticker was held up during the %s" % work
+    # Held, the GIL would let the ticker in only between the calls, when
+    # this thread runs bytecode again: inside a call it would stand still.
+    # A loaded machine may deschedule it for a while, so a few ticks inside
+    # the calls are asked for, not its pace.
+    inside = [x for x in ticks if any(a + 0.005 < x < b - 0.005 for a, b in calls)]
+    assert len(inside) >= 3, "the ticker was held up during the %s" % work
 
 
 @pytest.mark.parametrize("interrupt", ["interrupt_main", "setitimer"])
