@@ -61,6 +61,13 @@ public:
     return exchange(outgoing, received);
   }
 
+  // The same for values already laid out by destination: packed holds
+  // counts[0] values for process 0, then counts[1] for process 1, and so on.
+  // packed is emptied once sent.
+  template <class T>
+  std::vector<T> exchangePacked(std::vector<T> &packed, const std::vector<std::uint64_t> &counts,
+                                std::vector<std::uint64_t> *received = nullptr);
+
   // Point to point, for the steps that go from rank to rank in order.
   void send(const std::string &text, int to);
   std::string receive(int from) const;

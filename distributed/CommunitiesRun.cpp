@@ -109,6 +109,7 @@ int runCommunities(const JobOptions &options) {
   request.format = options.inputFormat;
   request.options = options.read;
   request.threads = threads;
+  request.blockBytes = options.blockBytes;
   request.notes = [](const std::string &note) {
     std::cerr << "vemora-mpi: " << inOurWords(note) << '\n';
   };
@@ -119,6 +120,7 @@ int runCommunities(const JobOptions &options) {
                                      "file can); --reader leader reads it on process 0");
   GraphPart part = inRanges ? readInRanges(world, request) : readOnLeader(world, request);
   summary.readSeconds = world.leader() ? secondsSince(started) : 0;
+  summary.readPeakMemory = world.gather(peakMemory());
   summary.nodes = part.nodes;
   summary.edges = part.edges;
   summary.delimiter = part.delimiter;
@@ -132,7 +134,7 @@ int runCommunities(const JobOptions &options) {
 
   started = std::chrono::steady_clock::now();
   const NodeRanges ranges(part.nodes, world.size());
-  const LocalGraph graph(part, ranges);
+  auto graph = std::make_unique<const LocalGraph>(part, ranges);
   // By default, as the plug-in does: about 32768 neighbour entries per
   // thread at least, so that the barriers of the passes do not cost more
   // than the work between them; a count asked for is taken as it is. The
@@ -140,25 +142,37 @@ int runCommunities(const JobOptions &options) {
   const int passThreads =
       options.threads > 0 ? threads
                           : static_cast<int>(std::min<std::uint64_t>(
-                                static_cast<std::uint64_t>(threads), 1 + graph.entries() / 32768));
-  const LocalClasses classes = colourAcrossProcesses(world, graph, seed.run);
-  const LocalLabels labels =
-      propagateAcrossProcesses(world, graph, classes, seed.run,
-                               PassRules{options.maxPasses, options.retention}, passThreads);
-  const LocalCommunities communities = numberAcrossProcesses(world, graph, ranges, labels.labels);
+                                static_cast<std::uint64_t>(threads), 1 + graph->entries() / 32768));
+  // The classes and the labels are let go once the communities are
+  // numbered, and the graph once their statistics are known: the table is
+  // written from the numbers and the names alone.
+  LocalCommunities communities;
+  std::uint64_t sentPerPass = 0;
+  {
+    const LocalClasses classes = colourAcrossProcesses(world, *graph, seed.run);
+    LocalLabels labels =
+        propagateAcrossProcesses(world, *graph, classes, seed.run,
+                                 PassRules{options.maxPasses, options.retention}, passThreads);
+    communities = numberAcrossProcesses(world, *graph, ranges, std::move(labels.labels));
+    summary.passes = labels.passes;
+    summary.converged = labels.converged;
+    sentPerPass = labels.bytesPerPass;
+  }
   world.barrier();
   summary.runSeconds = secondsSince(started);
   summary.threads = passThreads;
-  summary.passes = labels.passes;
-  summary.converged = labels.converged;
 
-  const CommunityStats stats = statsAcrossProcesses(world, graph, communities, part.edges);
+  const CommunityStats stats = statsAcrossProcesses(world, *graph, communities, part.edges);
   summary.communities = stats.communities;
   summary.largest = stats.largest;
   summary.singletons = stats.singletons;
   summary.modularity = stats.modularity;
   summary.weightedModularity = stats.weighted;
   summary.unweightedModularity = stats.unweightedModularity;
+  summary.graphBytes = world.gather(graph->bytes());
+  summary.shareEdges = world.gather(graph->entries() / 2);
+  summary.sentPerPass = world.gather(sentPerPass);
+  graph.reset();
 
   writeTableInOrder(world, output.get(), format, part, communities.numbers);
   if (world.leader()) {
@@ -171,9 +185,6 @@ int runCommunities(const JobOptions &options) {
   verdict.settle(world);
 
   summary.peakMemory = world.gather(peakMemory());
-  summary.graphBytes = world.gather(graph.bytes());
-  summary.shareEdges = world.gather(graph.entries() / 2);
-  summary.sentPerPass = world.gather(labels.bytesPerPass);
   if (world.leader()) {
     if (!options.quiet)
       std::cerr << summaryText(summary);

@@ -34,6 +34,7 @@ struct JobOptions {
   // Auto: an edge list in a plain regular file is read in byte ranges by
   // every process, anything else by process 0 alone.
   Reader reader = Reader::Auto;
+  std::uint64_t blockBytes = std::uint64_t(4) << 20; // read at a time by a process, in ranges
 };
 
 // Collective; returns 0, or throws JobFailure.

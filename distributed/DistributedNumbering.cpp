@@ -16,11 +16,11 @@ std::uint32_t find(std::vector<std::uint32_t> &parent, std::uint32_t v) {
   return v;
 }
 
-// Sends value[v] of every owned boundary node v for which send(v) holds to
+// Sends value(v) of every owned boundary node v for which send(v) holds to
 // the processes holding v; returns the (position, value) pairs that came.
-template <class Send>
-std::vector<std::uint32_t> toHolders(Communicator &world, const LocalGraph &graph,
-                                     const std::vector<std::uint32_t> &value, Send send) {
+template <class Value, class Send>
+std::vector<std::uint32_t> toHolders(Communicator &world, const LocalGraph &graph, Value value,
+                                     Send send) {
   std::vector<std::vector<std::uint32_t>> outgoing(world.size());
   std::vector<int> seen;
   for (std::uint32_t v = 0; v < graph.owned(); ++v) {
@@ -28,7 +28,7 @@ std::vector<std::uint32_t> toHolders(Communicator &world, const LocalGraph &grap
       continue;
     graph.forEachHolder(v, seen, [&](int r) {
       outgoing[r].push_back(graph.position(v));
-      outgoing[r].push_back(value[v]);
+      outgoing[r].push_back(value(v));
     });
   }
   return world.exchange(outgoing);
@@ -38,7 +38,7 @@ std::vector<std::uint32_t> toHolders(Communicator &world, const LocalGraph &grap
 
 LocalCommunities numberAcrossProcesses(Communicator &world, const LocalGraph &graph,
                                        const NodeRanges &ranges,
-                                       const std::vector<std::uint32_t> &labels) {
+                                       std::vector<std::uint32_t> labels) {
   const std::uint32_t n = graph.owned();
   std::vector<std::uint32_t> parent(n);
   for (std::uint32_t v = 0; v < n; ++v)
@@ -52,28 +52,44 @@ LocalCommunities numberAcrossProcesses(Communicator &world, const LocalGraph &gr
           parent[std::max(a, b)] = std::min(a, b);
       }
     }
-  // lowest[r]: the lowest position known in the group of root r; first the
-  // root's own.
-  std::vector<std::uint32_t> root(n), lowest(n), name(n), sent(n, UINT32_MAX);
+  // joins[k]: whether cut entry k (of a boundary node, to a ghost) joins two
+  // equal labels; a bit per entry instead of the labels.
+  std::vector<std::uint64_t> joins((graph.entries() + 63) / 64, 0);
+  for (std::uint32_t u = 0; u < n; ++u)
+    if (graph.boundary(u))
+      for (std::uint64_t k = graph.begin(u); k < graph.end(u); ++k) {
+        const std::uint32_t g = graph.neighbour(k);
+        if (g >= n && labels[g] == labels[u])
+          joins[k / 64] |= std::uint64_t(1) << (k % 64);
+      }
+  labels = std::vector<std::uint32_t>();
+
+  // parent[v] becomes v's root; lowest[r]: the lowest position known in the
+  // group of root r, first the root's own (the lowest owned one); sent[r]:
+  // the lowest the group's boundary nodes last sent. A group's name is its
+  // root's lowest.
+  std::vector<std::uint32_t> lowest(n), sent(n, UINT32_MAX);
   for (std::uint32_t v = 0; v < n; ++v) {
-    root[v] = find(parent, v);
+    parent[v] = find(parent, v);
     lowest[v] = graph.position(v);
   }
-  for (std::uint32_t v = 0; v < n; ++v)
-    name[v] = lowest[root[v]];
+  auto nameOf = [&](std::uint32_t v) { return lowest[parent[v]]; };
 
   // The names of the ghosts' groups, as their owners last sent them.
   std::vector<std::uint32_t> ghostName(graph.ghosts(), UINT32_MAX);
+  std::vector<std::uint8_t> renamed(n, 0); // by root: its name changed since last sent
   LocalCommunities out;
   for (;;) {
     ++out.rounds;
     bool sending = false;
-    const std::vector<std::uint32_t> arrived = toHolders(world, graph, name, [&](std::uint32_t v) {
-      const bool news = sent[v] != name[v];
-      sent[v] = name[v];
-      sending = sending || news;
-      return news;
-    });
+    for (std::uint32_t r = 0; r < n; ++r)
+      if (parent[r] == r) {
+        renamed[r] = sent[r] != lowest[r];
+        sent[r] = lowest[r];
+        sending = sending || renamed[r];
+      }
+    const std::vector<std::uint32_t> arrived =
+        toHolders(world, graph, nameOf, [&](std::uint32_t v) { return renamed[parent[v]] != 0; });
     if (!world.any(sending))
       break;
     for (std::size_t i = 0; i + 1 < arrived.size(); i += 2)
@@ -83,23 +99,25 @@ LocalCommunities numberAcrossProcesses(Communicator &world, const LocalGraph &gr
         continue;
       for (std::uint64_t k = graph.begin(u); k < graph.end(u); ++k) {
         const std::uint32_t g = graph.neighbour(k);
-        if (g >= n && labels[g] == labels[u] && ghostName[g - n] < lowest[root[u]])
-          lowest[root[u]] = ghostName[g - n];
+        if (g >= n && (joins[k / 64] >> (k % 64) & 1) != 0 && ghostName[g - n] < lowest[parent[u]])
+          lowest[parent[u]] = ghostName[g - n];
       }
     }
-    for (std::uint32_t v = 0; v < n; ++v)
-      name[v] = lowest[root[v]];
   }
+  ghostName = {};
+  joins = {};
+  renamed = {};
+  sent = {};
 
   // First nodes, numbered in position order.
   std::uint32_t firsts = 0;
   for (std::uint32_t v = 0; v < n; ++v)
-    firsts += name[v] == graph.position(v);
+    firsts += nameOf(v) == graph.position(v);
   const std::uint64_t offset = world.exclusiveSum(firsts);
   out.numbers.assign(n, 0);
   std::uint32_t next = static_cast<std::uint32_t>(offset);
   for (std::uint32_t v = 0; v < n; ++v)
-    if (name[v] == graph.position(v))
+    if (nameOf(v) == graph.position(v))
       out.numbers[v] = next++;
   out.firstNumber = static_cast<std::uint32_t>(offset);
   out.count = firsts;
@@ -107,7 +125,7 @@ LocalCommunities numberAcrossProcesses(Communicator &world, const LocalGraph &gr
   // The others ask the owner of their first node, one question per first node.
   std::vector<std::vector<std::uint32_t>> asked(world.size());
   for (std::uint32_t v = 0; v < n; ++v) {
-    const std::uint32_t f = name[v];
+    const std::uint32_t f = nameOf(v);
     if (f - graph.firstPosition() < n)
       out.numbers[v] = out.numbers[f - graph.firstPosition()];
     else
@@ -131,7 +149,7 @@ LocalCommunities numberAcrossProcesses(Communicator &world, const LocalGraph &gr
   for (int r = 0; r < world.size(); ++r)
     replyAt[r + 1] = replyAt[r] + back[r];
   for (std::uint32_t v = 0; v < n; ++v) {
-    const std::uint32_t f = name[v];
+    const std::uint32_t f = nameOf(v);
     if (f - graph.firstPosition() < n)
       continue;
     const int r = ranges.owner(f);
@@ -148,8 +166,9 @@ CommunityStats statsAcrossProcesses(Communicator &world, const LocalGraph &graph
   // The numbers of the ghosts.
   std::vector<std::uint32_t> number(std::size_t(n) + graph.ghosts(), 0);
   std::copy(numbers.begin(), numbers.end(), number.begin());
-  const std::vector<std::uint32_t> arrived =
-      toHolders(world, graph, numbers, [](std::uint32_t) { return true; });
+  const std::vector<std::uint32_t> arrived = toHolders(
+      world, graph, [&](std::uint32_t v) { return numbers[v]; },
+      [](std::uint32_t) { return true; });
   for (std::size_t i = 0; i + 1 < arrived.size(); i += 2)
     number[graph.ghostIndex(arrived[i])] = arrived[i + 1];
 

@@ -41,10 +41,11 @@ struct LocalCommunities {
   std::uint32_t count = 0;
 };
 
-// labels: by local index, owned and ghosts, the ghosts' current.
+// labels: by local index, owned and ghosts, the ghosts' current; taken,
+// and let go once the groups of owned nodes and which cut entries join
+// equal labels are known.
 LocalCommunities numberAcrossProcesses(Communicator &world, const LocalGraph &graph,
-                                       const NodeRanges &ranges,
-                                       const std::vector<std::uint32_t> &labels);
+                                       const NodeRanges &ranges, std::vector<std::uint32_t> labels);
 
 struct CommunityStats {
   std::uint64_t communities = 0;

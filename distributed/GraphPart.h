@@ -11,24 +11,63 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace vmr::distributed {
 
-// Names one after another: name i is bytes[ends[i - 1], ends[i]).
-struct NameList {
-  std::string bytes;
-  std::vector<std::uint64_t> ends;
-
+// Names one after another, each as its length (a base-128 varint: one byte
+// below 128) and its bytes: a byte or two per name beside its bytes, read
+// in order.
+class NameList {
+public:
   void add(std::string_view name) {
+    char length[10];
+    bytes.append(length, putLength(length, name.size()));
     bytes.append(name);
-    ends.push_back(bytes.size());
+    ++count;
   }
-  std::size_t size() const { return ends.size(); }
-  std::string_view operator[](std::size_t i) const {
-    const std::uint64_t begin = i == 0 ? 0 : ends[i - 1];
-    return std::string_view(bytes).substr(begin, ends[i] - begin);
+  std::size_t size() const { return count; }
+  // Calls visit(name) for every name, in order.
+  template <class Visit> void forEach(Visit visit) const {
+    for (std::size_t at = 0; at < bytes.size();) {
+      std::size_t length = 0;
+      for (int shift = 0;; shift += 7) {
+        const auto byte = static_cast<unsigned char>(bytes[at++]);
+        length |= std::size_t(byte & 0x7F) << shift;
+        if (byte < 0x80)
+          break;
+      }
+      visit(std::string_view(bytes).substr(at, length));
+      at += length;
+    }
   }
+  // The list as bytes, and back (for a message).
+  const std::string &encoded() const { return bytes; }
+  static NameList decode(std::string encoded, std::size_t count) {
+    NameList list;
+    list.bytes = std::move(encoded);
+    list.count = count;
+    return list;
+  }
+  // The bytes of a length's varint, and the varint written at out.
+  static std::size_t lengthBytes(std::size_t length) {
+    std::size_t size = 1;
+    for (; length >= 0x80; length >>= 7)
+      ++size;
+    return size;
+  }
+  static std::size_t putLength(char *out, std::size_t length) {
+    std::size_t at = 0;
+    for (; length >= 0x80; length >>= 7)
+      out[at++] = static_cast<char>(0x80 | (length & 0x7F));
+    out[at++] = static_cast<char>(length);
+    return at;
+  }
+
+private:
+  std::string bytes;
+  std::size_t count = 0;
 };
 
 struct GraphPart {

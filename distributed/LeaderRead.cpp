@@ -80,8 +80,7 @@ GraphPart readOnLeader(Communicator &world, const ReadRequest &request) {
   if (world.leader()) {
     for (int r = 1; r < world.size(); ++r) {
       GraphPart part = partOf(*graph, *snapshot, ranges, r);
-      world.send(part.names.bytes, r);
-      world.send(bytesOf(part.names.ends.data(), part.names.ends.size()), r);
+      world.send(part.names.encoded(), r);
       world.send(bytesOf(part.offsets.data(), part.offsets.size()), r);
       world.send(bytesOf(part.neighbours.data(), part.neighbours.size()), r);
       world.send(bytesOf(part.weights.data(), part.weights.size()), r);
@@ -90,8 +89,7 @@ GraphPart readOnLeader(Communicator &world, const ReadRequest &request) {
   } else {
     mine.first = ranges.first(world.rank());
     mine.count = ranges.count(world.rank());
-    mine.names.bytes = world.receive(0);
-    mine.names.ends = valuesOf<std::uint64_t>(world.receive(0));
+    mine.names = NameList::decode(world.receive(0), mine.count);
     mine.offsets = valuesOf<std::uint64_t>(world.receive(0));
     mine.neighbours = valuesOf<std::uint32_t>(world.receive(0));
     mine.weights = valuesOf<double>(world.receive(0));

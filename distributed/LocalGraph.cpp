@@ -16,16 +16,26 @@ LocalGraph::LocalGraph(GraphPart &part, const NodeRanges &nodeRanges)
     offsets.assign(std::size_t(count) + 1, 0);
   const std::uint64_t total = offsets.back();
 
-  // The ghosts: every position outside the range, once, in order.
-  for (std::uint64_t k = 0; k < total; ++k) {
-    const std::uint32_t u = neighbours[k];
-    if (u - first >= count)
-      ghostPositions.push_back(u);
+  // The ghosts: every position outside the range, once, in order, found
+  // through a bitmap of the whole graph's positions (n / 8 bytes for a
+  // moment) rather than a list of every cut entry.
+  {
+    std::vector<std::uint64_t> seen((ranges.nodes() + 63) / 64, 0);
+    std::uint64_t found = 0;
+    for (std::uint64_t k = 0; k < total; ++k) {
+      const std::uint32_t u = neighbours[k];
+      if (u - first >= count) {
+        std::uint64_t &word = seen[u / 64];
+        const std::uint64_t bit = std::uint64_t(1) << (u % 64);
+        found += (word & bit) == 0;
+        word |= bit;
+      }
+    }
+    ghostPositions.reserve(found);
+    for (std::size_t w = 0; w < seen.size(); ++w)
+      for (std::uint64_t bits = seen[w]; bits != 0; bits &= bits - 1)
+        ghostPositions.push_back(static_cast<std::uint32_t>(w * 64 + __builtin_ctzll(bits)));
   }
-  std::sort(ghostPositions.begin(), ghostPositions.end());
-  ghostPositions.erase(std::unique(ghostPositions.begin(), ghostPositions.end()),
-                       ghostPositions.end());
-  ghostPositions.shrink_to_fit();
 
   // Positions become local indices.
   onBoundary.assign(count, 0);

@@ -1,6 +1,8 @@
 #include "distributed/RangeRead.h"
 
+#include "distributed/FileBlocks.h"
 #include "distributed/JobFailure.h"
+#include "distributed/NameShard.h"
 #include "distributed/NodeRanges.h"
 #include "graphio/Errors.h"
 #include "graphio/edgelist/EdgeListBlock.h"
@@ -10,12 +12,9 @@
 #include "graphio/input/ContentFormat.h"
 #include "graphio/input/InputSource.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <memory>
 
@@ -30,52 +29,6 @@ constexpr std::uint64_t none = UINT64_MAX;
 bool isLineEnd(char c) {
   return c == '\n' || c == '\r';
 }
-
-// A file read with pread, every failure an InputError naming it.
-class RangeFile {
-public:
-  explicit RangeFile(const std::string &path) : path(path) {
-    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    struct stat st {};
-    if (fd < 0 || fstat(fd, &st) != 0)
-      fail("cannot open");
-    bytes = static_cast<std::uint64_t>(st.st_size);
-  }
-  ~RangeFile() {
-    if (fd >= 0)
-      ::close(fd);
-  }
-  RangeFile(const RangeFile &) = delete;
-  RangeFile &operator=(const RangeFile &) = delete;
-
-  std::uint64_t size() const { return bytes; }
-
-  // Bytes [at, at + count) (fewer at the end of the file).
-  std::string read(std::uint64_t at, std::uint64_t count) const {
-    count = at >= bytes ? 0 : std::min(count, bytes - at);
-    std::string out(count, '\0');
-    for (std::uint64_t done = 0; done < count;) {
-      const ssize_t n = ::pread(fd, out.data() + done, count - done, static_cast<off_t>(at + done));
-      if (n < 0 && errno == EINTR)
-        continue;
-      if (n <= 0)
-        fail(n < 0 ? "read failed" : "the file became shorter while read");
-      done += static_cast<std::uint64_t>(n);
-    }
-    return out;
-  }
-
-private:
-  [[noreturn]] void fail(const char *what) const {
-    const int error = errno;
-    throw InputError(
-        path, 0, std::string(what) + (error != 0 ? ": " + std::string(std::strerror(error)) : ""));
-  }
-
-  std::string path;
-  int fd = -1;
-  std::uint64_t bytes = 0;
-};
 
 // What process 0 learns from the first bytes, for every process.
 struct Prologue {
@@ -129,226 +82,416 @@ Prologue readPrologue(const RangeFile &file, const ReadRequest &request, const s
   return p;
 }
 
-// The first line start at or after at (a line starts after LF, CRLF or a
-// lone CR), scanning from at - 1.
-std::uint64_t lineStartFrom(const RangeFile &file, std::uint64_t at) {
-  constexpr std::uint64_t piece = std::uint64_t(1) << 16;
-  for (std::uint64_t from = at - 1; from < file.size(); from += piece) {
-    const std::string bytes = file.read(from, piece + 1);
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-      if (!isLineEnd(bytes[i]))
-        continue;
-      if (bytes[i] == '\r' && i + 1 == bytes.size() && from + i + 1 < file.size())
-        break; // the next piece tells whether an LF follows
-      std::uint64_t start = from + i + 1;
-      if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
-        ++start;
-      return start;
-    }
-  }
-  return file.size();
+// Calls visit(name) for the names of a block's edges, source then target of
+// each, in line order.
+template <class Visit> void forEachName(const TokenizedBlock &block, Visit visit) {
+  for (const graphio::EdgeListBlock &piece : block.pieces)
+    for (const graphio::NameRef &name : piece.names)
+      visit(name);
 }
 
-// Lines starting in text (a complete run of lines, or the end of the file).
-std::uint64_t countLines(std::string_view text) {
-  std::uint64_t lines = 0;
-  bool inLine = false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c == '\n' || (c == '\r' && (i + 1 == text.size() || text[i + 1] != '\n'))) {
-      ++lines;
-      inLine = false;
-    } else if (c != '\r') {
-      inLine = true;
-    }
-  }
-  return lines + (inLine ? 1 : 0);
+std::uint64_t namesIn(const TokenizedBlock &block) {
+  std::uint64_t count = 0;
+  for (const graphio::EdgeListBlock &piece : block.pieces)
+    count += piece.names.size();
+  return count;
 }
 
-// What a process finds in its range: its names (in order of first
-// appearance there), its edges by name index, in line order, and its first
-// fault and notes by line within the range.
-struct RangeContent {
-  graphio::NameTable names;
-  std::vector<std::uint32_t> ends; // two per edge
-  std::vector<double> weights;     // one per edge, when read
-  std::uint64_t lines = 0;
-  std::uint64_t faultLine = none;
-  std::string fault;
-  std::uint64_t extraLine = none;
-  bool extraNumeric = false;
-  std::uint64_t unweightedLine = none;
+// A block's names, each for the process its hash picks, as its length (4
+// bytes) and its bytes, laid out by process; bytes[r] and names[r]: how
+// many bytes and names go to process r.
+std::vector<char> packNames(const TokenizedBlock &block, int P, std::vector<std::uint64_t> &bytes,
+                            std::vector<std::uint64_t> &names) {
+  bytes.assign(P, 0);
+  names.assign(P, 0);
+  forEachName(block, [&](const graphio::NameRef &name) {
+    const int owner = ownerOfName(name.hash, P);
+    bytes[owner] += sizeof(std::uint32_t) + name.size;
+    ++names[owner];
+  });
+  std::vector<std::uint64_t> at(P, 0);
+  for (int r = 1; r < P; ++r)
+    at[r] = at[r - 1] + bytes[r - 1];
+  std::vector<char> packed(at[P - 1] + bytes[P - 1]);
+  forEachName(block, [&](const graphio::NameRef &name) {
+    std::uint64_t &to = at[ownerOfName(name.hash, P)];
+    std::memcpy(packed.data() + to, &name.size, sizeof name.size);
+    std::memcpy(packed.data() + to + sizeof name.size, name.data, name.size);
+    to += sizeof name.size + name.size;
+  });
+  return packed;
+}
+
+// How many names came from each process, from the bytes each sent.
+std::vector<std::uint64_t> namesFrom(const std::vector<char> &arrived,
+                                     const std::vector<std::uint64_t> &from) {
+  std::vector<std::uint64_t> names(from.size(), 0);
+  std::size_t at = 0;
+  for (std::size_t r = 0; r < from.size(); ++r)
+    for (const std::size_t stop = at + from[r]; at < stop; ++names[r]) {
+      std::uint32_t size;
+      std::memcpy(&size, arrived.data() + at, sizeof size);
+      at += sizeof size + size;
+    }
+  return names;
+}
+
+// Calls visit(lookups, first) for the names that came, sender by sender in
+// rank order, each sender's in the order sent, with their hashes, a chunk
+// of at most 65536 at a time (first: the index of the chunk's first name).
+template <class Visit> void inChunks(const std::vector<char> &arrived, Visit visit) {
+  constexpr std::size_t chunk = std::size_t(1) << 16;
+  std::vector<NameShard::Lookup> lookups;
+  lookups.reserve(chunk);
+  std::size_t first = 0;
+  for (std::size_t at = 0; at < arrived.size(); first += lookups.size()) {
+    lookups.clear();
+    while (at < arrived.size() && lookups.size() < chunk) {
+      std::uint32_t size;
+      std::memcpy(&size, arrived.data() + at, sizeof size);
+      const std::string_view name(arrived.data() + at + sizeof size, size);
+      lookups.push_back({name, graphio::hashName(name)});
+      at += sizeof size + size;
+    }
+    visit(lookups, first);
+  }
+}
+
+// Where the answers of each process for this process's names start in an
+// exchange's result: answers come by process, each in the order asked.
+std::vector<std::uint64_t> answerStarts(const std::vector<std::uint64_t> &names) {
+  std::vector<std::uint64_t> at(names.size(), 0);
+  for (std::size_t r = 1; r < names.size(); ++r)
+    at[r] = at[r - 1] + names[r - 1];
+  return at;
+}
+
+const char *const changedMessage = "the file changed while it was read";
+
+struct Reading {
+  Communicator &world;
+  const ReadRequest &request;
+  const RangeFile &file;
+  const Prologue &prologue;
+  const FileBlocks blocks;
+  const std::uint64_t rounds;
+
+  Reading(Communicator &w, const ReadRequest &r, const RangeFile &f, const Prologue &p,
+          std::uint64_t blockBytes)
+      : world(w), request(r), file(f), prologue(p), blocks(p.dataStart, p.size, blockBytes),
+        rounds((blocks.count() + static_cast<std::uint64_t>(w.size()) - 1) /
+               static_cast<std::uint64_t>(w.size())) {}
+
+  // Round k's block of this process, read and tokenised (none past the
+  // last block); collective, as a failure to read stops every process.
+  void readRound(std::uint64_t k, TokenizedBlock &block) const {
+    Verdict verdict;
+    block.pieces.clear();
+    block.text = std::string();
+    const std::uint64_t j =
+        k * static_cast<std::uint64_t>(world.size()) + static_cast<std::uint64_t>(world.rank());
+    try {
+      if (j < blocks.count())
+        readBlock(file, blocks.first(file, j), blocks.last(file, j),
+                  static_cast<graphio::Delimiter>(prologue.delimiter), prologue.rules,
+                  request.options.weights, request.threads, block);
+    } catch (...) {
+      verdict.capture();
+    }
+    verdict.settle(world);
+  }
 };
 
-void tokenizeRange(const RangeFile &file, std::uint64_t begin, std::uint64_t end, const Prologue &p,
-                   const ReadRequest &request, RangeContent &out) {
-  const auto delimiter = static_cast<graphio::Delimiter>(p.delimiter);
-  constexpr std::uint64_t batchBytes = std::uint64_t(32) << 20;
-  constexpr std::size_t blockBytes = std::size_t(256) << 10;
-  std::vector<graphio::EdgeListBlock> blocks;
-  for (std::uint64_t at = begin; at < end && out.faultLine == none;) {
-    std::string text = file.read(at, std::min(batchBytes, end - at));
-    // Whole lines only, unless the range ends here; a line longer than the
-    // batch is taken whole.
-    if (at + text.size() < end) {
-      std::size_t cut = text.size();
-      while (cut > 0 && !isLineEnd(text[cut - 1]))
-        --cut;
-      if (cut > 0 && text[cut - 1] == '\r')
-        text += file.read(at + text.size(), 1); // an LF after it belongs here
-      if (cut == 0) {
-        const std::uint64_t next = lineStartFrom(file, at + text.size());
-        text += file.read(at + text.size(), std::min(end, next) - at - text.size());
-        cut = text.size();
-      } else if (text[cut - 1] == '\r' && cut < text.size() && text[cut] == '\n') {
-        ++cut;
+// Pass 1: every line checked, the first fault of the file reported after
+// the notes of the lines before it; every name inserted into the shard of
+// the process its hash picks, which counts its entries and, as it takes
+// the blocks of a round in rank order, learns which occurrence is the
+// first of the whole file; the blocks' first occurrences are numbered from
+// an exclusive sum of their counts, so that the positions are the order of
+// first appearance in the file, and each shard learns its names' positions.
+struct Counted {
+  std::uint64_t nodes = 0;
+  std::uint64_t edges = 0;
+};
+
+Counted numberNames(const Reading &reading, NameShard &shard) {
+  Communicator &world = reading.world;
+  const ReadRequest &request = reading.request;
+  const int P = world.size();
+  const std::string &name = request.path;
+  Counted out;
+  std::uint64_t linesBefore = reading.prologue.linesBefore;
+  std::uint64_t extra = none, unweighted = none; // the file's first, extra as 2 line + numeric
+  std::uint64_t edges = 0;
+  TokenizedBlock block;
+  Verdict verdict;
+  for (std::uint64_t k = 0; k < reading.rounds; ++k) {
+    reading.readRound(k, block);
+    std::uint64_t lines = 0, faultLine = none, extraLine = none, unweightedLine = none;
+    bool extraNumeric = false;
+    std::string fault;
+    for (const graphio::EdgeListBlock &piece : block.pieces) {
+      if (piece.extraLine != 0 && extraLine == none) {
+        extraLine = lines + piece.extraLine;
+        extraNumeric = piece.extraNumeric;
       }
-      text.resize(cut);
-    }
-    at += text.size();
-    blocks.clear();
-    for (std::size_t from = 0; from < text.size();) {
-      std::size_t stop = std::min(text.size(), from + blockBytes);
-      while (stop < text.size() && !isLineEnd(text[stop - 1]))
-        ++stop;
-      if (stop < text.size() && text[stop - 1] == '\r' && text[stop] == '\n')
-        ++stop;
-      graphio::EdgeListBlock &block = blocks.emplace_back();
-      block.begin = text.data() + from;
-      block.end = text.data() + stop;
-      from = stop;
-    }
-    const long count = static_cast<long>(blocks.size());
-#pragma omp parallel for num_threads(request.threads) schedule(dynamic, 1) if (count > 1)
-    for (long k = 0; k < count; ++k)
-      graphio::tokenize(blocks[static_cast<std::size_t>(k)], delimiter, p.rules,
-                        request.options.weights);
-    for (graphio::EdgeListBlock &block : blocks) {
-      const std::uint64_t first = out.lines;
-      if (block.extraLine != 0 && out.extraLine == none) {
-        out.extraLine = first + block.extraLine;
-        out.extraNumeric = block.extraNumeric;
-      }
-      if (block.unweightedLine != 0 && out.unweightedLine == none)
-        out.unweightedLine = first + block.unweightedLine;
-      for (std::size_t k = 0; k < block.names.size(); ++k) {
-        const graphio::NameRef &name = block.names[k];
-        out.ends.push_back(
-            out.names.insertHashed(std::string_view(name.data, name.size), name.hash).first);
-      }
-      out.weights.insert(out.weights.end(), block.weights.begin(), block.weights.end());
-      if (block.faultLine != 0) {
-        out.faultLine = first + block.faultLine;
-        out.fault = block.fault;
-        out.lines = out.faultLine;
+      if (piece.unweightedLine != 0 && unweightedLine == none)
+        unweightedLine = lines + piece.unweightedLine;
+      if (piece.faultLine != 0) {
+        faultLine = lines + piece.faultLine;
+        fault = piece.fault;
+        lines = faultLine;
         break;
       }
-      out.lines += countLines(std::string_view(block.begin, block.end - block.begin));
+      lines += countLines(std::string_view(piece.begin, piece.end - piece.begin));
     }
-  }
-}
-
-// The process a name's table entry lives on.
-int ownerOfName(std::uint32_t hash, int processes) {
-  return static_cast<int>((std::uint64_t(hash) * static_cast<std::uint64_t>(processes)) >> 32);
-}
-
-void putName(std::vector<char> &out, std::string_view name) {
-  const std::uint32_t size = static_cast<std::uint32_t>(name.size());
-  out.insert(out.end(), reinterpret_cast<const char *>(&size),
-             reinterpret_cast<const char *>(&size) + sizeof size);
-  out.insert(out.end(), name.begin(), name.end());
-}
-
-std::string_view takeName(const std::vector<char> &in, std::size_t &at) {
-  std::uint32_t size;
-  std::memcpy(&size, in.data() + at, sizeof size);
-  at += sizeof size;
-  const std::string_view name(in.data() + at, size);
-  at += size;
-  return name;
-}
-
-// Step 4: the position of every local name (its index in the whole file's
-// order of first appearance), and which of them appear first here.
-std::vector<std::uint32_t> numberNames(Communicator &world, const graphio::NameTable &names,
-                                       std::vector<std::uint8_t> &firstHere, std::uint64_t &total) {
-  const int P = world.size();
-  const std::uint32_t k = names.size();
-  std::vector<int> owner(k);
-  std::vector<std::vector<char>> asked(P);
-  for (std::uint32_t i = 0; i < k; ++i) {
-    const std::string_view name = names.name(i);
-    owner[i] = ownerOfName(static_cast<std::uint32_t>(graphio::hashName(name)), P);
-    putName(asked[owner[i]], name);
-  }
-  std::vector<std::uint64_t> from;
-  const std::vector<char> arrived = world.exchange(asked, &from);
-
-  // The table of the names this process answers for: an entry per name, and
-  // for every name that came, its entry, in arrival order (rank order).
-  graphio::NameTable table;
-  std::vector<std::uint32_t> entryOf;
-  std::vector<std::vector<std::uint8_t>> first(P);
-  std::size_t at = 0;
-  for (int r = 0; r < P; ++r) {
-    const std::size_t stop = at + from[r];
-    while (at < stop) {
-      const auto [entry, inserted] = table.insert(takeName(arrived, at));
-      entryOf.push_back(entry);
-      first[r].push_back(inserted ? 1 : 0);
+    const std::uint64_t before = linesBefore + world.exclusiveSum(lines);
+    linesBefore += world.sum(lines);
+    auto located = [&](std::uint64_t line) { return line == none ? none : before + line; };
+    extra = std::min(extra,
+                     world.min(extraLine == none ? none : 2 * located(extraLine) + extraNumeric));
+    unweighted = std::min(unweighted, world.min(located(unweightedLine)));
+    const std::uint64_t firstFault = world.min(located(faultLine));
+    if ((firstFault != none || k + 1 == reading.rounds) && world.leader() && request.notes) {
+      std::vector<std::pair<std::uint64_t, std::string>> notes;
+      if (extra != none && extra / 2 < firstFault)
+        notes.emplace_back(extra / 2,
+                           graphio::extraColumnsNote(request.options.weights, extra % 2));
+      if (unweighted != none && unweighted < firstFault)
+        notes.emplace_back(unweighted, graphio::unweightedNote());
+      std::sort(notes.begin(), notes.end());
+      for (const auto &[line, text] : notes)
+        request.notes(graphio::location(name, line) + "note: " + text);
     }
-  }
-  std::vector<std::size_t> cameFrom(P);
-  for (int r = 0; r < P; ++r)
-    cameFrom[r] = first[r].size();
-  const std::vector<std::uint8_t> answers = world.exchange(first);
+    if (faultLine != none)
+      verdict.fail(STATUS_BAD_INPUT, located(faultLine),
+                   InputError(name, located(faultLine), fault).describe());
+    verdict.settle(world);
 
-  std::vector<std::size_t> cursor(P, 0);
-  std::vector<std::uint64_t> answerAt(P + 1, 0);
-  {
-    std::vector<std::uint64_t> counts(P, 0);
-    for (std::uint32_t i = 0; i < k; ++i)
-      ++counts[owner[i]];
+    // The names to their shards, which answer whether each is the file's
+    // first occurrence.
+    std::vector<std::uint64_t> bytes, names, from;
+    std::vector<char> packed = packNames(block, P, bytes, names);
+    const std::vector<char> arrived = world.exchangePacked(packed, bytes, &from);
+    const std::vector<std::uint64_t> firstFrom = namesFrom(arrived, from);
+    std::vector<std::uint8_t> first;
+    std::vector<std::vector<NameShard::Record>> added(P);
+    bool full = false;
+    int sender = 0;
+    std::uint64_t senderEnd = firstFrom[0];
+    inChunks(arrived, [&](const std::vector<NameShard::Lookup> &lookups, std::size_t) {
+      shard.insertEach(lookups, [&](std::size_t, NameShard::Record record, bool inserted) {
+        while (first.size() >= senderEnd)
+          senderEnd += firstFrom[++sender];
+        full = !shard.addEntry(record) || full;
+        first.push_back(inserted ? 1 : 0);
+        if (inserted)
+          added[sender].push_back(record);
+      });
+    });
+    if (world.any(full))
+      throw JobFailure(STATUS_BAD_INPUT, name + ": a node with more than 4294967295 edge ends");
+    const std::vector<std::uint8_t> isFirst = world.exchangePacked(first, firstFrom);
+
+    // Numbered in the order of the block, from the count of the blocks
+    // before it; each shard learns the positions of the names it found new.
+    std::vector<std::uint64_t> firstAt = answerStarts(names), news(P, 0);
     for (int r = 0; r < P; ++r)
-      answerAt[r + 1] = answerAt[r] + counts[r];
+      for (std::uint64_t i = 0; i < names[r]; ++i)
+        news[r] += isFirst[firstAt[r] + i];
+    std::uint64_t mine = 0;
+    for (std::uint64_t c : news)
+      mine += c;
+    std::uint64_t next = out.nodes + world.exclusiveSum(mine);
+    out.nodes += world.sum(mine);
+    if (out.nodes > graphio::limits::maxNodes)
+      throw JobFailure(STATUS_BAD_INPUT, name + ": more than " +
+                                             std::to_string(graphio::limits::maxNodes) + " nodes");
+    std::vector<std::uint64_t> positionAt = answerStarts(news);
+    std::vector<std::uint32_t> positions(mine);
+    forEachName(block, [&](const graphio::NameRef &n) {
+      const int owner = ownerOfName(n.hash, P);
+      if (isFirst[firstAt[owner]++])
+        positions[positionAt[owner]++] = static_cast<std::uint32_t>(next++);
+    });
+    const std::vector<std::uint32_t> learnt = world.exchangePacked(positions, news);
+    std::size_t at = 0;
+    for (int r = 0; r < P; ++r)
+      for (NameShard::Record record : added[r])
+        shard.position(record) = learnt[at++];
+    edges += namesIn(block) / 2;
   }
-  firstHere.assign(k, 0);
-  std::uint32_t mine = 0;
-  for (std::uint32_t i = 0; i < k; ++i) {
-    firstHere[i] = answers[answerAt[owner[i]] + cursor[owner[i]]++];
-    mine += firstHere[i];
-  }
-  const std::uint64_t offset = world.exclusiveSum(mine);
-  total = world.sum(mine);
-  if (total > graphio::limits::maxNodes)
+  out.edges = world.sum(edges);
+  if (out.edges > graphio::limits::maxEdges)
     throw JobFailure(STATUS_BAD_INPUT,
-                     "more than " + std::to_string(graphio::limits::maxNodes) + " nodes");
-  std::vector<std::uint32_t> position(k, UINT32_MAX);
-  std::vector<std::vector<std::uint32_t>> told(P);
-  std::uint32_t next = static_cast<std::uint32_t>(offset);
-  for (std::uint32_t i = 0; i < k; ++i) {
-    if (firstHere[i])
-      position[i] = next++;
-    told[owner[i]].push_back(position[i]);
+                     name + ": more than " + std::to_string(graphio::limits::maxEdges) + " edges");
+  return out;
+}
+
+// The neighbour counts from the shards to the owners of the positions,
+// which lay out their part's offsets.
+void layOutPart(Communicator &world, const NameShard &shard, const NodeRanges &ranges,
+                GraphPart &part) {
+  const int P = world.size();
+  struct Count {
+    std::uint32_t position, entries;
+  };
+  std::vector<std::uint64_t> counts(P, 0);
+  shard.forEach([&](NameShard::Record r) { ++counts[ranges.owner(shard.position(r))]; });
+  std::vector<std::uint64_t> at = answerStarts(counts);
+  std::vector<Count> packed(shard.size());
+  shard.forEach([&](NameShard::Record r) {
+    packed[at[ranges.owner(shard.position(r))]++] = {shard.position(r), shard.entries(r)};
+  });
+  const std::vector<Count> arrived = world.exchangePacked(packed, counts);
+  part.offsets.assign(std::size_t(part.count) + 1, 0);
+  for (const Count &c : arrived)
+    part.offsets[c.position - part.first + 1] = c.entries;
+  for (std::uint32_t i = 0; i < part.count; ++i)
+    part.offsets[i + 1] += part.offsets[i];
+}
+
+// Pass 2: the blocks read again; each name's position from its shard; each
+// edge's two entries to the owners of its ends. A round's entries come
+// sender by sender in rank order, so in the file's order, and each lands
+// at once in its place: a node's entries are in edge order, as the host
+// graph yields them.
+void fillPart(const Reading &reading, const NameShard &shard, const NodeRanges &ranges,
+              GraphPart &part) {
+  Communicator &world = reading.world;
+  const int P = world.size();
+  struct Entry {
+    std::uint32_t node, neighbour;
+  };
+  part.neighbours.assign(part.offsets.back(), 0);
+  if (part.weighted)
+    part.weights.assign(part.offsets.back(), 0.0);
+  std::vector<std::uint32_t> filled(part.count, 0);
+  TokenizedBlock block;
+  Verdict verdict;
+  bool changed = false;
+  for (std::uint64_t k = 0; k < reading.rounds; ++k) {
+    reading.readRound(k, block);
+    for (const graphio::EdgeListBlock &piece : block.pieces)
+      changed = changed || piece.faultLine != 0;
+    std::vector<std::uint64_t> bytes, names, from;
+    std::vector<char> packed = packNames(block, P, bytes, names);
+    const std::vector<char> arrived = world.exchangePacked(packed, bytes, &from);
+    const std::vector<std::uint64_t> answersFor = namesFrom(arrived, from);
+    std::vector<std::uint32_t> answers;
+    std::vector<NameShard::Record> records;
+    inChunks(arrived, [&](const std::vector<NameShard::Lookup> &lookups, std::size_t) {
+      shard.findEach(lookups, records, reading.request.threads);
+      for (NameShard::Record record : records)
+        answers.push_back(record == NameShard::noRecord ? NameShard::noPosition
+                                                        : shard.position(record));
+    });
+    const std::vector<std::uint32_t> found = world.exchangePacked(answers, answersFor);
+
+    std::vector<std::uint64_t> foundAt = answerStarts(names);
+    std::vector<std::uint32_t> positions;
+    positions.reserve(namesIn(block));
+    forEachName(block, [&](const graphio::NameRef &n) {
+      const std::uint32_t v = found[foundAt[ownerOfName(n.hash, P)]++];
+      changed = changed || v == NameShard::noPosition;
+      positions.push_back(v);
+    });
+    std::vector<std::uint64_t> entries(P, 0);
+    if (!changed)
+      for (std::size_t e = 0; e < positions.size(); e += 2) {
+        ++entries[ranges.owner(positions[e])];
+        ++entries[ranges.owner(positions[e + 1])];
+      }
+    std::vector<std::uint64_t> at = answerStarts(entries);
+    std::vector<Entry> outgoing(at[P - 1] + entries[P - 1]);
+    std::vector<double> weights(part.weighted ? outgoing.size() : 0);
+    std::size_t e = 0;
+    if (!changed)
+      for (const graphio::EdgeListBlock &piece : block.pieces)
+        for (std::size_t i = 0; i < piece.names.size() / 2; ++i, e += 2) {
+          const std::uint32_t s = positions[e], t = positions[e + 1];
+          const std::uint64_t a = at[ranges.owner(s)]++;
+          outgoing[a] = {s, t};
+          const std::uint64_t b = at[ranges.owner(t)]++;
+          outgoing[b] = {t, s};
+          if (part.weighted)
+            weights[a] = weights[b] = piece.weights[i];
+        }
+    block.pieces.clear();
+    positions = {};
+    const std::vector<Entry> came = world.exchangePacked(outgoing, entries);
+    std::vector<double> weightsCame;
+    if (part.weighted)
+      weightsCame = world.exchangePacked(weights, entries);
+    for (std::size_t i = 0; i < came.size() && !changed; ++i) {
+      const std::uint32_t v = came[i].node - part.first;
+      const std::uint64_t place = part.offsets[v] + filled[v]++;
+      if (place >= part.offsets[v + 1]) {
+        changed = true;
+        break;
+      }
+      part.neighbours[place] = came[i].neighbour;
+      if (part.weighted)
+        part.weights[place] = weightsCame[i];
+    }
+    if (changed)
+      verdict.fail(STATUS_BAD_INPUT, 0,
+                   InputError(reading.request.path, 0, changedMessage).describe());
+    verdict.settle(world);
   }
-  // The table learns the positions from the names' first processes, then
-  // answers every process for every name it asked about.
-  const std::vector<std::uint32_t> learnt = world.exchange(told);
-  std::vector<std::uint32_t> positionOfEntry(table.size(), UINT32_MAX);
-  for (std::size_t j = 0; j < learnt.size(); ++j)
-    if (learnt[j] != UINT32_MAX)
-      positionOfEntry[entryOf[j]] = learnt[j];
-  std::vector<std::vector<std::uint32_t>> replies(P);
-  std::size_t j = 0;
-  for (int r = 0; r < P; ++r)
-    for (std::size_t i = 0; i < cameFrom[r]; ++i)
-      replies[r].push_back(positionOfEntry[entryOf[j++]]);
-  const std::vector<std::uint32_t> positions = world.exchange(replies);
-  std::fill(cursor.begin(), cursor.end(), 0);
-  for (std::uint32_t i = 0; i < k; ++i)
-    position[i] = positions[answerAt[owner[i]] + cursor[owner[i]]++];
-  return position;
+  for (std::uint32_t v = 0; v < part.count; ++v)
+    changed = changed || part.offsets[v] + filled[v] != part.offsets[v + 1];
+  if (changed)
+    verdict.fail(STATUS_BAD_INPUT, 0,
+                 InputError(reading.request.path, 0, changedMessage).describe());
+  verdict.settle(world);
+}
+
+// The names from the shards to the owners of their positions, in position
+// order; the shard is emptied as they go.
+void moveNames(Communicator &world, NameShard &shard, const NodeRanges &ranges, GraphPart &part) {
+  const int P = world.size();
+  shard.dropIndex();
+  std::vector<std::uint64_t> bytes(P, 0);
+  shard.forEach([&](NameShard::Record r) {
+    bytes[ranges.owner(shard.position(r))] += 2 * sizeof(std::uint32_t) + shard.name(r).size();
+  });
+  std::vector<std::uint64_t> at = answerStarts(bytes);
+  std::vector<char> packed(at[P - 1] + bytes[P - 1]);
+  shard.forEach([&](NameShard::Record r) {
+    const std::uint32_t position = shard.position(r);
+    const std::string_view name = shard.name(r);
+    const std::uint32_t size = static_cast<std::uint32_t>(name.size());
+    std::uint64_t &to = at[ranges.owner(position)];
+    std::memcpy(packed.data() + to, &position, sizeof position);
+    std::memcpy(packed.data() + to + sizeof position, &size, sizeof size);
+    std::memcpy(packed.data() + to + 2 * sizeof size, name.data(), size);
+    to += 2 * sizeof size + size;
+  });
+  shard = NameShard();
+  const std::vector<char> arrived = world.exchangePacked(packed, bytes);
+  // Each name's place in the list from the sizes, then its bytes there.
+  std::vector<std::uint64_t> place(std::size_t(part.count) + 1, 0);
+  auto forEachArrived = [&](auto visit) {
+    for (std::size_t i = 0; i < arrived.size();) {
+      std::uint32_t position, size;
+      std::memcpy(&position, arrived.data() + i, sizeof position);
+      std::memcpy(&size, arrived.data() + i + sizeof position, sizeof size);
+      visit(position - part.first, arrived.data() + i + 2 * sizeof size, size);
+      i += 2 * sizeof size + size;
+    }
+  };
+  forEachArrived([&](std::uint32_t v, const char *, std::uint32_t size) {
+    place[v + 1] = NameList::lengthBytes(size) + size;
+  });
+  for (std::uint32_t v = 0; v < part.count; ++v)
+    place[v + 1] += place[v];
+  std::string list(place.back(), '\0');
+  forEachArrived([&](std::uint32_t v, const char *data, std::uint32_t size) {
+    char *to = list.data() + place[v];
+    std::memcpy(to + NameList::putLength(to, size), data, size);
+  });
+  part.names = NameList::decode(std::move(list), part.count);
 }
 
 } // namespace
@@ -375,164 +518,38 @@ bool rangesReadable(Communicator &world, const ReadRequest &request) {
 }
 
 GraphPart readInRanges(Communicator &world, const ReadRequest &request) {
-  const int P = world.size();
-  const std::string &name = request.path;
   Verdict verdict;
   std::unique_ptr<RangeFile> file;
   Prologue p;
   try {
     file = std::make_unique<RangeFile>(request.path);
     if (world.leader())
-      p = readPrologue(*file, request, name);
+      p = readPrologue(*file, request, request.path);
   } catch (...) {
     verdict.capture();
   }
   verdict.settle(world);
   world.broadcast(p, 0);
 
-  // Step 2: the ranges, each from a line start.
-  RangeContent content;
-  std::uint64_t begin = p.dataStart;
-  try {
-    const std::uint64_t nominal = p.dataStart + (p.size - p.dataStart) * world.rank() / P;
-    if (world.rank() > 0 && nominal > p.dataStart)
-      begin = lineStartFrom(*file, nominal);
-  } catch (...) {
-    verdict.capture();
-  }
-  const std::vector<std::uint64_t> begins = world.gather(begin);
-  const std::uint64_t end = world.rank() + 1 < P ? begins[world.rank() + 1] : p.size;
+  const Reading reading(world, request, *file, p, request.blockBytes);
+  NameShard shard;
+  const Counted counted = numberNames(reading, shard);
+  if (counted.edges == 0 && world.leader() && request.notes)
+    request.notes(graphio::location(request.path, 0) + "note: no edges were found");
+  shard.compact();
 
-  // Step 3: tokenised; the first fault and the notes located in the file.
-  try {
-    if (!verdict.failed())
-      tokenizeRange(*file, begin, std::max(begin, end), p, request, content);
-  } catch (...) {
-    verdict.capture();
-  }
-  verdict.settle(world);
-  const std::uint64_t before = p.linesBefore + world.exclusiveSum(content.lines);
-  auto located = [&](std::uint64_t line) { return line == none ? none : before + line; };
-  const std::uint64_t fault = world.min(located(content.faultLine));
-  const std::uint64_t extra = world.min(
-      content.extraLine == none ? none : 2 * located(content.extraLine) + content.extraNumeric);
-  const std::uint64_t unweighted = world.min(located(content.unweightedLine));
-  if (world.leader() && request.notes) {
-    std::vector<std::pair<std::uint64_t, std::string>> notes;
-    if (extra != none && extra / 2 < fault)
-      notes.emplace_back(extra / 2, graphio::extraColumnsNote(request.options.weights, extra % 2));
-    if (unweighted != none && unweighted < fault)
-      notes.emplace_back(unweighted, graphio::unweightedNote());
-    std::sort(notes.begin(), notes.end());
-    for (const auto &[line, text] : notes)
-      request.notes(graphio::location(name, line) + "note: " + text);
-  }
-  if (content.faultLine != none)
-    verdict.fail(STATUS_BAD_INPUT, located(content.faultLine),
-                 InputError(name, located(content.faultLine), content.fault).describe());
-  verdict.settle(world);
-
-  const std::uint64_t edges = world.sum(content.ends.size() / 2);
-  if (edges > graphio::limits::maxEdges)
-    throw JobFailure(STATUS_BAD_INPUT,
-                     name + ": more than " + std::to_string(graphio::limits::maxEdges) + " edges");
-  if (edges == 0 && world.leader() && request.notes)
-    request.notes(graphio::location(name, 0) + "note: no edges were found");
-
-  // Step 4: names numbered in the file's order of first appearance.
-  std::vector<std::uint8_t> firstHere;
-  std::uint64_t nodes = 0;
-  const std::vector<std::uint32_t> position = numberNames(world, content.names, firstHere, nodes);
-  const NodeRanges ranges(nodes, P);
-
+  const NodeRanges ranges(counted.nodes, world.size());
   GraphPart part;
-  part.nodes = nodes;
-  part.edges = edges;
+  part.nodes = counted.nodes;
+  part.edges = counted.edges;
   part.first = ranges.first(world.rank());
   part.count = ranges.count(world.rank());
   part.weighted = request.options.weights;
   part.delimiter = graphio::delimiterName(static_cast<graphio::Delimiter>(p.delimiter));
   part.headerLine = p.header;
-
-  // The names go to the owners of their positions, in position order.
-  {
-    std::vector<std::vector<char>> outgoing(P);
-    for (std::uint32_t i = 0; i < content.names.size(); ++i)
-      if (firstHere[i])
-        putName(outgoing[ranges.owner(position[i])], content.names.name(i));
-    const std::vector<char> arrived = world.exchange(outgoing);
-    for (std::size_t at = 0; at < arrived.size();)
-      part.names.add(takeName(arrived, at));
-  }
-  content.names = graphio::NameTable();
-
-  // Step 5: each edge's two entries to the owners of its ends, in rounds of
-  // a few million edges, so that what is on its way stays small beside the
-  // part; each sender's entries are kept apart and taken in rank order, so
-  // that each node's entries come in edge order.
-  constexpr std::size_t roundEdges = std::size_t(1) << 22;
-  const std::size_t localEdges = content.ends.size() / 2;
-  const std::uint64_t rounds = world.max((localEdges + roundEdges - 1) / roundEdges);
-  std::vector<std::vector<std::uint64_t>> fromSender(P);
-  std::vector<std::vector<double>> weightsFromSender(P);
-  std::vector<std::uint64_t> counts;
-  for (std::uint64_t round = 0; round < rounds; ++round) {
-    std::vector<std::vector<std::uint64_t>> entries(P);
-    std::vector<std::vector<double>> weights(P);
-    const std::size_t stop = std::min(localEdges, std::size_t(round + 1) * roundEdges);
-    for (std::size_t e = std::size_t(round) * roundEdges; e < stop; ++e) {
-      const std::uint32_t s = position[content.ends[2 * e]], t = position[content.ends[2 * e + 1]];
-      const int a = ranges.owner(s), b = ranges.owner(t);
-      entries[a].push_back(std::uint64_t(s) << 32 | t);
-      entries[b].push_back(std::uint64_t(t) << 32 | s);
-      if (part.weighted) {
-        weights[a].push_back(content.weights[e]);
-        weights[b].push_back(content.weights[e]);
-      }
-    }
-    const std::vector<std::uint64_t> arrived = world.exchange(entries, &counts);
-    std::size_t at = 0;
-    for (int r = 0; r < P; ++r) {
-      fromSender[r].insert(fromSender[r].end(), arrived.begin() + at,
-                           arrived.begin() + at + counts[r]);
-      at += counts[r];
-    }
-    if (part.weighted) {
-      const std::vector<double> arrivedWeights = world.exchange(weights);
-      at = 0;
-      for (int r = 0; r < P; ++r) {
-        weightsFromSender[r].insert(weightsFromSender[r].end(), arrivedWeights.begin() + at,
-                                    arrivedWeights.begin() + at + counts[r]);
-        at += counts[r];
-      }
-    }
-  }
-  content.ends = {};
-  content.weights = {};
-  part.offsets.assign(std::size_t(part.count) + 1, 0);
-  std::uint64_t total = 0;
-  for (const auto &sender : fromSender) {
-    total += sender.size();
-    for (std::uint64_t entry : sender)
-      ++part.offsets[(entry >> 32) - part.first + 1];
-  }
-  for (std::uint32_t i = 0; i < part.count; ++i)
-    part.offsets[i + 1] += part.offsets[i];
-  part.neighbours.resize(total);
-  if (part.weighted)
-    part.weights.resize(total);
-  std::vector<std::uint64_t> next(part.offsets.begin(), part.offsets.end() - 1);
-  for (int r = 0; r < P; ++r) {
-    for (std::size_t k = 0; k < fromSender[r].size(); ++k) {
-      const std::uint64_t at = next[(fromSender[r][k] >> 32) - part.first]++;
-      part.neighbours[at] = static_cast<std::uint32_t>(fromSender[r][k]);
-      if (part.weighted)
-        part.weights[at] = weightsFromSender[r][k];
-    }
-    fromSender[r] = {};
-    if (part.weighted)
-      weightsFromSender[r] = {};
-  }
+  layOutPart(world, shard, ranges, part);
+  fillPart(reading, shard, ranges, part);
+  moveNames(world, shard, ranges, part);
   return part;
 }
 

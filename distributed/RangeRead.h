@@ -1,35 +1,39 @@
-// The edge list read in byte ranges, every process its own, with no process
-// holding the graph: the same nodes in the same order (first appearance in
-// the file, a line's source before its target), the same edges, the same
-// notes and the same first error as vemora's reader.
+// The edge list read in blocks by every process, with no process holding
+// the graph or all its names: the same nodes in the same order (first
+// appearance in the file, a line's source before its target), the same
+// edges, the same notes and the same first error as vemora's reader.
 //
 // 1. Process 0 opens the file and takes what vemora's reader takes from its
 //    first bytes: the format (graphio's content check), the byte-order mark,
 //    the delimiter and the header (graphio::chooseDialect on the same
 //    sample, with its notes); every process learns them.
-// 2. The data bytes are cut into one range per process, each moved to the
-//    next line start, so that every line is read by exactly one process;
-//    each process counts its lines, and an exclusive sum gives every line
-//    its number in the file.
-// 3. Each process tokenises its range with graphio's tokeniser
-//    (EdgeListBlock), in blocks on its threads; the first faulty line of
-//    the file, over all processes, is the error reported, after the notes
-//    of the lines before it.
-// 4. The distributed name table: each name goes to the process its hash
-//    picks, which learns the lowest rank that holds it; a process numbers
-//    the names whose first appearance is its own, in the order they first
-//    appear in its range, from an exclusive sum of those counts (so the
-//    numbering is the order of first appearance in the whole file), tells
-//    the names' processes, and these answer every process for the names it
-//    holds.
-// 5. Every edge gives its two entries to the owners of its ends (NodeRanges),
-//    in rounds of a few million edges; taken sender by sender in rank
-//    order, each node's entries are in edge order, as the host graph yields
-//    them; the names go to the owners of their positions.
+// 2. The data bytes are cut into blocks of whole lines of about
+//    request.blockBytes, dealt out in turn (FileBlocks.h): in each round
+//    every process reads and tokenises one block (graphio's tokeniser, on
+//    its threads), and the round's blocks follow one another in the file in
+//    rank order.
+// 3. First pass: each name of a round goes to the process its hash picks
+//    (NameShard.h), which takes the round's names sender by sender, so in
+//    the file's order, and so knows which occurrence is the name's first in
+//    the file, and counts its entries. Each block numbers its first
+//    occurrences after those of the blocks before it (an exclusive sum):
+//    the positions are the single-machine numbering. Lines are counted the
+//    same way, so that the first faulty line of the file is the error
+//    reported, after the notes of the lines before it.
+// 4. Nodes are split by NodeRanges; the shards tell each owner the entry
+//    counts of its nodes, which lay out its part exactly.
+// 5. Second pass: the blocks again; each name's position from its shard;
+//    each edge's two entries go to the owners of its ends. A round's entries
+//    arrive sender by sender, so in the file's order, and each lands at once
+//    in its place; each node's entries are in edge order, as the host graph
+//    yields them. A file that changes between the passes is refused.
+// 6. The names go from the shards to the owners of their positions.
 //
-// Memory per process: its range's bytes one batch (32 MiB) at a time, its
-// names and its edges by name (8 bytes per edge, 16 with weights); then the
-// entries it receives (8 bytes each) and its part.
+// Memory per process: its part (8 bytes per owned node and 4 per entry, 8
+// more per entry with weights) and its shard of the names (NameShard.h:
+// about 26 to 32 bytes per name of 7 bytes), plus one round's block, its
+// records and its messages (about 7 times request.blockBytes); nothing
+// grows with the edges of the whole graph.
 #ifndef VEMORA_DISTRIBUTED_RANGEREAD_H
 #define VEMORA_DISTRIBUTED_RANGEREAD_H
 

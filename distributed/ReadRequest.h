@@ -5,6 +5,7 @@
 #include "graphio/Notes.h"
 #include "graphio/ReadOptions.h"
 
+#include <cstdint>
 #include <string>
 
 namespace vmr::distributed {
@@ -15,6 +16,8 @@ struct ReadRequest {
   graphio::ReadOptions options;
   graphio::NoteSink notes; // called on the process that finds the note
   int threads = 1;         // per process
+  // Bytes of an edge list each process reads at a time (RangeRead.h).
+  std::uint64_t blockBytes = std::uint64_t(4) << 20;
 };
 
 } // namespace vmr::distributed

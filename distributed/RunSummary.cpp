@@ -28,12 +28,12 @@ std::string mebibytes(std::uint64_t bytes) {
   return fixed(static_cast<double>(bytes) / (1 << 20), 1) + " MiB";
 }
 
-// The largest process's graph bytes per edge of its share.
-double bytesPerEdge(const RunSummary &s) {
+// The most bytes per edge of its share over the processes.
+double bytesPerEdge(const std::vector<std::uint64_t> &bytes, const RunSummary &s) {
   double most = 0;
-  for (std::size_t r = 0; r < s.graphBytes.size(); ++r)
+  for (std::size_t r = 0; r < bytes.size() && r < s.shareEdges.size(); ++r)
     if (s.shareEdges[r] > 0)
-      most = std::max(most, static_cast<double>(s.graphBytes[r]) / s.shareEdges[r]);
+      most = std::max(most, static_cast<double>(bytes[r]) / static_cast<double>(s.shareEdges[r]));
   return most;
 }
 
@@ -65,10 +65,15 @@ std::string summaryText(const RunSummary &s) {
   line(out, "run time", fixed(s.runSeconds, 3) + " s");
   line(out, "processes", std::to_string(s.processes));
   line(out, "threads", std::to_string(s.threads) + " per process");
-  line(out, "peak memory", mebibytes(largestOf(s.peakMemory)) + " (largest process)");
+  line(out, "peak memory",
+       mebibytes(largestOf(s.peakMemory)) + " (largest process), at most " +
+           fixed(bytesPerEdge(s.peakMemory, s), 1) + " bytes per edge of a share");
+  line(out, "read peak memory",
+       mebibytes(largestOf(s.readPeakMemory)) + " (largest process), at most " +
+           fixed(bytesPerEdge(s.readPeakMemory, s), 1) + " bytes per edge of a share");
   line(out, "graph memory",
-       mebibytes(largestOf(s.graphBytes)) + " (largest process), " + fixed(bytesPerEdge(s), 1) +
-           " bytes per edge of its share");
+       mebibytes(largestOf(s.graphBytes)) + " (largest process), " +
+           fixed(bytesPerEdge(s.graphBytes, s), 1) + " bytes per edge of its share");
   line(out, "sent per pass", mebibytes(largestOf(s.sentPerPass)) + " (largest process)");
   return out;
 }
@@ -99,10 +104,14 @@ std::string summaryJson(const RunSummary &s) {
   j["run_seconds"] = s.runSeconds;
   j["processes"] = s.processes;
   j["threads"] = s.threads;
+  j["share_edges"] = s.shareEdges;
   j["peak_memory_bytes"] = s.peakMemory;
+  j["read_peak_memory_bytes"] = s.readPeakMemory;
   j["graph_bytes"] = s.graphBytes;
-  j["graph_bytes_per_edge"] = bytesPerEdge(s);
   j["bytes_sent_per_pass"] = s.sentPerPass;
+  j["peak_bytes_per_edge"] = bytesPerEdge(s.peakMemory, s);
+  j["read_peak_bytes_per_edge"] = bytesPerEdge(s.readPeakMemory, s);
+  j["graph_bytes_per_edge"] = bytesPerEdge(s.graphBytes, s);
   return j.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
 }
 

@@ -11,9 +11,12 @@ const std::string column = "community";
 std::string rowsOf(graphio::TableFormat format, const GraphPart &part,
                    const std::vector<std::uint32_t> &numbers) {
   std::string text;
-  for (std::uint32_t i = 0; i < part.count; ++i)
-    graphio::appendTableRow(text, format, column, true, part.names[i], numbers[i],
+  std::uint32_t i = 0;
+  part.names.forEach([&](std::string_view name) {
+    graphio::appendTableRow(text, format, column, true, name, numbers[i],
                             std::uint64_t(part.first) + i);
+    ++i;
+  });
   return text;
 }
 

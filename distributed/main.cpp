@@ -16,6 +16,7 @@
 #include "graphio/ReadOptions.h"
 
 #include <CLI/CLI.hpp>
+#include <malloc.h>
 #include <mpi.h>
 
 #include <climits>
@@ -100,6 +101,11 @@ void addOptions(CLI::App &command, JobOptions &options, long long &seed) {
           "process, anything else by process 0; leader: always by process 0; ranges: in byte "
           "ranges, refusing an input that cannot be")
       ->check(CLI::IsMember({"auto", "leader", "ranges"}));
+  command
+      .add_option("--block-bytes", options.blockBytes,
+                  "Bytes of an edge list a process reads and sends on at a time, when read in "
+                  "ranges (default 4194304); less memory, more rounds of messages")
+      ->check(CLI::Range(std::uint64_t(1) << 10, std::uint64_t(1) << 30));
 }
 
 int run(int argc, char **argv, int rank) {
@@ -136,6 +142,11 @@ int run(int argc, char **argv, int rank) {
 } // namespace
 
 int main(int argc, char **argv) {
+  // Blocks of 256 KiB and more are mapped on their own and given back to
+  // the system when freed, rather than kept in the heap: what a step of
+  // the read frees (a round's block and messages) is then not counted
+  // again at the peak of the next.
+  mallopt(M_MMAP_THRESHOLD, 256 << 10);
   int provided = 0;
   MPI_Init_thread(&argc, &argv, MPI_THREAD_FUNNELED, &provided);
   int rank = 0;

@@ -23,6 +23,11 @@ with open(f"{out}/one-field.edges", "w") as f:
         f.write("lonely\n" if i == 20000 else f"{i} {(i * 7) % 30000} 1.5\n")
         if i == 25000:
             f.write("a b c d\n")
+# A line past the bound on line length in the middle: the blocks around
+# it are cut inside it.
+with open(f"{out}/long-line.edges", "w") as f:
+    for i in range(3000):
+        f.write(("x" * (5 << 20) + " y\n") if i == 1000 else f"{i} {(i * 7) % 3000}\n")
 with open(f"{out}/bad-weight.edges", "w") as f:
     for i in range(30000):
         f.write(f"{i} {(i * 7) % 30000} {'heavy' if i in (15000, 29000) else '2'}\n")
@@ -57,10 +62,12 @@ expect() {
 }
 
 if [ "$group" = inputs ]; then
-for reader in ranges leader; do
+for reader in "ranges --block-bytes 4096" ranges leader; do
   expect "a line with one field, read in $reader" 2 3 "--reader $reader" "$work/one-field.edges"
   expect "a bad weight, read in $reader" 2 4 "--reader $reader" "$work/bad-weight.edges" --weights
 done
+expect "a line too long, read in small blocks" 2 3 "--reader ranges --block-bytes 65536" \
+  "$work/long-line.edges"
 expect "a missing file" 2 2 "" "$work/missing.edges"
 expect "an unwritable output" 1 2 "" "$work/one-field.edges" -o "$work/no/such/dir/out.tsv"
 fi
