@@ -34,8 +34,8 @@
 //    multiple edge counted per edge, a self-loop as the host yields it) are
 //    copied into compact arrays in parallel (AdjacencySnapshot.h).
 // 3. Colouring: the greedy colouring in a seeded random priority order,
-//    computed in parallel rounds (ParallelColouring.h); its classes are
-//    independent sets.
+//    computed by threads sharing one sweep in that order
+//    (ParallelColouring.h); its classes are independent sets.
 // 4. Passes (SemiSynchronousPropagation.h): labels start as node ids; in
 //    each pass the classes are taken in a freshly shuffled order and all
 //    nodes of a class updated at once; a node takes a label of maximum count

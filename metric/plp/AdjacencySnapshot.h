@@ -62,6 +62,10 @@ public:
   std::uint32_t neighbour(std::uint64_t entry) const { return neighbours[entry]; }
   double weight(std::uint64_t entry) const { return weights[entry]; }
 
+  // Hints that v's offsets, or the start of its entries, will be read soon.
+  void prefetchOffsets(std::uint32_t v) const { __builtin_prefetch(&offsets[v]); }
+  void prefetchEntries(std::uint32_t v) const { __builtin_prefetch(&neighbours[offsets[v]]); }
+
   // Bytes held by the snapshot.
   std::uint64_t bytes() const;
 

@@ -1,8 +1,5 @@
-// Jones-Plassmann rounds for the greedy colouring in priority order (see
-// ParallelColouring.h), driven by counters: a node joins the next round when
-// its last earlier neighbour is coloured, so no round looks at a node that
-// cannot be coloured yet, and the entries are walked three times in all,
-// whatever the number of rounds.
+// The greedy colouring in priority order, as one sweep of all nodes in that
+// order shared by the threads (see ParallelColouring.h).
 #include "metric/plp/ParallelColouring.h"
 #include "metric/plp/ParallelFailure.h"
 #include "metric/plp/PropagationRules.h"
@@ -10,101 +7,227 @@
 #include <algorithm>
 #include <atomic>
 #include <climits>
+#include <thread>
+
+#include <omp.h>
 
 namespace plp {
 
-std::vector<std::uint32_t> greedyColouring(const AdjacencySnapshot &graph, std::uint64_t seed,
-                                           int threads) {
-  const std::uint32_t n = graph.size();
-  const std::uint32_t none = UINT_MAX;
-  std::vector<std::uint32_t> colour(n, none);
-  // Neighbours of higher priority not coloured yet (an edge repeated counts
-  // once per entry, and is counted down once per entry).
-  std::vector<std::atomic<std::uint32_t>> waiting(n);
-  // Round r reads the nodes of lists[r % 3] and appends the next round's to
-  // lists[(r + 1) % 3]; the third list, read in round r - 1, is emptied
-  // meanwhile for round r + 1. So one barrier per round suffices.
-  std::vector<std::uint32_t> lists[3] = {
-      std::vector<std::uint32_t>(n), std::vector<std::uint32_t>(n), std::vector<std::uint32_t>(n)};
-  std::atomic<std::uint32_t> sizes[3] = {{0}, {0}, {0}};
-  // Priorities are recomputed where they are compared: a few multiplications
-  // cost less than reading a table at random.
-  auto priority = [seed](std::uint32_t v) { return colouringPriority(seed, v); };
-  auto before = colouredBefore;
+namespace {
 
-  ParallelFailure failure;
+// A node's colour, noColour until it has one; written once, by the thread
+// that colours the node. A neighbour with a colour always comes before the
+// node in the greedy order (one after it waits for the node), so only a
+// neighbour without one needs its priority, which is computed then: a few
+// multiplications cost less than a table read at random.
+const std::uint32_t noColour = UINT_MAX;
+// Colours 0..62 are kept as bits of a mask while a node's entries are read;
+// bit 63 says that a neighbour before it has a colour of 63 or more.
+const std::uint64_t wideColour = std::uint64_t(1) << 63;
+
+class GreedySweep {
+public:
+  GreedySweep(const AdjacencySnapshot &graph, std::uint64_t seed)
+      : graph(graph), seed(seed), n(graph.size()), word(n), order(n) {
+    // Exactly as colouredBefore, the key computed once (the compiler does not
+    // lift it out of the entry loop through an inlined draw).
+    key = mix64(seed ^
+                (static_cast<std::uint64_t>(Stream::colouringPriority) * 0x9e3779b97f4a7c15ULL));
+    while ((std::uint64_t(1) << bucketBits) * bucketSize < n && bucketBits < 24)
+      ++bucketBits;
+    bucketBegin.assign((std::size_t(1) << bucketBits) + 1, 0);
+  }
+
+  std::vector<std::uint32_t> run(int threads) {
+    ParallelFailure failure;
+    const std::uint32_t buckets = static_cast<std::uint32_t>(bucketBegin.size() - 1);
+    std::vector<std::uint32_t> counts; // per thread and bucket
+    typedef std::pair<std::uint64_t, std::uint32_t> Keyed;
+    std::atomic<std::uint32_t> next{0}; // the next bucket to colour
 #pragma omp parallel num_threads(threads)
-  {
-    // used[c] == v + 1: colour c is taken by a neighbour of v (stamps, so
-    // that the table is never cleared).
-    std::vector<std::uint32_t> used;
-    std::vector<std::uint32_t> found; // this thread's part of the next round
-    // Appends found to list l.
-    auto publish = [&](int l) {
-      if (found.empty())
-        return;
-      const std::uint32_t at = sizes[l].fetch_add(static_cast<std::uint32_t>(found.size()));
-      std::copy(found.begin(), found.end(), lists[l].begin() + at);
-      found.clear();
-    };
-    forEach(
-        n, failure,
-        [&](std::uint32_t v) {
-          std::uint32_t count = 0;
-          const std::uint64_t pv = priority(v);
-          for (std::uint64_t k = graph.begin(v), end = graph.end(v); k < end; ++k) {
-            const std::uint32_t u = graph.neighbour(k);
-            count += u != v && before(priority(u), u, pv, v);
-          }
-          waiting[v].store(count, std::memory_order_relaxed);
-          if (count == 0)
-            found.push_back(v);
-        },
-        1024, Barrier::none);
-    publish(0);
-#pragma omp barrier
-    for (unsigned r = 0;; ++r) {
-      const int in = r % 3, out = (r + 1) % 3, spare = (r + 2) % 3;
-      // The same on every thread; after a failure no node is found any more.
-      const std::uint32_t size = sizes[in].load();
-      if (size == 0)
-        break;
-#pragma omp single nowait
-      sizes[spare].store(0);
-      // Every node of the round has all its earlier neighbours coloured, and
-      // no two nodes of a round are adjacent: each colour read is final.
+    {
+      std::vector<Keyed> keyed; // a bucket with its priorities
       forEach(
-          size, failure,
-          [&](std::uint32_t i) {
-            const std::uint32_t v = lists[in][i];
-            const std::uint64_t pv = priority(v);
-            for (std::uint64_t k = graph.begin(v), end = graph.end(v); k < end; ++k) {
-              const std::uint32_t u = graph.neighbour(k);
-              if (u == v || !before(priority(u), u, pv, v))
-                continue;
-              const std::uint32_t c = colour[u];
-              if (c >= used.size())
-                used.resize(std::size_t(c) + 1, 0);
-              used[c] = v + 1;
-            }
-            std::uint32_t c = 0;
-            while (c < used.size() && used[c] == v + 1)
-              ++c;
-            colour[v] = c;
-            for (std::uint64_t k = graph.begin(v), end = graph.end(v); k < end; ++k) {
-              const std::uint32_t u = graph.neighbour(k);
-              if (u != v && before(pv, v, priority(u), u) &&
-                  waiting[u].fetch_sub(1, std::memory_order_acq_rel) == 1)
-                found.push_back(u);
-            }
+          n, failure, [&](std::uint32_t v) { word[v].store(noColour, std::memory_order_relaxed); },
+          4096);
+      sortIntoBuckets(counts, failure);
+      forEach(
+          buckets, failure,
+          [&](std::uint32_t b) {
+            keyed.clear();
+            for (std::uint32_t i = bucketBegin[b]; i < bucketBegin[b + 1]; ++i)
+              keyed.emplace_back(priority(order[i]), order[i]);
+            std::sort(keyed.begin(), keyed.end(), [](const Keyed &a, const Keyed &b) {
+              return colouredBefore(a.first, a.second, b.first, b.second);
+            });
+            for (std::uint32_t i = bucketBegin[b]; i < bucketBegin[b + 1]; ++i)
+              order[i] = keyed[i - bucketBegin[b]].second;
           },
-          256, Barrier::none);
-      publish(out);
-#pragma omp barrier
+          16);
+      // Buckets are handed out in order, so a node waits only for nodes
+      // before it in the greedy order that another thread is colouring now
+      // (or has been handed); the first node not coloured never waits.
+      std::vector<std::uint32_t> used; // stamps for colours beyond the mask
+      for (;;) {
+        const std::uint32_t b = next.fetch_add(1, std::memory_order_relaxed);
+        if (b >= buckets || failure.raised())
+          break;
+        try {
+          // The nodes come in no memory order: their offsets and entries
+          // are fetched ahead, so that their misses overlap.
+          const std::uint32_t last = bucketBegin[b + 1];
+          for (std::uint32_t i = bucketBegin[b]; i < last; ++i) {
+            if (i + 2 * ahead < last)
+              graph.prefetchOffsets(order[i + 2 * ahead]);
+            if (i + ahead < last)
+              graph.prefetchEntries(order[i + ahead]);
+            if (!colour(order[i], used, failure))
+              break;
+          }
+        } catch (...) {
+          failure.capture();
+        }
+      }
+    }
+    failure.rethrow();
+    std::vector<std::uint32_t> colours(n);
+    for (std::uint32_t v = 0; v < n; ++v)
+      colours[v] = word[v].load(std::memory_order_relaxed);
+    return colours;
+  }
+
+private:
+  std::uint64_t priority(std::uint32_t v) const {
+    return mix64(key + v); // colouringPriority(seed, v)
+  }
+
+  // u's colour once it has one; noColour when the run failed meanwhile
+  // (then u may never be coloured). Yields the processor while it waits,
+  // which lets a thread that shares it colour u.
+  std::uint32_t coloured(std::uint32_t u, const ParallelFailure &failure) const {
+    for (unsigned spins = 0;; ++spins) {
+      const std::uint32_t c = word[u].load(std::memory_order_acquire);
+      if (c != noColour || failure.raised())
+        return c;
+      if (spins >= 16)
+        std::this_thread::yield();
     }
   }
-  failure.rethrow();
-  return colour;
+
+  // Gives v the smallest colour no neighbour before it has, waiting for
+  // those not coloured yet. False when the run failed meanwhile.
+  bool colour(std::uint32_t v, std::vector<std::uint32_t> &used, const ParallelFailure &failure) {
+    const std::uint64_t pv = priority(v);
+    const std::uint64_t begin = graph.begin(v), end = graph.end(v);
+    std::uint64_t seen = 0;
+    // Without a branch on whether a neighbour is coloured, which goes either
+    // way at random: the reads of the neighbours' colours then overlap.
+    for (std::uint64_t k = begin; k < end; ++k) {
+      const std::uint32_t u = graph.neighbour(k);
+      std::uint32_t c = word[u].load(std::memory_order_relaxed);
+      const bool waiting = c == noColour && u != v && colouredBefore(priority(u), u, pv, v);
+      if (waiting) {
+        c = coloured(u, failure);
+        if (c == noColour)
+          return false;
+      }
+      const std::uint64_t bit = c < 63 ? std::uint64_t(1) << (c & 63) : wideColour;
+      seen |= c == noColour ? 0 : bit;
+    }
+    std::uint32_t c = 0;
+    if (seen & wideColour) {
+      // Every neighbour before v has its colour now.
+      for (std::uint64_t k = begin; k < end; ++k) {
+        const std::uint32_t cu = word[graph.neighbour(k)].load(std::memory_order_relaxed);
+        if (cu == noColour)
+          continue;
+        if (cu >= used.size())
+          used.resize(std::size_t(cu) + 1, 0);
+        used[cu] = v + 1;
+      }
+      while (c < used.size() && used[c] == v + 1)
+        ++c;
+    } else {
+      while (seen & (std::uint64_t(1) << c))
+        ++c;
+    }
+    word[v].store(c, std::memory_order_release);
+    return true;
+  }
+
+  // The bucket of a node by the high bits of its priority, the highest
+  // priorities in bucket 0.
+  std::uint32_t bucketOf(std::uint32_t v) const {
+    const std::uint32_t hv = static_cast<std::uint32_t>(priority(v) >> 32);
+    return bucketBits == 0 ? 0 : ~hv >> (32 - bucketBits);
+  }
+
+  // order becomes the nodes bucket by bucket (a counting sort: each thread
+  // counts and places a slice of the positions). Called by every thread of
+  // the team; ends with a barrier.
+  void sortIntoBuckets(std::vector<std::uint32_t> &counts, ParallelFailure &failure) {
+    const std::uint32_t buckets = static_cast<std::uint32_t>(bucketBegin.size() - 1);
+    const std::uint32_t team = static_cast<std::uint32_t>(omp_get_num_threads());
+    const std::uint32_t me = static_cast<std::uint32_t>(omp_get_thread_num());
+    const std::uint32_t first = static_cast<std::uint32_t>(std::uint64_t(n) * me / team);
+    const std::uint32_t last = static_cast<std::uint32_t>(std::uint64_t(n) * (me + 1) / team);
+#pragma omp single
+    {
+      try {
+        counts.assign(std::size_t(team) * buckets, 0);
+      } catch (...) {
+        failure.capture();
+      }
+    }
+    if (failure.raised())
+      return; // on every thread alike: raised before the single's barrier
+    std::uint32_t *mine = counts.data() + std::size_t(me) * buckets;
+    for (std::uint32_t v = first; v < last; ++v)
+      ++mine[bucketOf(v)];
+#pragma omp barrier
+#pragma omp single
+    {
+      // Bucket by bucket, thread by thread: each thread's start in a bucket.
+      std::uint32_t at = 0;
+      for (std::uint32_t b = 0; b < buckets; ++b) {
+        bucketBegin[b] = at;
+        for (std::uint32_t t = 0; t < team; ++t) {
+          const std::uint32_t c = counts[std::size_t(t) * buckets + b];
+          counts[std::size_t(t) * buckets + b] = at;
+          at += c;
+        }
+      }
+      bucketBegin[buckets] = at;
+    }
+    for (std::uint32_t v = first; v < last; ++v)
+      order[mine[bucketOf(v)]++] = v;
+#pragma omp barrier
+  }
+
+  // Nodes of a bucket on average. The threads colour neighbouring buckets at
+  // once, and a node waits when a neighbour before it is in one of those
+  // not done yet: small buckets keep that rare.
+  static const std::uint32_t bucketSize = 64;
+  // How many nodes ahead the entries are fetched (their offsets twice as far).
+  static const std::uint32_t ahead = 8;
+
+  const AdjacencySnapshot &graph;
+  const std::uint64_t seed;
+  const std::uint32_t n;
+  std::uint64_t key;
+  std::vector<std::atomic<std::uint32_t>> word; // the colours
+  // The nodes in the greedy order: buckets of decreasing priority, each in
+  // that order; bucket b is order[bucketBegin[b]] .. order[bucketBegin[b + 1] - 1].
+  std::vector<std::uint32_t> order;
+  unsigned bucketBits = 0;
+  std::vector<std::uint32_t> bucketBegin;
+};
+
+} // namespace
+
+std::vector<std::uint32_t> greedyColouring(const AdjacencySnapshot &graph, std::uint64_t seed,
+                                           int threads) {
+  return GreedySweep(graph, seed).run(threads);
 }
 
 ColourClasses colourClasses(const AdjacencySnapshot &graph, std::uint64_t seed, int threads) {

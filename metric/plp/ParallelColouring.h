@@ -5,20 +5,26 @@
 // highest priority down, each given the smallest colour no neighbour of
 // higher priority has. Priorities come from the run seed (draw of stream
 // colouringPriority for the node's position; a tie, which needs equal 64-bit
-// draws, goes to the lower position). It is computed the way Jones and
-// Plassmann do: in rounds, every uncoloured node none of whose uncoloured
-// neighbours has a higher priority takes its colour, those nodes being
-// pairwise non-adjacent; the result is exactly the sequential greedy one,
-// whatever the thread count. Self-loops are ignored (a node never conflicts
-// with itself), so no two different adjacent nodes share a colour.
+// draws, goes to the lower position). Self-loops are ignored (a node never
+// conflicts with itself), so no two different adjacent nodes share a colour.
+// The result is exactly the sequential greedy one, whatever the thread count.
 //
-// Cost: every node's entries are walked three times in all, whatever the
-// number of rounds: once at the start to count its earlier neighbours, and in
-// its own round once to read their colours and once to count down its later
-// ones. Each round ends with a barrier, and with random priorities the number
-// of rounds (the longest chain of decreasing priorities) grows slowly with
-// the graph. Memory while it runs: 20 bytes per node (the colour, the count
-// of earlier neighbours still uncoloured, and three lists of round members).
+// How it is computed: the nodes are put in that order once (a counting sort
+// into buckets of about 64 nodes by the high bits of their priorities, each
+// bucket then sorted), and the threads take the buckets in order, colouring
+// their nodes one after the other from the colours of the neighbours before
+// them. A neighbour that has a colour always comes before the node (one after
+// it would wait for it); a neighbour without one is compared by priority,
+// and when it comes before, the thread waits (yielding its processor) until
+// the thread that holds it has coloured it. The first node not coloured
+// never waits, so the sweep always ends.
+//
+// Cost: one walk over the entries (one read of a 4-byte colour per entry, the
+// entries of nodes ahead fetched early, as the nodes come in no memory
+// order), a priority per node and per entry whose neighbour has no colour
+// yet, and no barrier but the sorting's. Memory while it runs: 12 bytes per
+// node (the colour, the order, the buckets' bounds) and 4 per thread and
+// bucket for the sort.
 #ifndef VEMORA_METRIC_PARALLELCOLOURING_H
 #define VEMORA_METRIC_PARALLELCOLOURING_H
 
