@@ -98,6 +98,26 @@ AdjacencySnapshot::AdjacencySnapshot(const vmr::Graph &graph, const vmr::DoubleP
   const Positions position(graph, threads, failure);
   const vmr::AdjacencyView *view =
       direction == EntryDirection::all ? dynamic_cast<const vmr::AdjacencyView *>(&graph) : nullptr;
+  starts.resize(n);
+  if (view != nullptr && position.identity() && weight == nullptr) {
+    // The host's arrays are the entries: their other ends are node ids,
+    // which are the positions.
+    viewed = true;
+    offsets.assign(std::size_t(n) + 1, 0);
+#pragma omp parallel num_threads(threads)
+    forEach(
+        n, failure,
+        [&](std::uint32_t i) {
+          const vmr::AdjacencyView::Entries e = view->entries(i);
+          offsets[i + 1] = e.size;
+          starts[i] = e.size == 0 ? nullptr : &e.opposites[0].id;
+        },
+        4096);
+    failure.rethrow();
+    for (std::uint32_t i = 0; i < n; ++i)
+      offsets[i + 1] += offsets[i];
+    return;
+  }
 
   // Walk 1: entries per node, kept in offsets[i + 1].
   offsets.assign(std::size_t(n) + 1, 0);
@@ -170,13 +190,26 @@ AdjacencySnapshot::AdjacencySnapshot(const vmr::Graph &graph, const vmr::DoubleP
         if (at != stop)
           throw std::runtime_error("Parallel Label Propagation: the graph yielded fewer neighbours "
                                    "of a node on a second walk than on the first");
+        starts[i] = neighbours.data() + offsets[i];
       },
       256);
   failure.rethrow();
 }
 
+const std::vector<std::uint32_t> &AdjacencySnapshot::flat() const {
+  if (viewed)
+    std::call_once(flattened, [this] {
+      const std::uint32_t n = size();
+      neighbours.resize(offsets[n]);
+      for (std::uint32_t v = 0; v < n; ++v)
+        std::copy(starts[v], starts[v] + degree(v), neighbours.begin() + offsets[v]);
+    });
+  return neighbours;
+}
+
 std::uint64_t AdjacencySnapshot::bytes() const {
   return offsets.capacity() * sizeof(std::uint64_t) +
+         starts.capacity() * sizeof(const std::uint32_t *) +
          neighbours.capacity() * sizeof(std::uint32_t) + weights.capacity() * sizeof(double);
 }
 

@@ -14,9 +14,16 @@
 // between two nodes counts on its own. An entry whose other end is not a
 // node of the graph (a host that disagrees with itself) is left out.
 //
-// Layout: offsets (n + 1 words of 8 bytes) and neighbour positions (4 bytes
-// per entry, 2 entries per edge), plus 8 bytes per entry for weights: 8 bytes
-// per edge and 8 per node unweighted, 24 per edge weighted.
+// Layout: offsets (n + 1 words of 8 bytes) and, per node, where its entries
+// start (8 bytes). Where the host offers its arrays, every node sits at its
+// id's position and the snapshot is unweighted and of all entries, the
+// entries are the host's own (nothing per entry: 16 bytes per node in all);
+// otherwise they are copied as neighbour positions (4 bytes per entry, 2
+// entries per edge), plus 8 bytes per entry for weights: 8 bytes per edge
+// and 16 per node unweighted, 24 per edge weighted. The flat form
+// (begin, end, neighbour of an entry index) of a snapshot that uses the
+// host's arrays is copied on its first use; the measure itself reads each
+// node's entries through entries() and never needs it.
 //
 // Building reads the host from `threads` OpenMP threads at once: node
 // vectors, membership, neighbour iterators or arrays and edge values are
@@ -33,6 +40,7 @@
 #define VEMORA_METRIC_ADJACENCYSNAPSHOT_H
 
 #include <cstdint>
+#include <mutex>
 #include <vector>
 
 namespace vmr {
@@ -57,21 +65,42 @@ public:
   std::uint32_t size() const { return static_cast<std::uint32_t>(offsets.size() - 1); }
   bool weighted() const { return hasWeights; }
 
+  // The neighbour positions of v's entries, and their number.
+  const std::uint32_t *entries(std::uint32_t v) const { return starts[v]; }
+  std::uint32_t degree(std::uint32_t v) const {
+    return static_cast<std::uint32_t>(offsets[v + 1] - offsets[v]);
+  }
+  // The weight of v's j-th entry (a weighted snapshot).
+  double weight(std::uint32_t v, std::uint32_t j) const { return weights[offsets[v] + j]; }
+
+  // The flat form: v's entries are begin(v) .. end(v) - 1.
   std::uint64_t begin(std::uint32_t v) const { return offsets[v]; }
   std::uint64_t end(std::uint32_t v) const { return offsets[v + 1]; }
-  std::uint32_t neighbour(std::uint64_t entry) const { return neighbours[entry]; }
+  std::uint32_t neighbour(std::uint64_t entry) const { return flat()[entry]; }
   double weight(std::uint64_t entry) const { return weights[entry]; }
+  // Whether the entries are the host's own arrays.
+  bool viewsHost() const { return viewed; }
 
   // Hints that v's offsets, or the start of its entries, will be read soon.
-  void prefetchOffsets(std::uint32_t v) const { __builtin_prefetch(&offsets[v]); }
-  void prefetchEntries(std::uint32_t v) const { __builtin_prefetch(&neighbours[offsets[v]]); }
+  void prefetchOffsets(std::uint32_t v) const {
+    __builtin_prefetch(&offsets[v]);
+    __builtin_prefetch(&starts[v]);
+  }
+  void prefetchEntries(std::uint32_t v) const { __builtin_prefetch(starts[v]); }
 
   // Bytes held by the snapshot.
   std::uint64_t bytes() const;
 
 private:
+  const std::vector<std::uint32_t> &flat() const;
+
   std::vector<std::uint64_t> offsets;
-  std::vector<std::uint32_t> neighbours;
+  std::vector<const std::uint32_t *> starts;
+  // The copied entries; for a snapshot of the host's arrays, the flat form
+  // once asked for.
+  mutable std::vector<std::uint32_t> neighbours;
+  mutable std::once_flag flattened;
+  bool viewed = false;
   std::vector<double> weights;
   bool hasWeights;
 };

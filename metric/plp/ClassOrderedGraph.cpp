@@ -22,7 +22,7 @@ ClassOrderedGraph::ClassOrderedGraph(const AdjacencySnapshot &graph, const Class
   offsets[0] = 0;
   for (std::uint32_t i = 0; i < n; ++i) {
     const std::uint32_t v = order.original(i);
-    offsets[i + 1] = offsets[i] + (graph.end(v) - graph.begin(v));
+    offsets[i + 1] = offsets[i] + graph.degree(v);
   }
   neighbours.resize(offsets[n]);
   if (hasWeights)
@@ -34,10 +34,11 @@ ClassOrderedGraph::ClassOrderedGraph(const AdjacencySnapshot &graph, const Class
       [&](std::uint32_t i) {
         const std::uint32_t v = order.original(i);
         std::uint64_t at = offsets[i];
-        for (std::uint64_t k = graph.begin(v), end = graph.end(v); k < end; ++k, ++at) {
-          neighbours[at] = order.ordered(graph.neighbour(k));
+        const std::uint32_t *entries = graph.entries(v);
+        for (std::uint32_t j = 0, d = graph.degree(v); j < d; ++j, ++at) {
+          neighbours[at] = order.ordered(entries[j]);
           if (hasWeights)
-            weights[at] = graph.weight(k);
+            weights[at] = graph.weight(v, j);
         }
       },
       1024);

@@ -67,8 +67,9 @@ std::vector<std::uint32_t> numberLabelGroups(const AdjacencySnapshot &graph,
     forEach(
         n, failure,
         [&](std::uint32_t v) {
-          for (std::uint64_t k = graph.begin(v), end = graph.end(v); k < end; ++k) {
-            const std::uint32_t u = graph.neighbour(k);
+          const std::uint32_t *entries = graph.entries(v);
+          for (std::uint32_t j = 0, d = graph.degree(v); j < d; ++j) {
+            const std::uint32_t u = entries[j];
             if (u < v && labels[u] == labels[v])
               sets.unite(u, v);
           }

@@ -118,12 +118,13 @@ private:
   // those not coloured yet. False when the run failed meanwhile.
   bool colour(std::uint32_t v, std::vector<std::uint32_t> &used, const ParallelFailure &failure) {
     const std::uint64_t pv = priority(v);
-    const std::uint64_t begin = graph.begin(v), end = graph.end(v);
+    const std::uint32_t *entries = graph.entries(v);
+    const std::uint32_t d = graph.degree(v);
     std::uint64_t seen = 0;
     // Without a branch on whether a neighbour is coloured, which goes either
     // way at random: the reads of the neighbours' colours then overlap.
-    for (std::uint64_t k = begin; k < end; ++k) {
-      const std::uint32_t u = graph.neighbour(k);
+    for (std::uint32_t j = 0; j < d; ++j) {
+      const std::uint32_t u = entries[j];
       std::uint32_t c = word[u].load(std::memory_order_relaxed);
       const bool waiting = c == noColour && u != v && colouredBefore(priority(u), u, pv, v);
       if (waiting) {
@@ -137,8 +138,8 @@ private:
     std::uint32_t c = 0;
     if (seen & wideColour) {
       // Every neighbour before v has its colour now.
-      for (std::uint64_t k = begin; k < end; ++k) {
-        const std::uint32_t cu = word[graph.neighbour(k)].load(std::memory_order_relaxed);
+      for (std::uint32_t j = 0; j < d; ++j) {
+        const std::uint32_t cu = word[entries[j]].load(std::memory_order_relaxed);
         if (cu == noColour)
           continue;
         if (cu >= used.size())
