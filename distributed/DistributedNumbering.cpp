@@ -17,21 +17,33 @@ std::uint32_t find(std::vector<std::uint32_t> &parent, std::uint32_t v) {
 }
 
 // Sends value(v) of every owned boundary node v for which send(v) holds to
-// the processes holding v; returns the (position, value) pairs that came.
-template <class Value, class Send>
-std::vector<std::uint32_t> toHolders(Communicator &world, const LocalGraph &graph, Value value,
-                                     Send send) {
+// the processes holding v, and calls take(position, value) for every pair
+// that came. The owned nodes go in slices of 2^18, an exchange each (as
+// many on every process), so that what is on its way stays a few MiB
+// however many boundary nodes there are.
+template <class Value, class Send, class Take>
+void toHolders(Communicator &world, const LocalGraph &graph, Value value, Send send, Take take) {
+  constexpr std::uint32_t slice = std::uint32_t(1) << 18;
+  const std::uint64_t slices = world.max((std::uint64_t(graph.owned()) + slice - 1) / slice);
   std::vector<std::vector<std::uint32_t>> outgoing(world.size());
   std::vector<int> seen;
-  for (std::uint32_t v = 0; v < graph.owned(); ++v) {
-    if (!graph.boundary(v) || !send(v))
-      continue;
-    graph.forEachHolder(v, seen, [&](int r) {
-      outgoing[r].push_back(graph.position(v));
-      outgoing[r].push_back(value(v));
-    });
+  for (std::uint64_t k = 0; k < slices; ++k) {
+    const std::uint32_t from =
+        static_cast<std::uint32_t>(std::min<std::uint64_t>(graph.owned(), k * slice));
+    const std::uint32_t to =
+        static_cast<std::uint32_t>(std::min<std::uint64_t>(graph.owned(), (k + 1) * slice));
+    for (std::uint32_t v = from; v < to; ++v) {
+      if (!graph.boundary(v) || !send(v))
+        continue;
+      graph.forEachHolder(v, seen, [&](int r) {
+        outgoing[r].push_back(graph.position(v));
+        outgoing[r].push_back(value(v));
+      });
+    }
+    const std::vector<std::uint32_t> arrived = world.exchange(outgoing);
+    for (std::size_t i = 0; i + 1 < arrived.size(); i += 2)
+      take(arrived[i], arrived[i + 1]);
   }
-  return world.exchange(outgoing);
 }
 
 } // namespace
@@ -88,12 +100,13 @@ LocalCommunities numberAcrossProcesses(Communicator &world, const LocalGraph &gr
         sent[r] = lowest[r];
         sending = sending || renamed[r];
       }
-    const std::vector<std::uint32_t> arrived =
-        toHolders(world, graph, nameOf, [&](std::uint32_t v) { return renamed[parent[v]] != 0; });
     if (!world.any(sending))
       break;
-    for (std::size_t i = 0; i + 1 < arrived.size(); i += 2)
-      ghostName[graph.ghostIndex(arrived[i]) - n] = arrived[i + 1];
+    toHolders(
+        world, graph, nameOf, [&](std::uint32_t v) { return renamed[parent[v]] != 0; },
+        [&](std::uint32_t position, std::uint32_t name) {
+          ghostName[graph.ghostIndex(position) - n] = name;
+        });
     for (std::uint32_t u = 0; u < n; ++u) {
       if (!graph.boundary(u))
         continue;
@@ -166,11 +179,9 @@ CommunityStats statsAcrossProcesses(Communicator &world, const LocalGraph &graph
   // The numbers of the ghosts.
   std::vector<std::uint32_t> number(std::size_t(n) + graph.ghosts(), 0);
   std::copy(numbers.begin(), numbers.end(), number.begin());
-  const std::vector<std::uint32_t> arrived = toHolders(
-      world, graph, [&](std::uint32_t v) { return numbers[v]; },
-      [](std::uint32_t) { return true; });
-  for (std::size_t i = 0; i + 1 < arrived.size(); i += 2)
-    number[graph.ghostIndex(arrived[i])] = arrived[i + 1];
+  toHolders(
+      world, graph, [&](std::uint32_t v) { return numbers[v]; }, [](std::uint32_t) { return true; },
+      [&](std::uint32_t position, std::uint32_t c) { number[graph.ghostIndex(position)] = c; });
 
   // Per community: nodes, degree (entries), entries whose both ends are in
   // it, and the same two weighted.
