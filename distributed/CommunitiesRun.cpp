@@ -149,14 +149,17 @@ int runCommunities(const JobOptions &options) {
   LocalCommunities communities;
   std::uint64_t sentPerPass = 0;
   {
-    const LocalClasses classes = colourAcrossProcesses(world, *graph, seed.run);
-    LocalLabels labels =
-        propagateAcrossProcesses(world, *graph, classes, seed.run,
-                                 PassRules{options.maxPasses, options.retention}, passThreads);
-    communities = numberAcrossProcesses(world, *graph, ranges, std::move(labels.labels));
+    LocalLabels labels;
+    {
+      const LocalClasses classes = colourAcrossProcesses(world, *graph, seed.run);
+      labels =
+          propagateAcrossProcesses(world, *graph, classes, seed.run,
+                                   PassRules{options.maxPasses, options.retention}, passThreads);
+    }
     summary.passes = labels.passes;
     summary.converged = labels.converged;
     sentPerPass = labels.bytesPerPass;
+    communities = numberAcrossProcesses(world, *graph, ranges, std::move(labels.labels));
   }
   world.barrier();
   summary.runSeconds = secondsSince(started);

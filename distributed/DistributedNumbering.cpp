@@ -18,12 +18,12 @@ std::uint32_t find(std::vector<std::uint32_t> &parent, std::uint32_t v) {
 
 // Sends value(v) of every owned boundary node v for which send(v) holds to
 // the processes holding v, and calls take(position, value) for every pair
-// that came. The owned nodes go in slices of 2^18, an exchange each (as
+// that came. The owned nodes go in slices of 2^16, an exchange each (as
 // many on every process), so that what is on its way stays a few MiB
 // however many boundary nodes there are.
 template <class Value, class Send, class Take>
 void toHolders(Communicator &world, const LocalGraph &graph, Value value, Send send, Take take) {
-  constexpr std::uint32_t slice = std::uint32_t(1) << 18;
+  constexpr std::uint32_t slice = std::uint32_t(1) << 16;
   const std::uint64_t slices = world.max((std::uint64_t(graph.owned()) + slice - 1) / slice);
   std::vector<std::vector<std::uint32_t>> outgoing(world.size());
   std::vector<int> seen;
@@ -77,10 +77,11 @@ LocalCommunities numberAcrossProcesses(Communicator &world, const LocalGraph &gr
   labels = std::vector<std::uint32_t>();
 
   // parent[v] becomes v's root; lowest[r]: the lowest position known in the
-  // group of root r, first the root's own (the lowest owned one); sent[r]:
-  // the lowest the group's boundary nodes last sent. A group's name is its
-  // root's lowest.
-  std::vector<std::uint32_t> lowest(n), sent(n, UINT32_MAX);
+  // group of root r, first the root's own (the lowest owned one); renamed[r]:
+  // bit 0, the group's name is to be sent this round; bit 1, it fell since
+  // (all are sent in the first round). A group's name is its root's lowest.
+  std::vector<std::uint32_t> lowest(n);
+  std::vector<std::uint8_t> renamed(n, 2);
   for (std::uint32_t v = 0; v < n; ++v) {
     parent[v] = find(parent, v);
     lowest[v] = graph.position(v);
@@ -89,16 +90,14 @@ LocalCommunities numberAcrossProcesses(Communicator &world, const LocalGraph &gr
 
   // The names of the ghosts' groups, as their owners last sent them.
   std::vector<std::uint32_t> ghostName(graph.ghosts(), UINT32_MAX);
-  std::vector<std::uint8_t> renamed(n, 0); // by root: its name changed since last sent
   LocalCommunities out;
   for (;;) {
     ++out.rounds;
     bool sending = false;
     for (std::uint32_t r = 0; r < n; ++r)
       if (parent[r] == r) {
-        renamed[r] = sent[r] != lowest[r];
-        sent[r] = lowest[r];
-        sending = sending || renamed[r];
+        renamed[r] >>= 1;
+        sending = sending || renamed[r] != 0;
       }
     if (!world.any(sending))
       break;
@@ -112,15 +111,17 @@ LocalCommunities numberAcrossProcesses(Communicator &world, const LocalGraph &gr
         continue;
       for (std::uint64_t k = graph.begin(u); k < graph.end(u); ++k) {
         const std::uint32_t g = graph.neighbour(k);
-        if (g >= n && (joins[k / 64] >> (k % 64) & 1) != 0 && ghostName[g - n] < lowest[parent[u]])
+        if (g >= n && (joins[k / 64] >> (k % 64) & 1) != 0 &&
+            ghostName[g - n] < lowest[parent[u]]) {
           lowest[parent[u]] = ghostName[g - n];
+          renamed[parent[u]] |= 2;
+        }
       }
     }
   }
   ghostName = {};
   joins = {};
   renamed = {};
-  sent = {};
 
   // First nodes, numbered in position order.
   std::uint32_t firsts = 0;
