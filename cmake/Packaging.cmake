@@ -21,11 +21,29 @@ partitions and draws a graph coloured by community (SVG, PNG, PDF or an HTML
 report). The package also holds the host core library, the plug-ins, the framework
 headers and the CMake package for building plug-ins and programs against it.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
-# Everything but the Python module (component python), whose install
-# directory and plug-in directory are fixed for the configured prefix.
-set(CPACK_INSTALL_CMAKE_PROJECTS "${CMAKE_BINARY_DIR};vemora;Unspecified;/")
+# Two packages: vemora, with everything but the Python module (component
+# python), whose install directory and plug-in directory are fixed for the
+# configured prefix, and the MPI program (component mpi), which needs an
+# MPI library that vemora itself does not, in vemora-mpi beside it.
+set(CPACK_INSTALL_CMAKE_PROJECTS "${CMAKE_BINARY_DIR};vemora;ALL;/")
+set(CPACK_DEB_COMPONENT_INSTALL ON)
+set(CPACK_COMPONENTS_ALL Unspecified)
+if(TARGET vemora-mpi)
+  list(APPEND CPACK_COMPONENTS_ALL mpi)
+endif()
+set(CPACK_DEBIAN_UNSPECIFIED_PACKAGE_NAME vemora)
+set(CPACK_DEBIAN_UNSPECIFIED_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_MPI_PACKAGE_NAME vemora-mpi)
+set(CPACK_DEBIAN_MPI_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_MPI_PACKAGE_DEPENDS "vemora (= ${PROJECT_VERSION})")
+set(CPACK_DEBIAN_MPI_DESCRIPTION
+  "vemora-mpi runs the Parallel Label Propagation measure over MPI processes
+and writes the table vemora writes with the same seed, byte for byte, for
+any number of processes and threads; the edge list is read by every
+process, none of them holding the whole graph.")
+# The core library vemora-mpi links to is vemora's, found by its run path.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS "${CMAKE_BINARY_DIR}/core")
 set(CPACK_STRIP_FILES ON)
-set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The core library is found through the run paths of the program and the

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# Builds the Debian package of the project: sets up and builds into
+# Builds the Debian packages of the project: sets up and builds into
 # ${BUILD_DIR:-build} as scripts/setup.sh does, then runs `cpack -G DEB`
-# there. The package lands in $BUILD_DIR/package/ and its path is printed:
+# there. The packages (vemora, and vemora-mpi when MPI was found) land in
+# $BUILD_DIR/package/ and their paths are printed:
 #
 #   bash scripts/package.sh
 #   sudo apt install ./build/package/vemora_5.0.0_amd64.deb
+#   sudo apt install ./build/package/vemora-mpi_5.0.0_amd64.deb   # the MPI program
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh

@@ -1,6 +1,7 @@
-// The Debian package: built with `cpack -G DEB` from this build tree once
-// for the suite, then read with dpkg-deb: its control fields, its contents
+// The Debian packages: built with `cpack -G DEB` from this build tree once
+// for the suite, then read with dpkg-deb: vemora's control fields, its contents
 // (program, man page, core library, every plug-in, headers, CMake package),
+// vemora-mpi's (the MPI program alone, when it is built),
 // and the tree unpacked with `dpkg-deb -x` into a scratch directory, where
 // the program runs the example from other working directories and an outside
 // project builds against the CMake package.
@@ -36,9 +37,13 @@ protected:
     buildLog = built.out + built.err;
     if (built.status != 0)
       return;
-    for (const auto &e : fs::directory_iterator(scratch->path("package")))
-      if (e.path().extension() == ".deb")
+    for (const auto &e : fs::directory_iterator(scratch->path("package"))) {
+      const std::string name = e.path().filename().string();
+      if (name.rfind("vemora_", 0) == 0 && e.path().extension() == ".deb")
         deb = e.path().string();
+      if (name.rfind("vemora-mpi_", 0) == 0 && e.path().extension() == ".deb")
+        mpiDeb = e.path().string();
+    }
     if (!deb.empty())
       unpacked = run("/", "dpkg-deb", {"-x", deb, scratch->path("root")}).status == 0;
   }
@@ -46,8 +51,8 @@ protected:
 
   void SetUp() override { ASSERT_FALSE(deb.empty()) << "cpack made no package:\n" << buildLog; }
 
-  static std::string field(const std::string &name) {
-    Outcome r = run("/", "dpkg-deb", {"--field", deb, name});
+  static std::string field(const std::string &name, const std::string &package = deb) {
+    Outcome r = run("/", "dpkg-deb", {"--field", package, name});
     EXPECT_EQ(r.status, 0) << r.err;
     return r.out.substr(0, r.out.find_last_not_of('\n') + 1);
   }
@@ -55,12 +60,12 @@ protected:
   static std::string root() { return scratch->path("root"); }
 
   static std::unique_ptr<TempDir> scratch;
-  static std::string buildLog, deb;
+  static std::string buildLog, deb, mpiDeb;
   static bool unpacked;
 };
 
 std::unique_ptr<TempDir> DebianPackage::scratch;
-std::string DebianPackage::buildLog, DebianPackage::deb;
+std::string DebianPackage::buildLog, DebianPackage::deb, DebianPackage::mpiDeb;
 bool DebianPackage::unpacked = false;
 
 TEST_F(DebianPackage, NamesItselfAndTheLibrariesItNeeds) {
@@ -75,6 +80,30 @@ TEST_F(DebianPackage, NamesItselfAndTheLibrariesItNeeds) {
     EXPECT_NE(depends.find(package), std::string::npos) << package << " not in " << depends;
   EXPECT_FALSE(field("Maintainer").empty());
   EXPECT_FALSE(field("Description").empty());
+  // The MPI program is a package of its own: vemora needs no MPI library.
+  EXPECT_EQ(depends.find("mpi"), std::string::npos) << depends;
+}
+
+// vemora-mpi, when built: the program alone, needing vemora of the same
+// version (for the core library) and the MPI library it was built with.
+TEST_F(DebianPackage, PutsTheMpiProgramInAPackageOfItsOwn) {
+  if (!VEMORA_WITH_MPI) {
+    EXPECT_TRUE(mpiDeb.empty()) << mpiDeb;
+    GTEST_SKIP() << "built without MPI";
+  }
+  ASSERT_FALSE(mpiDeb.empty()) << "cpack made no vemora-mpi package:\n" << buildLog;
+  EXPECT_EQ(field("Package", mpiDeb), "vemora-mpi");
+  EXPECT_EQ(fs::path(mpiDeb).filename().string(),
+            "vemora-mpi_5.0.0_" + field("Architecture", mpiDeb) + ".deb");
+  const std::string depends = field("Depends", mpiDeb);
+  EXPECT_NE(depends.find("vemora (= 5.0.0)"), std::string::npos) << depends;
+  EXPECT_NE(depends.find("libopenmpi"), std::string::npos) << depends;
+  Outcome listing = run("/", "dpkg-deb", {"--contents", mpiDeb});
+  ASSERT_EQ(listing.status, 0) << listing.err;
+  EXPECT_NE(listing.out.find(" ./usr/bin/vemora-mpi\n"), std::string::npos) << listing.out;
+  EXPECT_EQ(listing.out.find("libvemora-core"), std::string::npos) << listing.out;
+  Outcome main = run("/", "dpkg-deb", {"--contents", deb});
+  EXPECT_EQ(main.out.find("vemora-mpi"), std::string::npos) << main.out;
 }
 
 TEST_F(DebianPackage, HoldsTheProgramLibraryPluginsHeadersAndCMakePackage) {
