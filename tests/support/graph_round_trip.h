@@ -45,12 +45,6 @@
 //   "v {'weight': W}", "# u" and "v [W]"; a name these forms cannot hold
 //   (a blank, a '#' in networkx's, "#" alone in LGL) ends the round trip;
 //   networkx's forms start with a comment line, as the edge list does.
-// - The adjacency lists (networkx's adjlist and multiline adjlist, LGL) are
-//   written as one line (or block) per node without neighbours, so that the
-//   nodes come back in order, then one per edge: "u v", "u 1" and
-//   "v {'weight': W}", "# u" and "v [W]"; a name these forms cannot hold
-//   (a blank, a '#' in networkx's, "#" alone in LGL) ends the round trip;
-//   networkx's forms start with a comment line, as the edge list does.
 // - GML is written in ASCII, every byte of a name that is not UTF-8 as the
 //   reference of its Latin-1 reading: such a name comes back in that reading.
 // - A writer may refuse a graph its format cannot carry (OutputError: the
