@@ -449,21 +449,27 @@ EdgeListDialect chooseDialect(std::string_view sample, const ReadOptions &option
     dialect.headerLine = dialect.header ? data[0]->line : 0;
     dialect.dataStart = dialect.header ? data[0]->next : data[0]->begin;
     dialect.dataStartLine = dialect.header ? data[0]->line : data[0]->line - 1;
-    // The lines before dataStart.
-    for (const SampleLine &l : lines) {
-      if (l.begin >= dialect.dataStart)
-        break;
-      if (l.blank)
-        dialect.skipped.addBlank(l.line);
-      else if (&l == data[0])
-        dialect.skipped.addHeader(l.line);
-      else
-        dialect.skipped.addComment(l.line);
-    }
-    for (const SampleLine *l : splitLike)
-      if (l->begin < dialect.dataStart && dialect.markedComments++ == 0)
-        dialect.firstMarkedComment = l->line;
+  } else if (!lines.empty()) {
+    // No data line in the sample: each of its lines is a blank or a comment,
+    // as the comment rule takes the lines before the first data line (the
+    // tokenizer would read "# a,b" as an edge in CSV).
+    dialect.dataStart = lines.back().next;
+    dialect.dataStartLine = lines.back().line;
   }
+  // The lines before dataStart.
+  for (const SampleLine &l : lines) {
+    if (l.begin >= dialect.dataStart)
+      break;
+    if (l.blank)
+      dialect.skipped.addBlank(l.line);
+    else if (dialect.header && &l == data[0])
+      dialect.skipped.addHeader(l.line);
+    else
+      dialect.skipped.addComment(l.line);
+  }
+  for (const SampleLine *l : splitLike)
+    if (l->begin < dialect.dataStart && dialect.markedComments++ == 0)
+      dialect.firstMarkedComment = l->line;
   std::stable_sort(said.begin(), said.end(),
                    [](const auto &a, const auto &b) { return a.first < b.first; });
   if (notes)
