@@ -234,10 +234,31 @@ void GraphImpl::appendEntries(unsigned int first, unsigned int nb) {
     append();
     return;
   }
+  // A large addition counts on several threads, in pieces that any thread
+  // takes (a thread the machine does not run holds nobody up).
+  const int threads = omp_get_max_threads();
+  const bool parallel = threads > 1 && nb >= parallelAppendEdges;
   std::vector<unsigned int> extra(nbNodes, 0);
-  for (unsigned int i = 0; i < nb; ++i) {
-    ++extra[position(ends[i].first)];
-    ++extra[position(ends[i].second)];
+  if (parallel) {
+    const long pieces = static_cast<long>((nb + parallelAppendEdges - 1) / parallelAppendEdges);
+#pragma omp parallel for num_threads(threads) schedule(dynamic, 1)
+    for (long piece = 0; piece < pieces; ++piece) {
+      const unsigned int begin = static_cast<unsigned int>(piece) * parallelAppendEdges;
+      const unsigned int end = std::min(nb, begin + parallelAppendEdges);
+      for (unsigned int i = begin; i < end; ++i) {
+        unsigned int &s = extra[position(ends[i].first)];
+        unsigned int &t = extra[position(ends[i].second)];
+#pragma omp atomic
+        ++s;
+#pragma omp atomic
+        ++t;
+      }
+    }
+  } else {
+    for (unsigned int i = 0; i < nb; ++i) {
+      ++extra[position(ends[i].first)];
+      ++extra[position(ends[i].second)];
+    }
   }
   // An adjacency that starts empty gets exactly its entries, in one block
   // shared with the others that start empty. One that grows gets a block of
@@ -269,8 +290,7 @@ void GraphImpl::appendEntries(unsigned int first, unsigned int nb) {
   // appended by several threads, each over all the edges but into the
   // adjacencies of its own range of positions: every adjacency still gets
   // its entries in edge order, exactly as one thread gives them.
-  const int threads = omp_get_max_threads();
-  if (threads > 1 && nb >= parallelAppendEdges)
+  if (parallel)
     appendEntriesInParallel(first, nb, threads);
   else
     append();

@@ -34,13 +34,7 @@ void tokenizeAs(EdgeListBlock &block, const edgelist::LineRules &rules, bool wei
   using edgelist::LineTaken;
   const char *p = block.begin;
   const char *end = block.end;
-  // About one record per 14 bytes in the files of integer names most often
-  // read; reserving avoids the copies of growth.
-  const std::size_t expected = static_cast<std::size_t>(end - p) / 12 + 1;
-  block.names.reserve(2 * expected);
-  block.edgeLines.reserve(expected);
-  if (weights)
-    block.weights.reserve(expected);
+  reserveRecords(block, weights);
   std::size_t line = 0;
   edgelist::LineFields f;
   auto count = [&line](std::size_t &counter, std::size_t &first) {
@@ -121,6 +115,16 @@ std::string extraColumnsNote(bool weights, bool extraNumeric) {
 
 std::string unweightedNote() {
   return "edges without a weight (third column) weigh 1 (here and on later lines)";
+}
+
+void reserveRecords(EdgeListBlock &block, bool weights) {
+  // About one record per 14 bytes in the files of integer names most often
+  // read.
+  const std::size_t expected = static_cast<std::size_t>(block.end - block.begin) / 12 + 1;
+  block.names.reserve(2 * expected);
+  block.edgeLines.reserve(expected);
+  if (weights)
+    block.weights.reserve(expected);
 }
 
 void tokenize(EdgeListBlock &block, Delimiter delimiter, const edgelist::LineRules &rules,

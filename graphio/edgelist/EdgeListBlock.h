@@ -57,6 +57,13 @@ struct EdgeListBlock {
   std::size_t markedComments = 0, firstMarkedComment = 0;
 };
 
+// Room for the records a block of its bytes most likely holds, so that
+// tokenising does not grow them. The reader calls it on the thread that cuts
+// the blocks as well: their memory then comes from that thread's allocator
+// arena, which gives it back to the system once the read frees it (the
+// arenas of the tokenising threads keep theirs).
+void reserveRecords(EdgeListBlock &block, bool weights);
+
 // Tokenises block.begin to block.end, its lines taken as rules says; never
 // throws but std::bad_alloc.
 void tokenize(EdgeListBlock &block, Delimiter delimiter, const edgelist::LineRules &rules,

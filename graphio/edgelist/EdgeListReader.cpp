@@ -7,21 +7,31 @@
 #include <omp.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <new>
+#include <unistd.h>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace vmr::graphio {
 
 namespace {
 
 // One thread takes blocks that keep a block's edges in the second-level
-// cache while the names enter the table; several threads take two blocks
-// each per chunk, so that uneven blocks even out while a chunk's edges and
-// the batch's tables stay a small part of the graph's memory (about 8 MB
-// per thread on 15 threads).
+// cache while the names enter the table. Several threads take sixteen
+// blocks each per chunk: each chunk costs a few waits of the whole team
+// (after tokenising, in the name batch, after keeping the edges), which on a
+// loaded machine last until the slowest thread has run, so fewer and larger
+// chunks read faster there (2.4 s against 6 to 7 s for 10^7 edges with two
+// blocks per thread, at a load of 60 on 15 processors); a chunk's bytes and
+// records stay about 10 MB per thread, freed before the graph is built.
 constexpr std::size_t sequentialBlockBytes = std::size_t(64) << 10;
 constexpr std::size_t parallelBlockBytes = std::size_t(128) << 10;
-constexpr std::size_t blocksPerThread = 2;
+constexpr std::size_t blocksPerThread = 16;
+constexpr std::uint64_t trimAfterBytes = std::uint64_t(16) << 20;
 
 const char bom[3] = {'\xEF', '\xBB', '\xBF'};
 
@@ -82,6 +92,7 @@ LoadedGraph EdgeListParser::finish() {
   if (!decided)
     takeSample(true);
   parse(pending.size());
+  releaseChunk();
   buildGraph();
   noteMarkedLines();
   if (edges == 0 && notes)
@@ -102,6 +113,27 @@ bool EdgeListParser::takeByteOrderMark(bool final) {
     tailStart = tailStart >= sizeof bom ? tailStart - sizeof bom : 0;
   }
   return true;
+}
+
+// With the input's size known, the edges to come are about its bytes over
+// the sample's bytes per line; the kept edges (and weights) are sized for
+// them, and the name table told. Too large a guess costs address space
+// only, pages never written never being given memory.
+void EdgeListParser::expectFromSample(std::size_t sampleBytes) {
+  if (expectedBytes == 0 || sampleBytes == 0)
+    return;
+  const char *sample = pending.data();
+  std::size_t lines = static_cast<std::size_t>(std::count(sample, sample + sampleBytes, '\n'));
+  if (lines == 0) // lone CRs, or one line
+    lines = std::max<std::size_t>(
+        1, static_cast<std::size_t>(std::count(sample, sample + sampleBytes, '\r')));
+  const double perLine = static_cast<double>(sampleBytes) / static_cast<double>(lines);
+  const double guess = static_cast<double>(expectedBytes) / perLine * 1.05 + 1024;
+  const std::size_t count = static_cast<std::size_t>(std::min<double>(guess, limits::maxEdges));
+  result.expectEdges(count);
+  if (options.weights)
+    keptWeights.reserve(count);
+  result.names.expectNames(count);
 }
 
 // The sample is content-defined (EdgeListDialect.h), so the decision is the
@@ -132,6 +164,7 @@ bool EdgeListParser::takeSample(bool final) {
   }
   dialect = chooseDialect(std::string_view(pending.data(), end), options, file, notes);
   decided = true;
+  expectFromSample(end);
   result.lines = dialect.skipped;
   result.lines.counted = true;
   markedComments = dialect.markedComments;
@@ -163,27 +196,80 @@ void EdgeListParser::failLongLine() {
 void EdgeListParser::parse(std::size_t bytes) {
   if (bytes == 0)
     return;
+  parsedBytes += bytes;
   cutBlocks(bytes);
   tokenizeBlocks(threads);
-  const unsigned int *batched = nullptr;
   if (threads > 1 && blockCount > 1) {
-    // The names of the blocks up to the first faulty one, at once.
-    runs.clear();
+    addBlocksBatched();
+  } else {
     for (std::size_t k = 0; k < blockCount; ++k) {
-      runs.emplace_back(blocks[k].names.data(), blocks[k].names.size());
-      if (blocks[k].faultLine != 0)
-        break;
+      addBlock(blocks[k], line, nullptr);
+      line += blocks[k].lines;
     }
-    result.names.insertBatch(runs, indices, threads);
-    batched = indices.data();
-  }
-  for (std::size_t k = 0; k < blockCount; ++k) {
-    addBlock(blocks[k], line, batched);
-    line += blocks[k].lines;
-    if (batched != nullptr)
-      batched += blocks[k].names.size();
   }
   dropParsed(bytes);
+}
+
+// The names of the blocks up to the first faulty one enter the table at
+// once. When no edge of them can pass a bound, their edges are then kept on
+// all threads, each block at its place, and the blocks' notes, counts and
+// fault follow in order; else block by block, the first edge past a bound
+// named.
+void EdgeListParser::addBlocksBatched() {
+  runs.clear();
+  std::size_t taken = 0, chunkEdges = 0;
+  while (taken < blockCount) {
+    const EdgeListBlock &block = blocks[taken++];
+    runs.emplace_back(block.names.data(), block.names.size());
+    chunkEdges += block.edgeLines.size();
+    if (block.faultLine != 0)
+      break;
+  }
+  result.names.insertBatch(runs, indices, threads);
+  if (result.names.size() > limits::maxNodes ||
+      std::uint64_t(edges) + chunkEdges >= limits::maxEdges) {
+    const unsigned int *batched = indices.data();
+    for (std::size_t k = 0; k < taken; ++k) {
+      addBlock(blocks[k], line, batched);
+      line += blocks[k].lines;
+      batched += blocks[k].names.size();
+    }
+    return;
+  }
+  keepInParallel(taken, chunkEdges);
+  for (std::size_t k = 0; k < taken; ++k) {
+    countBlock(blocks[k], line);
+    if (blocks[k].faultLine != 0)
+      throw InputError(file, line + blocks[k].faultLine, blocks[k].fault);
+    line += blocks[k].lines;
+  }
+}
+
+// The edges of blocks[0 .. taken) by their names' batched indices, with
+// their weights, each block written by one thread at its own place.
+void EdgeListParser::keepInParallel(std::size_t taken, std::size_t chunkEdges) {
+  firstEdge.resize(taken + 1);
+  firstEdge[0] = 0;
+  for (std::size_t k = 0; k < taken; ++k)
+    firstEdge[k + 1] = firstEdge[k] + blocks[k].edgeLines.size();
+  std::pair<vmr::node, vmr::node> *kept = result.keepEdges(chunkEdges);
+  double *weights = nullptr;
+  if (result.weights) {
+    keptWeights.resize(keptWeights.size() + chunkEdges);
+    weights = keptWeights.data() + keptWeights.size() - chunkEdges;
+  }
+  const long count = static_cast<long>(taken);
+#pragma omp parallel for num_threads(threads) schedule(dynamic, 1)
+  for (long b = 0; b < count; ++b) {
+    const std::size_t k = static_cast<std::size_t>(b);
+    const std::size_t first = firstEdge[k], n = firstEdge[k + 1] - first;
+    const unsigned int *index = indices.data() + 2 * first;
+    for (std::size_t i = 0; i < n; ++i)
+      kept[first + i] = {vmr::node(index[2 * i]), vmr::node(index[2 * i + 1])};
+    if (weights != nullptr)
+      std::copy(blocks[k].weights.begin(), blocks[k].weights.end(), weights + first);
+  }
+  edges += static_cast<unsigned int>(chunkEdges);
 }
 
 void EdgeListParser::cutBlocks(std::size_t bytes) {
@@ -202,6 +288,7 @@ void EdgeListParser::cutBlocks(std::size_t bytes) {
       blocks.emplace_back();
     blocks[blockCount].begin = base + at;
     blocks[blockCount].end = base + end;
+    reserveRecords(blocks[blockCount], options.weights);
     ++blockCount;
     at = end;
   }
@@ -230,13 +317,9 @@ void EdgeListParser::tokenizeBlocks(int team) {
     throw std::bad_alloc();
 }
 
-// The names of the block's edges enter the table in file order (each table
-// slot fetched a few names ahead of its use), unless a batch has already
-// given their indices; then the edges enter the graph, and the block's
-// fault, if any, is raised.
-void EdgeListParser::addBlock(EdgeListBlock &block, std::size_t firstLine,
-                              const unsigned int *batched) {
-  // The block's notes, in line order as a single pass would give them.
+// The block's notes, in line order as a single pass would give them, and
+// its lines counted.
+void EdgeListParser::countBlock(const EdgeListBlock &block, std::size_t firstLine) {
   std::pair<std::size_t, std::string> said[2];
   std::size_t count = 0;
   if (block.extraLine != 0 && !notedColumns) {
@@ -265,6 +348,15 @@ void EdgeListParser::addBlock(EdgeListBlock &block, std::size_t firstLine,
     firstMarkedComment = firstLine + block.firstMarkedComment;
   markedData += block.markedData;
   markedComments += block.markedComments;
+}
+
+// The names of the block's edges enter the table in file order (each table
+// slot fetched a few names ahead of its use), unless a batch has already
+// given their indices; then the edges enter the graph, and the block's
+// fault, if any, is raised.
+void EdgeListParser::addBlock(EdgeListBlock &block, std::size_t firstLine,
+                              const unsigned int *batched) {
+  countBlock(block, firstLine);
   constexpr std::size_t ahead = 16;
   const std::vector<NameRef> &names = block.names;
   const std::size_t n = block.edgeLines.size();
@@ -342,6 +434,26 @@ void EdgeListParser::addEdges(const std::vector<std::pair<unsigned int, unsigned
   edges += static_cast<unsigned int>(pairs.size());
 }
 
+// What only the chunks needed goes before the graph is built: the bytes,
+// the blocks' records, the batch's indices. The allocator would keep that
+// memory for later allocations; it goes back to the system instead.
+void EdgeListParser::releaseChunk() {
+  // Swapped with empty ones: assigning {} would keep the capacity.
+  std::string().swap(pending);
+  tailStart = 0;
+  std::vector<EdgeListBlock>().swap(blocks);
+  blockCount = 0;
+  std::vector<std::pair<unsigned int, unsigned int>>().swap(ends);
+  std::vector<NameTable::Run>().swap(runs);
+  std::vector<unsigned int>().swap(indices);
+  std::vector<std::size_t>().swap(firstEdge);
+#ifdef __GLIBC__
+  // Only after a large read: trimming walks the whole heap.
+  if (parsedBytes >= trimAfterBytes)
+    malloc_trim(0);
+#endif
+}
+
 // The one place that builds the graph: the nodes of every name, then every
 // edge kept, in file order, in one bulk addition; then their weights.
 void EdgeListParser::buildGraph() {
@@ -350,7 +462,7 @@ void EdgeListParser::buildGraph() {
   if (result.weights)
     for (std::size_t k = 0; k < keptWeights.size(); ++k)
       result.weights->setEdgeValue(vmr::edge(first + static_cast<unsigned int>(k)), keptWeights[k]);
-  keptWeights = {};
+  std::vector<double>().swap(keptWeights);
 }
 
 LoadedGraph readEdgeList(InputSource &input, const ReadOptions &options, NoteSink notes,
@@ -358,6 +470,8 @@ LoadedGraph readEdgeList(InputSource &input, const ReadOptions &options, NoteSin
   constexpr std::size_t block = std::size_t(1) << 20;
   std::unique_ptr<char[]> buffer(new char[block]);
   EdgeListParser parser(input.displayName(), std::move(notes), options, settings);
+  if (input.compression() == Compression::None)
+    parser.expectBytes(input.knownSize());
   for (;;) {
     std::size_t n = input.read(buffer.get(), block);
     if (n == 0)

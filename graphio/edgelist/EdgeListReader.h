@@ -28,11 +28,12 @@
 // Work: the bytes are gathered into chunks of whole lines; each chunk is cut
 // at line ends into blocks, the blocks are tokenised (EdgeListBlock.h) on
 // the threads of OpenMP, their names enter the name table in one batch
-// split among the threads by shard (NameTable::insertBatch), then their
-// edges are kept by name index in file order; the graph is built from them
-// at the end in one bulk addition. On one thread each block's names are
-// inserted one after another instead. Memory is the graph, the names, and
-// one chunk with its edges (a few megabytes per thread).
+// (NameTable::insertBatch), then their edges are kept by name index, each
+// block's at its place in file order, on all threads; the graph is built
+// from them at the end in one bulk addition. On one thread each block's
+// names are inserted one after another instead. A plain file's size sizes
+// the kept edges and the name table before they grow. Memory is the graph,
+// the names, and one chunk with its edges (a few megabytes per thread).
 #ifndef VEMORA_GRAPHIO_EDGELISTREADER_H
 #define VEMORA_GRAPHIO_EDGELISTREADER_H
 
@@ -76,17 +77,26 @@ public:
   void parseAvailable();
   // Parses the rest (the last line needs no line end) and hands the graph over.
   LoadedGraph finish();
+  // Tells the parser about how many bytes will come (a plain file's size),
+  // before the first feed(): the kept edges and the name table are then
+  // sized from it once the first lines have shown the bytes per line.
+  void expectBytes(std::uint64_t bytes) { expectedBytes = bytes; }
 
 private:
   bool takeByteOrderMark(bool final);
   bool takeSample(bool final);
+  void expectFromSample(std::size_t sampleBytes);
   void dropParsed(std::size_t bytes);
   void parse(std::size_t bytes);
   void cutBlocks(std::size_t bytes);
   void tokenizeBlocks(int team);
+  void addBlocksBatched();
+  void keepInParallel(std::size_t taken, std::size_t chunkEdges);
+  void countBlock(const EdgeListBlock &block, std::size_t firstLine);
   void addBlock(EdgeListBlock &block, std::size_t firstLine, const unsigned int *batched);
   void addEdges(const std::vector<std::pair<unsigned int, unsigned int>> &ends,
                 const std::vector<double> &weights);
+  void releaseChunk();
   void buildGraph();
   void noteMarkedLines();
   [[noreturn]] void failLongLine();
@@ -118,6 +128,9 @@ private:
   std::vector<double> keptWeights; // one per kept edge, when weights are read
   std::vector<NameTable::Run> runs;
   std::vector<unsigned int> indices;
+  std::vector<std::size_t> firstEdge; // of each block of a batch, within it
+  std::uint64_t expectedBytes = 0;
+  std::uint64_t parsedBytes = 0;
 };
 
 LoadedGraph readEdgeList(InputSource &input, const ReadOptions &options, NoteSink notes,

@@ -62,6 +62,17 @@ public:
   void keepEdge(unsigned int sourceIndex, unsigned int targetIndex) {
     keptEdges.emplace_back(vmr::node(sourceIndex), vmr::node(targetIndex));
   }
+  // Room for count more kept edges at the end, for a reader that fills them
+  // on several threads: each pair is to be set to the nodes of the two name
+  // indices, vmr::node(sourceIndex) and vmr::node(targetIndex).
+  std::pair<vmr::node, vmr::node> *keepEdges(std::size_t count) {
+    const std::size_t at = keptEdges.size();
+    keptEdges.resize(at + count);
+    return keptEdges.data() + at;
+  }
+  // Room for about count kept edges in all, for a reader that knows as
+  // much from its input's size: the vector then never grows by copying.
+  void expectEdges(std::size_t count) { keptEdges.reserve(count); }
   // Creates the nodes still missing, then every kept edge in the order kept,
   // with one bulk addition (the most compact graph: each adjacency sized
   // once, the kept pairs becoming the graph's table of edge ends). The k-th

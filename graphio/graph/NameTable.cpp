@@ -220,9 +220,10 @@ void NameTable::hashAll() {
 
 // Three steps: the numbers of the batch's names read on all threads (and
 // checked: any other name ends the numbers' form); their indices looked up
-// in the array on all threads, the positions of numbers not held kept in
-// order; then those numbered on one thread in order of position, which
-// gives the indices of the inserts one after another.
+// in the array on all threads, the positions of numbers not held marked;
+// then those numbered on one thread in order of position, which gives the
+// indices of the inserts one after another. Nothing is allocated on the
+// team's threads, whose allocator arenas would keep the memory.
 bool NameTable::insertNumberBatch(const std::vector<Run> &runs, std::vector<unsigned int> &indices,
                                   int threads) {
   std::vector<std::size_t> runStart(runs.size() + 1, 0);
@@ -231,42 +232,43 @@ bool NameTable::insertNumberBatch(const std::vector<Run> &runs, std::vector<unsi
   const std::size_t total = runStart.back();
   const std::size_t parts = static_cast<std::size_t>(std::max(threads, 1));
   const std::size_t limit = numberLimit();
-  struct Miss {
-    std::uint32_t position;
-    const NameRef *ref;
-  };
-  std::vector<std::vector<Miss>> misses(parts);
+  // Numbers are below 10^9 < 2^30: the top bit marks a number not held.
+  constexpr std::uint32_t missing = 0x80000000u;
   std::vector<std::uint32_t> largest(parts, 0);
+  std::vector<std::size_t> misses(parts, 0), firstMiss(parts, 0);
   bool other = false, outOfMemory = false;
-  // Calls visit(position, ref) for the positions of one part, in order.
-  auto forPart = [&](std::size_t part, auto &&visit) {
-    const std::size_t begin = total * part / parts, end = total * (part + 1) / parts;
-    std::size_t r = static_cast<std::size_t>(
-        std::upper_bound(runStart.begin(), runStart.end(), begin) - runStart.begin() - 1);
-    for (std::size_t p = begin; p < end; ++p) {
-      while (p >= runStart[r + 1])
-        ++r;
-      if (!visit(p, runs[r].first[p - runStart[r]]))
-        return;
-    }
+  auto partBegin = [&](std::size_t part) { return total * part / parts; };
+  // The run that holds position p, from the run r of an earlier position.
+  auto runOf = [&](std::size_t p, std::size_t r) {
+    while (p >= runStart[r + 1])
+      ++r;
+    return r;
+  };
+  auto firstRun = [&](std::size_t p) {
+    return static_cast<std::size_t>(std::upper_bound(runStart.begin(), runStart.end(), p) -
+                                    runStart.begin() - 1);
   };
   const long partCount = static_cast<long>(parts);
 #pragma omp parallel num_threads(threads)
   {
 #pragma omp for schedule(static, 1)
     for (long part = 0; part < partCount; ++part) {
-      std::uint32_t &most = largest[static_cast<std::size_t>(part)];
-      forPart(static_cast<std::size_t>(part), [&](std::size_t p, const NameRef &ref) {
+      const std::size_t k = static_cast<std::size_t>(part);
+      std::uint32_t most = 0;
+      std::size_t r = firstRun(partBegin(k));
+      for (std::size_t p = partBegin(k); p < partBegin(k + 1); ++p) {
+        r = runOf(p, r);
+        const NameRef &ref = runs[r].first[p - runStart[r]];
         std::uint32_t number;
         if (!canonicalNumber(ref.data, ref.size, number) || number >= limit) {
 #pragma omp atomic write
           other = true;
-          return false;
+          break;
         }
         indices[p] = number;
         most = std::max(most, number);
-        return true;
-      });
+      }
+      largest[k] = most;
     }
 #pragma omp single
     {
@@ -280,20 +282,20 @@ bool NameTable::insertNumberBatch(const std::vector<Run> &runs, std::vector<unsi
     if (!other && !outOfMemory) {
 #pragma omp for schedule(static, 1)
       for (long part = 0; part < partCount; ++part) {
-        std::vector<Miss> &mine = misses[static_cast<std::size_t>(part)];
-        try {
-          forPart(static_cast<std::size_t>(part), [&](std::size_t p, const NameRef &ref) {
-            const std::uint32_t held = byNumber[indices[p]];
-            if (held != 0)
-              indices[p] = held - 1;
-            else
-              mine.push_back(Miss{static_cast<std::uint32_t>(p), &ref});
-            return true;
-          });
-        } catch (const std::bad_alloc &) {
-#pragma omp atomic write
-          outOfMemory = true;
+        const std::size_t k = static_cast<std::size_t>(part);
+        std::size_t count = 0, first = 0;
+        for (std::size_t p = partBegin(k); p < partBegin(k + 1); ++p) {
+          const std::uint32_t held = byNumber[indices[p]];
+          if (held != 0) {
+            indices[p] = held - 1;
+          } else {
+            if (count++ == 0)
+              first = p;
+            indices[p] |= missing;
+          }
         }
+        misses[k] = count;
+        firstMiss[k] = first;
       }
     }
   }
@@ -301,15 +303,23 @@ bool NameTable::insertNumberBatch(const std::vector<Run> &runs, std::vector<unsi
     throw std::bad_alloc();
   if (other)
     return false;
-  for (const std::vector<Miss> &mine : misses)
-    for (const Miss &m : mine) {
-      std::uint32_t &held = byNumber[indices[m.position]];
+  for (std::size_t k = 0; k < parts; ++k) {
+    std::size_t left = misses[k];
+    std::size_t r = left > 0 ? firstRun(firstMiss[k]) : 0;
+    for (std::size_t p = firstMiss[k]; left > 0; ++p) {
+      if ((indices[p] & missing) == 0)
+        continue;
+      --left;
+      std::uint32_t &held = byNumber[indices[p] & ~missing];
       if (held == 0) {
-        entries.push_back(Entry{store(numberText, {m.ref->data, m.ref->size}), m.ref->size});
+        r = runOf(p, r);
+        const NameRef &ref = runs[r].first[p - runStart[r]];
+        entries.push_back(Entry{store(numberText, {ref.data, ref.size}), ref.size});
         held = static_cast<std::uint32_t>(entries.size());
       }
-      indices[m.position] = held - 1;
+      indices[p] = held - 1;
     }
+  }
   return true;
 }
 

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -231,3 +232,32 @@ TEST(ParallelEdgeListReader, RefusesALongLineAfterTheEarlierFaults) {
 }
 
 } // namespace
+
+// Files whose names are all numbers go through the name table's array, on
+// every division of the work, and give the sequential reader's nodes and
+// edges; so does a file that turns to other names late ("007" is not 7).
+TEST(ParallelEdgeListReader, NumberNamesGiveTheSequentialReadersGraph) {
+  struct Case {
+    const char *what;
+    std::size_t otherAt; // the line that names "007" and "7" (0: none)
+  };
+  for (const Case &c : {Case{"numbers only", 0}, Case{"007 late", 1500}, Case{"007 first", 1}}) {
+    SCOPED_TRACE(c.what);
+    std::mt19937 rng(9);
+    std::string text;
+    for (std::size_t line = 1; line <= 2000; ++line)
+      text += line == c.otherAt
+                  ? "007 7\n"
+                  : std::to_string(rng() % 700) + " " + std::to_string(rng() % 700) + "\n";
+    const Reading expected = read(text, options(false), sequential);
+    ASSERT_EQ(expected.error, "");
+    ASSERT_EQ(expected.edges.size(), 2000u);
+    if (c.otherAt != 0) {
+      ASSERT_NE(std::find(expected.names.begin(), expected.names.end(), "007"),
+                expected.names.end());
+    }
+    for (const EdgeListSettings &s : parallelSettings)
+      EXPECT_EQ(read(text, options(false), s, 3), expected)
+          << s.threads << " threads, blocks of " << s.blockBytes;
+  }
+}
