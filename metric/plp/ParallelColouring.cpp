@@ -15,11 +15,12 @@ namespace plp {
 
 namespace {
 
-// A node's colour, noColour until it has one; written once, by the thread
-// that colours the node. A neighbour with a colour always comes before the
-// node in the greedy order (one after it waits for the node), so only a
-// neighbour without one needs its priority, which is computed then: a few
-// multiplications cost less than a table read at random.
+// A node's colour, noColour until it has one; written by the thread that
+// colours the node, and by any thread that colours it while waiting for it
+// (the same colour). Priorities are computed where they are compared: a few
+// multiplications cost less than a table read at random. Once a node has a
+// colour, neighbours after it may get theirs while a late thread still
+// reads the node's entries, so every entry is compared by priority.
 const std::uint32_t noColour = UINT_MAX;
 // Colours 0..62 are kept as bits of a mask while a node's entries are read;
 // bit 63 says that a neighbour before it has a colour of 63 or more.
@@ -102,46 +103,70 @@ private:
   }
 
   // u's colour once it has one; noColour when the run failed meanwhile
-  // (then u may never be coloured). Yields the processor while it waits,
-  // which lets a thread that shares it colour u.
-  std::uint32_t coloured(std::uint32_t u, const ParallelFailure &failure) const {
+  // (then u may never be coloured). While u has none, the waiting thread
+  // colours u itself as soon as every neighbour before u has a colour: a
+  // colour is a function of those alone, so both threads write the same one,
+  // and a thread that is not running (on a loaded machine) holds up no
+  // other. Else it yields the processor.
+  std::uint32_t coloured(std::uint32_t u, std::vector<std::uint32_t> &used,
+                         const ParallelFailure &failure) {
     for (unsigned spins = 0;; ++spins) {
       const std::uint32_t c = word[u].load(std::memory_order_acquire);
       if (c != noColour || failure.raised())
         return c;
+      std::uint32_t found;
+      if (smallestFree(u, used, failure, false, found)) {
+        word[u].store(found, std::memory_order_release);
+        return found;
+      }
       if (spins >= 16)
         std::this_thread::yield();
     }
   }
 
-  // Gives v the smallest colour no neighbour before it has, waiting for
-  // those not coloured yet. False when the run failed meanwhile.
+  // Gives v the smallest colour no neighbour before it has. False when the
+  // run failed meanwhile.
   bool colour(std::uint32_t v, std::vector<std::uint32_t> &used, const ParallelFailure &failure) {
+    std::uint32_t c;
+    if (!smallestFree(v, used, failure, true, c))
+      return false;
+    word[v].store(c, std::memory_order_release);
+    return true;
+  }
+
+  // The smallest colour no neighbour before v has, in found; a neighbour
+  // before v without a colour is waited for (mayWait) or ends the search
+  // with false. False too when the run failed meanwhile.
+  bool smallestFree(std::uint32_t v, std::vector<std::uint32_t> &used,
+                    const ParallelFailure &failure, bool mayWait, std::uint32_t &found) {
     const std::uint64_t pv = priority(v);
     const std::uint32_t *entries = graph.entries(v);
     const std::uint32_t d = graph.degree(v);
     std::uint64_t seen = 0;
-    // Without a branch on whether a neighbour is coloured, which goes either
-    // way at random: the reads of the neighbours' colours then overlap.
+    // Without a branch on the comparison, which goes either way at random:
+    // the reads of the neighbours' colours then overlap.
     for (std::uint32_t j = 0; j < d; ++j) {
       const std::uint32_t u = entries[j];
       std::uint32_t c = word[u].load(std::memory_order_relaxed);
-      const bool waiting = c == noColour && u != v && colouredBefore(priority(u), u, pv, v);
-      if (waiting) {
-        c = coloured(u, failure);
+      const bool earlier = u != v && colouredBefore(priority(u), u, pv, v);
+      if (earlier && c == noColour) {
+        if (!mayWait)
+          return false;
+        c = coloured(u, used, failure);
         if (c == noColour)
           return false;
       }
       const std::uint64_t bit = c < 63 ? std::uint64_t(1) << (c & 63) : wideColour;
-      seen |= c == noColour ? 0 : bit;
+      seen |= earlier ? bit : 0;
     }
     std::uint32_t c = 0;
     if (seen & wideColour) {
       // Every neighbour before v has its colour now.
       for (std::uint32_t j = 0; j < d; ++j) {
-        const std::uint32_t cu = word[entries[j]].load(std::memory_order_relaxed);
-        if (cu == noColour)
+        const std::uint32_t u = entries[j];
+        if (u == v || !colouredBefore(priority(u), u, pv, v))
           continue;
+        const std::uint32_t cu = word[u].load(std::memory_order_relaxed);
         if (cu >= used.size())
           used.resize(std::size_t(cu) + 1, 0);
         used[cu] = v + 1;
@@ -152,7 +177,7 @@ private:
       while (seen & (std::uint64_t(1) << c))
         ++c;
     }
-    word[v].store(c, std::memory_order_release);
+    found = c;
     return true;
   }
 

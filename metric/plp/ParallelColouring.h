@@ -15,8 +15,10 @@
 // their nodes one after the other from the colours of the neighbours before
 // them. A neighbour that has a colour always comes before the node (one after
 // it would wait for it); a neighbour without one is compared by priority,
-// and when it comes before, the thread waits (yielding its processor) until
-// the thread that holds it has coloured it. The first node not coloured
+// and when it comes before, the thread waits until it has a colour: it
+// colours that neighbour itself once the neighbour's own earlier neighbours
+// have theirs (both threads then write the same colour, which depends on
+// those alone), and else yields its processor. The first node not coloured
 // never waits, so the sweep always ends.
 //
 // Cost: one walk over the entries (one read of a 4-byte colour per entry, the

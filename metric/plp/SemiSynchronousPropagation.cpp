@@ -3,6 +3,9 @@
 #include "metric/plp/ClassOrderedGraph.h"
 #include "metric/plp/ParallelFailure.h"
 #include "metric/plp/PropagationRules.h"
+#include "metric/plp/TeamBarrier.h"
+
+#include <omp.h>
 
 #include <atomic>
 #include <memory>
@@ -56,19 +59,26 @@ public:
     std::atomic<bool> halt[2] = {false, false};
     bool stop = false, settled = false, stopped = false;
     std::uint32_t pass = 0;
+    // Within the passes the team meets at this barrier, which yields while it
+    // waits (TeamBarrier.h), and one thread (the master) does what one does.
+    TeamBarrier barrier;
 #pragma omp parallel num_threads(threads)
     {
       Scratch scratch;
       std::uint64_t step = 0;
       bool halted = false;
+      const bool master = omp_get_thread_num() == 0;
+#pragma omp master
+      barrier.setTeam(static_cast<unsigned int>(omp_get_num_threads()));
       forEach(n, failure, [&](std::uint32_t v) {
         labels[v] = rules.startLabel(layout.original(v));
         marked[v].store(1, std::memory_order_relaxed);
         tied[v] = 0;
       });
       while (!stop) {
-#pragma omp single
-        shuffleClasses(pass);
+        if (master)
+          shuffleClasses(pass);
+        barrier.wait();
         const bool keepOwn = pass >= keepOwnFrom;
         std::uint64_t mine = 0;
         auto visit = [&](std::uint32_t v) {
@@ -87,7 +97,9 @@ public:
               halt[step % 2].store(askToStop(pass, failure), std::memory_order_relaxed);
             }
             forEach(
-                size, failure, [&](std::uint32_t i) { visit(first + i); }, classChunk);
+                size, failure, [&](std::uint32_t i) { visit(first + i); }, classChunk,
+                Barrier::none);
+            barrier.wait();
           } else {
             // A run of classes smaller than a chunk would each keep one
             // thread busy while the others wait: the calling thread takes
@@ -112,7 +124,7 @@ public:
               if (rules.poll)
                 halt[step % 2].store(halting, std::memory_order_relaxed);
             }
-#pragma omp barrier
+            barrier.wait();
           }
           halted = rules.poll && halt[step++ % 2].load(std::memory_order_relaxed);
           if (halted)
@@ -126,13 +138,16 @@ public:
         // skipped once one is found.
         // A pass the host stopped is not checked: it did not end.
         if (!halted)
-          forEach(n, failure, [&](std::uint32_t v) {
-            if (!unsettled.load(std::memory_order_relaxed) &&
-                marked[v].load(std::memory_order_relaxed) && !dominant(v, scratch))
-              unsettled.store(true, std::memory_order_relaxed);
-          });
-#pragma omp single
-        {
+          forEach(
+              n, failure,
+              [&](std::uint32_t v) {
+                if (!unsettled.load(std::memory_order_relaxed) &&
+                    marked[v].load(std::memory_order_relaxed) && !dominant(v, scratch))
+                  unsettled.store(true, std::memory_order_relaxed);
+              },
+              1024, Barrier::none);
+        barrier.wait();
+        if (master) {
           ++pass;
           settled = !unsettled.exchange(false) && !halted;
           stopped = halted;
@@ -140,6 +155,7 @@ public:
                  (rules.maxPasses != 0 && pass >= rules.maxPasses) ||
                  (passLimit != 0 && pass >= passLimit);
         }
+        barrier.wait();
       }
     }
     failure.rethrow();
