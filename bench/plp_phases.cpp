@@ -11,8 +11,10 @@
 // edge the snapshot and the classes hold. Then, apart, one pass alone
 // (max_passes 1, on the same classes: "pass1") and the layout by colour
 // class the passes build first ("layout"), so that a full pass can be told
-// from the run's later, lighter ones. The numbers must be the same in every
-// repetition, else the exit status is 1.
+// from the run's later, lighter ones, and the summary's statistics of the
+// communities found (analysis::partitionStats: "stats", with the modularity). The numbers must be
+// the same in every repetition, else the exit status is 1.
+#include "analysis/partition/Partition.h"
 #include "graphio/GraphFile.h"
 #include "metric/plp/AdjacencySnapshot.h"
 #include "metric/plp/ClassOrderedGraph.h"
@@ -99,6 +101,11 @@ int main(int argc, char **argv) {
     step = Clock::now();
     plp::propagate(snapshot, snapshot, classes, seed, threads, one);
     const double passSeconds = since(step) - layoutSeconds;
+    const std::vector<double> values(numbers.begin(), numbers.end());
+    step = Clock::now();
+    const vmr::analysis::PartitionStats stats =
+        vmr::analysis::partitionStats(loaded, vmr::graphio::NodeResult{"community", true, values});
+    const double statsSeconds = since(step);
     std::uint32_t communities = 0;
     for (std::uint32_t c : numbers)
       communities = std::max(communities, c + 1);
@@ -106,11 +113,11 @@ int main(int argc, char **argv) {
         static_cast<double>(classes.members.size() * 4 + classes.begin.size() * 4);
     std::printf("snapshot=%.3f colouring=%.3f passes=%.3f numbering=%.3f run=%.3f passcount=%u "
                 "classes=%u communities=%u snapshot_bytes_per_edge=%.1f "
-                "class_bytes_per_edge=%.1f layout=%.3f pass1=%.3f\n",
+                "class_bytes_per_edge=%.1f layout=%.3f pass1=%.3f stats=%.3f modularity=%.17g\n",
                 snapshotSeconds, colouringSeconds, passesSeconds, numberingSeconds, allSeconds,
                 outcome.passes, classes.count(), communities,
                 static_cast<double>(snapshot.bytes()) / edges, classBytes / edges, layoutSeconds,
-                passSeconds);
+                passSeconds, statsSeconds, stats.modularity);
     if (r == 0)
       first = numbers;
     else if (numbers != first) {

@@ -1,6 +1,11 @@
 #include "analysis/partition/Partition.h"
 
+#include <vemora/AdjacencyView.h>
+
 #include <omp.h>
+
+#include <algorithm>
+#include <atomic>
 
 #include <climits>
 #include <cmath>
@@ -41,17 +46,68 @@ unsigned int numberCommunities(const std::vector<double> &values, unsigned int n
   }
   const unsigned int none = UINT_MAX;
   if (small) {
+    // In parallel: the first node of every value (the lowest index), then
+    // the values numbered in the order of their first nodes (a count of the
+    // first nodes before each), then the sizes.
+    std::vector<std::atomic<unsigned int>> first(n);
     std::vector<unsigned int> numberOf(n, none);
-    for (unsigned int i = 0; i < n; ++i) {
-      unsigned int &number = numberOf[static_cast<unsigned int>(values[i])];
-      if (number == none) {
-        number = static_cast<unsigned int>(sizes.size());
-        sizes.push_back(0);
+    std::vector<std::atomic<unsigned int>> count;
+    std::vector<unsigned int> firstsBefore; // per thread of the team
+    unsigned int k = 0;
+#pragma omp parallel
+    {
+#pragma omp for schedule(static)
+      for (std::int64_t v = 0; v < static_cast<std::int64_t>(n); ++v)
+        first[v].store(none, std::memory_order_relaxed);
+#pragma omp for schedule(static)
+      for (std::int64_t i = 0; i < static_cast<std::int64_t>(n); ++i) {
+        std::atomic<unsigned int> &at = first[static_cast<unsigned int>(values[i])];
+        unsigned int seen = at.load(std::memory_order_relaxed);
+        while (static_cast<unsigned int>(i) < seen &&
+               !at.compare_exchange_weak(seen, static_cast<unsigned int>(i),
+                                         std::memory_order_relaxed))
+          ;
       }
-      community[i] = number;
-      ++sizes[number];
+      // Each thread numbers the first nodes of its slice, after those of
+      // the slices before it.
+      const unsigned int team = static_cast<unsigned int>(omp_get_num_threads());
+      const unsigned int me = static_cast<unsigned int>(omp_get_thread_num());
+      const unsigned int from = static_cast<unsigned int>(std::uint64_t(n) * me / team);
+      const unsigned int to = static_cast<unsigned int>(std::uint64_t(n) * (me + 1) / team);
+      auto isFirst = [&](unsigned int i) {
+        return first[static_cast<unsigned int>(values[i])].load(std::memory_order_relaxed) == i;
+      };
+      unsigned int mine = 0;
+      for (unsigned int i = from; i < to; ++i)
+        mine += isFirst(i);
+#pragma omp single
+      firstsBefore.assign(std::size_t(team) + 1, 0);
+#pragma omp critical
+      firstsBefore[me + 1] = mine;
+#pragma omp barrier
+#pragma omp single
+      {
+        for (unsigned int t = 0; t < team; ++t)
+          firstsBefore[t + 1] += firstsBefore[t];
+        k = firstsBefore[team];
+        count = std::vector<std::atomic<unsigned int>>(k);
+      }
+      unsigned int next = firstsBefore[me];
+      for (unsigned int i = from; i < to; ++i)
+        if (isFirst(i))
+          numberOf[static_cast<unsigned int>(values[i])] = next++;
+#pragma omp barrier
+#pragma omp for schedule(static)
+      for (std::int64_t i = 0; i < static_cast<std::int64_t>(n); ++i) {
+        const unsigned int number = numberOf[static_cast<unsigned int>(values[i])];
+        community[i] = number;
+        count[number].fetch_add(1, std::memory_order_relaxed);
+      }
     }
-    return static_cast<unsigned int>(sizes.size());
+    sizes.resize(k);
+    for (unsigned int c = 0; c < k; ++c)
+      sizes[c] = count[c].load(std::memory_order_relaxed);
+    return k;
   }
   std::unordered_map<double, unsigned int> numberOf;
   numberOf.reserve(n);
@@ -80,7 +136,37 @@ void countEdges(const graphio::LoadedGraph &graph, const std::vector<unsigned in
   const std::int64_t m = static_cast<std::int64_t>(edges.size());
   const int threads = omp_get_max_threads();
   std::vector<std::uint64_t> in(k, 0), deg(k, 0);
-  if (threads > 1 && m >= (1 << 16) && k * std::size_t(threads) <= 2 * community.size() + 4096) {
+  const vmr::AdjacencyView *view = dynamic_cast<const vmr::AdjacencyView *>(&g);
+  if (view != nullptr && threads > 1 && m >= (1 << 16) &&
+      k * std::size_t(threads) <= 2 * community.size() + 4096) {
+    // Node by node through the host's arrays, one call per node: every edge
+    // is an entry of both its ends (a self-loop twice of its node), so the
+    // entries inside a community count its edges twice.
+    const std::vector<vmr::node> &nodes = g.nodes();
+    const std::int64_t n = static_cast<std::int64_t>(nodes.size());
+#pragma omp parallel
+    {
+      std::vector<std::uint64_t> myIn(k, 0), myDeg(k, 0);
+#pragma omp for schedule(dynamic, 4096) nowait
+      for (std::int64_t p = 0; p < n; ++p) {
+        const unsigned int a = community[graph.indexOf(nodes[p])];
+        const vmr::AdjacencyView::Entries e = view->entries(static_cast<unsigned int>(p));
+        std::uint64_t same = 0;
+        for (unsigned int j = 0; j < e.size; ++j)
+          same += community[graph.indexOf(e.opposites[j])] == a;
+        myDeg[a] += e.size;
+        myIn[a] += same;
+      }
+#pragma omp critical
+      for (std::size_t c = 0; c < k; ++c) {
+        in[c] += myIn[c];
+        deg[c] += myDeg[c];
+      }
+    }
+    for (std::size_t c = 0; c < k; ++c)
+      in[c] /= 2;
+  } else if (threads > 1 && m >= (1 << 16) &&
+             k * std::size_t(threads) <= 2 * community.size() + 4096) {
 #pragma omp parallel
     {
       std::vector<std::uint64_t> myIn(k, 0), myDeg(k, 0);

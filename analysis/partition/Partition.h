@@ -17,11 +17,15 @@
 // weights that are all 0).
 //
 // Communities are told apart by their values; nothing assumes they are
-// numbered 0..k-1. Cost: linear in nodes and edges; the edge counts of the
-// unweighted sums are made on OpenMP's threads when each thread can keep a
-// table of the communities (counts are whole numbers, so the figures are the
-// same on any number of threads), the weighted sums on one thread in edge
-// order.
+// numbered 0..k-1. Cost: linear in nodes and edges, on OpenMP's threads: the
+// numbering of values that are whole numbers below n (first nodes found with
+// an atomic minimum, numbered slice by slice in node order), and the edge
+// counts of the unweighted sums when each thread can keep a table of the
+// communities, node by node through the host's adjacency arrays where it
+// offers them (vmr::AdjacencyView: every edge is an entry of both ends, a
+// self-loop two of its node). Counts are whole numbers, so the figures are
+// the same on any number of threads. The weighted sums stay on one thread in
+// edge order, whose rounding the figures printed keep.
 #ifndef VEMORA_ANALYSIS_PARTITION_H
 #define VEMORA_ANALYSIS_PARTITION_H
 

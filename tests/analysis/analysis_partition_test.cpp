@@ -5,7 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <omp.h>
+
 #include <cmath>
+#include <string>
+#include <vector>
 
 using clitest::edgeList;
 using vmr::analysis::partitionStats;
@@ -79,4 +83,37 @@ TEST(Partition, WeightsCountInsteadOfEdgesAndTheCountStaysBeside) {
   auto zero = partitionStats(edgeList("a b 0\nb c 0\n", nullptr, weighted), communities({0, 0, 1}));
   EXPECT_TRUE(std::isnan(zero.modularity));
   EXPECT_FALSE(std::isnan(zero.unweightedModularity));
+}
+
+TEST(Partition, ManyEdgesOnEveryThreadCountGiveTheSameFigures) {
+  // 8192 copies of {a,b,c} and {d,e,f} with a self-loop on a and a repeated
+  // a-b, joined by c-d: per copy m = 9, L = 5 and 3, D = 11 and 7, so
+  // Q = 8/9 - 8192 (121 + 49) / (2 m)^2 with m = 9 * 8192; enough edges
+  // (and few enough communities) for the counts to be shared out.
+  const int copies = 8192;
+  std::string text;
+  std::vector<double> values;
+  for (int i = 0; i < copies; ++i) {
+    const std::string p = std::to_string(i) + "_";
+    for (const char *pair : {"a a", "a b", "b a", "b c", "c a", "d e", "e f", "f d", "c d"})
+      text += p + pair[0] + " " + p + pair[2] + "\n";
+  }
+  auto g = edgeList(text);
+  for (unsigned int i = 0; i < g.nodeCount(); ++i)
+    values.push_back(2.0 * (i / 6) + (g.name(i).back() >= 'd'));
+  const double m = 9.0 * copies;
+  const double expected = 8.0 / 9 - copies * (121.0 + 49) / (4 * m * m);
+  const int before = omp_get_max_threads();
+  std::vector<double> figures;
+  for (int threads : {1, 2, 4}) {
+    omp_set_num_threads(threads);
+    auto s = partitionStats(g, communities(values));
+    EXPECT_EQ(s.communities, 2u * copies);
+    EXPECT_EQ(s.largest, 3u);
+    EXPECT_NEAR(s.modularity, expected, 1e-12) << threads << " threads";
+    figures.push_back(s.modularity);
+  }
+  omp_set_num_threads(before);
+  EXPECT_EQ(figures[0], figures[1]);
+  EXPECT_EQ(figures[0], figures[2]);
 }
