@@ -288,10 +288,13 @@ void EdgeListParser::cutBlocks(std::size_t bytes) {
       blocks.emplace_back();
     blocks[blockCount].begin = base + at;
     blocks[blockCount].end = base + end;
-    reserveRecords(blocks[blockCount], options.weights);
     ++blockCount;
     at = end;
   }
+  // Once the blocks are all there: growing their vector copies them (a
+  // block is not nothrow-movable), and a copy loses what was reserved.
+  for (std::size_t k = 0; k < blockCount; ++k)
+    reserveRecords(blocks[k], options.weights);
 }
 
 void EdgeListParser::tokenizeBlocks(int team) {
