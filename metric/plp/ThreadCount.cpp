@@ -28,8 +28,10 @@ int threadCount(unsigned int requested, std::uint64_t entries, const Machine &ma
   if (machine.load >= 0) {
     const double others = std::max(0.0, machine.load - 1);
     const double idle = std::max(0.0, machine.online - others);
-    count = std::min<std::uint64_t>(
-        count, static_cast<std::uint64_t>(std::floor(machine.available * idle / machine.online)));
+    std::uint64_t fit =
+        static_cast<std::uint64_t>(std::floor(machine.available * idle / machine.online));
+    fit = std::max<std::uint64_t>(fit, static_cast<std::uint64_t>(machine.available) / 4);
+    count = std::min<std::uint64_t>(count, fit);
   }
   return static_cast<int>(std::max<std::uint64_t>(1, count));
 }

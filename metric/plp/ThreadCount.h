@@ -13,7 +13,12 @@
 // - the processors left idle by the rest of the machine: `online` times the
 //   idle share (online - others) / online, where others is the one-minute
 //   load average less this thread. A barrier waits for its slowest thread,
-//   so a thread that has to share its processor holds up all the others.
+//   so a thread that has to share its processor holds up all the others;
+//   but at least a quarter of the available processors, whatever the load:
+//   the passes' barriers and the colouring's waits yield the processor, and
+//   on a machine loaded 2.5 to 5 times over (load 35 to 75 on 15
+//   processors) 4 threads still ran 1.7 to 4 times faster than one, 12
+//   slower than 4;
 // and at least 1.
 #ifndef VEMORA_METRIC_PLP_THREADCOUNT_H
 #define VEMORA_METRIC_PLP_THREADCOUNT_H

@@ -1,6 +1,7 @@
 // The thread count of a "Parallel Label Propagation" run: a given count is
 // kept (up to one thread per 32768 entries); the default follows the
-// processors, the graph's size and the machine's load.
+// processors, the graph's size and the machine's load (never below a quarter
+// of the processors).
 #include "metric/plp/ThreadCount.h"
 
 #include <gtest/gtest.h>
@@ -31,7 +32,8 @@ TEST(PlpThreadCount, GivenAndDefaultCounts) {
       {"default, 10^6 edges", 0, 2 * million, {15, 15, 1}, 1},
       {"default, affinity of 4 processors", 0, 200 * million, {4, 15, 1}, 4},
       {"default, load 8 on 15 processors", 0, 200 * million, {15, 15, 8}, 8},
-      {"default, load 90 on 15 processors", 0, 200 * million, {15, 15, 90}, 1},
+      {"default, load 90 on 15 processors: a quarter of them", 0, 200 * million, {15, 15, 90}, 3},
+      {"default, load 90 on 3 processors", 0, 200 * million, {3, 3, 90}, 1},
       {"default, load 8 and 4 processors of 16", 0, 200 * million, {4, 16, 9}, 2},
       {"default, load unknown", 0, 200 * million, {15, 15, -1}, 15},
       {"default, no edges", 0, 0, {15, 15, 0}, 1},
