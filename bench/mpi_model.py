@@ -22,15 +22,27 @@ def predict(m, P, a):
     msg = latency + (first_pass_bytes + later_bytes) / (a.link_gbs * 1e9)
     colour = a.walks * share / a.threads * a.entry_ns * 1e-9 + a.colour_rounds * a.alpha_us * 1e-6 * (P - 1)
     file_bytes = a.file_bytes_per_edge * m
-    read = file_bytes / min(a.fs_gbs * 1e9, P * a.read_gbs * 1e9) + 16 * share / (a.link_gbs * 1e9)
+    # Read twice; every name occurrence (about 12 bytes) to its shard and
+    # back twice, every entry (8 bytes) once.
+    read = 2 * file_bytes / min(a.fs_gbs * 1e9, P * a.read_gbs * 1e9) + \
+        (2 * 16 + 8) * share / (a.link_gbs * 1e9)
     write = 15 * n / (a.link_gbs * 1e9)
     # 4 bytes per entry, 9 per owned node, 4 per ghost (distinct other ends).
     ghosts = min(n - n / P, share * (P - 1) / P)
     graph_gb = (4 * share + 9 * n / P + 4 * ghosts) / 1e9
-    # The read held 80 bytes per edge of a process's share at its peak in
-    # the run measured (40 per entry).
-    peak_gb = 40 * share / 1e9
-    return read, colour + comp + msg, write, graph_gb, peak_gb
+    # The read's peak: the part being filled (4 bytes per entry, 12 per
+    # owned node with its fill counts), the shard of the names (about 37
+    # bytes per name of 7 bytes), one round's block, records and messages
+    # (7 times a 4 MiB block) and an MPI process's own 14 MiB. The run's
+    # peak: the part with its ghosts, then labels of owned nodes and ghosts
+    # (4 bytes each) with 6 more per owned node in the passes, or the
+    # numbering's 13 per owned node and 4 per ghost once the labels are let
+    # go: about 4 per ghost and 13 per owned node either way.
+    base = 14 * 2**20
+    read_peak = 4 * share + 12 * n / P + 37 * n / P + 7 * 4 * 2**20 + base
+    run_peak = graph_gb * 1e9 + 4 * ghosts + 13 * n / P + base
+    peak = max(read_peak, run_peak)
+    return read, colour + comp + msg, write, graph_gb, peak / 1e9, peak / (share / 2)
 
 
 def main():
@@ -49,12 +61,14 @@ def main():
     p.add_argument("--read-gbs", type=float, default=1, help="GB/s one process reads")
     p.add_argument("--fs-gbs", type=float, default=100, help="GB/s of the shared file system")
     a = p.parse_args()
-    print("| edges | machines | read s | run s | write s | graph GB/process | read peak GB/process |")
-    print("|---|---|---|---|---|---|---|")
+    print("| edges | machines | read s | run s | write s | graph GB/process | peak GB/process "
+          "| peak bytes per edge of a share |")
+    print("|---|---|---|---|---|---|---|---|")
     for m in (1e9, 1e10, 1e11):
         for P in (16, 64, 256, 1024):
-            read, run, write, graph, peak = predict(m, P, a)
-            print(f"| 10^{int(math.log10(m))} | {P} | {read:.0f} | {run:.0f} | {write:.0f} | {graph:.2f} | {peak:.1f} |")
+            read, run, write, graph, peak, per_edge = predict(m, P, a)
+            print(f"| 10^{int(math.log10(m))} | {P} | {read:.0f} | {run:.0f} | {write:.0f} "
+                  f"| {graph:.2f} | {peak:.2f} | {per_edge:.1f} |")
 
 
 if __name__ == "__main__":
