@@ -215,7 +215,7 @@ void NameTable::hashAll() {
     if (++s.used * 2 > s.slots.size())
       grow(s);
   }
-  byNumber = {};
+  std::vector<std::uint32_t>().swap(byNumber); // assigning {} would keep the capacity
 }
 
 // Three steps: the numbers of the batch's names read on all threads (and
