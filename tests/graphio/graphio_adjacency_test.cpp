@@ -8,6 +8,7 @@
 
 using clitest::edgeNames;
 using clitest::nodeNames;
+using clitest::weightsOf;
 using vmr::graphio::AdjacencyForm;
 using vmr::graphio::InputError;
 using vmr::graphio::LoadedGraph;
@@ -27,13 +28,6 @@ LoadedGraph readAs(AdjacencyForm form, const std::string &text,
           notes->push_back(n);
       },
       options);
-}
-
-std::vector<double> weightsOf(const LoadedGraph &g) {
-  std::vector<double> out;
-  for (vmr::edge e : g.graph->edges())
-    out.push_back(g.weights->getEdgeValue(e));
-  return out;
 }
 
 struct Form {

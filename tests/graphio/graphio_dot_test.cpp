@@ -10,6 +10,7 @@
 
 using clitest::edgeNames;
 using clitest::nodeNames;
+using clitest::weightsOf;
 using vmr::graphio::hint;
 using vmr::graphio::InputError;
 using vmr::graphio::LoadedGraph;
@@ -30,13 +31,6 @@ LoadedGraph dot(const std::string &text, std::vector<std::string> *notes = nullp
           notes->push_back(n);
       },
       options);
-}
-
-std::vector<double> weightsOf(const LoadedGraph &g) {
-  std::vector<double> out;
-  for (vmr::edge e : g.graph->edges())
-    out.push_back(g.weights->getEdgeValue(e));
-  return out;
 }
 
 // The values of a string column, "-" for an element without one.

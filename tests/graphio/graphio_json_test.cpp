@@ -9,6 +9,7 @@
 
 using clitest::edgeNames;
 using clitest::nodeNames;
+using clitest::weightsOf;
 using vmr::graphio::InputError;
 using vmr::graphio::LoadedGraph;
 using vmr::graphio::ReadOptions;
@@ -27,13 +28,6 @@ LoadedGraph readJson(const std::string &text, std::vector<std::string> *notes = 
           notes->push_back(n);
       },
       options);
-}
-
-std::vector<double> weightsOf(const LoadedGraph &g) {
-  std::vector<double> out;
-  for (vmr::edge e : g.graph->edges())
-    out.push_back(g.weights->getEdgeValue(e));
-  return out;
 }
 
 struct JsonForm {

@@ -10,6 +10,7 @@
 
 using clitest::edgeNames;
 using clitest::nodeNames;
+using clitest::weightsOf;
 using vmr::graphio::InputError;
 using vmr::graphio::LoadedGraph;
 using vmr::graphio::ReadOptions;
@@ -29,13 +30,6 @@ LoadedGraph readAs(Kind kind, const std::string &text, std::vector<std::string> 
   };
   return kind == Kind::MatrixMarket ? vmr::graphio::readMatrixMarket(text, "g.mtx", sink, options)
                                     : vmr::graphio::readMetis(text, "g.graph", sink, options);
-}
-
-std::vector<double> weightsOf(const LoadedGraph &g) {
-  std::vector<double> out;
-  for (vmr::edge e : g.graph->edges())
-    out.push_back(g.weights->getEdgeValue(e));
-  return out;
 }
 
 struct Form {

@@ -10,6 +10,7 @@
 using clitest::edgeNames;
 using clitest::nodeNames;
 using clitest::readFile;
+using clitest::weightsOf;
 using vmr::graphio::hint;
 using vmr::graphio::InputError;
 using vmr::graphio::LoadedGraph;
@@ -34,13 +35,6 @@ LoadedGraph pajek(const std::string &text, std::vector<std::string> *notes = nul
 
 std::string fixture(const std::string &name) {
   return readFile(VEMORA_SOURCE_DIR "/tests/fixtures/" + name);
-}
-
-std::vector<double> weightsOf(const LoadedGraph &g) {
-  std::vector<double> out;
-  for (vmr::edge e : g.graph->edges())
-    out.push_back(g.weights->getEdgeValue(e));
-  return out;
 }
 
 } // namespace

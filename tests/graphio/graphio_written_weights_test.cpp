@@ -8,21 +8,16 @@
 #include "graphio/pajek/PajekReader.h"
 #include "graphio/xml/GexfReader.h"
 #include "graphio/xml/GraphmlReader.h"
+#include "tests/support/cli_support.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
+using clitest::weightsOf;
 using vmr::graphio::LoadedGraph;
 using vmr::graphio::OutputFormat;
 using vmr::graphio::ReadOptions;
-
-std::vector<double> weightsOf(const LoadedGraph &g) {
-  std::vector<double> out;
-  for (vmr::edge e : g.graph->edges())
-    out.push_back(g.weights->getEdgeValue(e));
-  return out;
-}
 
 TEST(WrittenWeights, WeightsReadComeBackFromEveryGraphOutput) {
   ReadOptions weights;

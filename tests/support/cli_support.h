@@ -162,6 +162,14 @@ inline std::vector<std::string> nodeNames(const vmr::graphio::LoadedGraph &g) {
   return out;
 }
 
+// The edges' weights in edge order (the graph was read with weights).
+inline std::vector<double> weightsOf(const vmr::graphio::LoadedGraph &g) {
+  std::vector<double> out;
+  for (vmr::edge e : g.graph->edges())
+    out.push_back(g.weights->getEdgeValue(e));
+  return out;
+}
+
 } // namespace clitest
 
 #endif

@@ -53,6 +53,7 @@
 #define VEMORA_FUZZ_GRAPH_ROUND_TRIP_H
 
 #include "graphio/Errors.h"
+#include "graphio/Formats.h"
 #include "graphio/GraphFile.h"
 #include "graphio/adjacency/AdjacencyListReader.h"
 #include "graphio/dot/DotReader.h"
@@ -86,20 +87,8 @@
 
 namespace vmrfuzz {
 
-enum class GraphFormat {
-  EdgeList,
-  Gml,
-  Graphml,
-  Pajek,
-  Gexf,
-  Dot,
-  MatrixMarket,
-  Metis,
-  Json,
-  AdjList,
-  MultilineAdjList,
-  Lgl
-};
+// The formats a round trip reads and writes, by the program's own names.
+using GraphFormat = vmr::graphio::InputFormat;
 
 // What a read gave: a graph or the error message, and the notes of an edge
 // list.
