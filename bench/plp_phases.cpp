@@ -9,15 +9,13 @@
 // (default OpenMP's). Prints one line per repetition: seconds of each step and
 // in all, the passes, the colour classes, the communities, and the bytes per
 // edge the snapshot and the classes hold. Then, apart, one pass alone
-// (max_passes 1, on the same classes: "pass1") and the layout by colour
-// class the passes build first ("layout"), so that a full pass can be told
-// from the run's later, lighter ones, and the summary's statistics of the
-// communities found (analysis::partitionStats: "stats", with the modularity). The numbers must be
-// the same in every repetition, else the exit status is 1.
+// (max_passes 1, on the same classes: "pass1"), so that a full pass can be
+// told from the run's later, lighter ones, and the summary's statistics of
+// the communities found (analysis::partitionStats: "stats", with the modularity). The numbers must
+// be the same in every repetition, else the exit status is 1.
 #include "analysis/partition/Partition.h"
 #include "graphio/GraphFile.h"
 #include "metric/plp/AdjacencySnapshot.h"
-#include "metric/plp/ClassOrderedGraph.h"
 #include "metric/plp/LabelGroupNumbering.h"
 #include "metric/plp/ParallelColouring.h"
 #include "metric/plp/SemiSynchronousPropagation.h"
@@ -90,17 +88,11 @@ int main(int argc, char **argv) {
         plp::numberLabelGroups(snapshot, outcome.labels, threads);
     const double numberingSeconds = since(step);
     const double allSeconds = since(start);
-    step = Clock::now();
-    {
-      const plp::ClassOrder order(classes, threads);
-      const plp::ClassOrderedGraph laid(snapshot, order, threads);
-    }
-    const double layoutSeconds = since(step);
     plp::PassSettings one;
     one.maxPasses = 1;
     step = Clock::now();
     plp::propagate(snapshot, snapshot, classes, seed, threads, one);
-    const double passSeconds = since(step) - layoutSeconds;
+    const double passSeconds = since(step);
     const std::vector<double> values(numbers.begin(), numbers.end());
     step = Clock::now();
     const vmr::analysis::PartitionStats stats =
@@ -113,11 +105,11 @@ int main(int argc, char **argv) {
         static_cast<double>(classes.members.size() * 4 + classes.begin.size() * 4);
     std::printf("snapshot=%.3f colouring=%.3f passes=%.3f numbering=%.3f run=%.3f passcount=%u "
                 "classes=%u communities=%u snapshot_bytes_per_edge=%.1f "
-                "class_bytes_per_edge=%.1f layout=%.3f pass1=%.3f stats=%.3f modularity=%.17g\n",
+                "class_bytes_per_edge=%.1f pass1=%.3f stats=%.3f modularity=%.17g\n",
                 snapshotSeconds, colouringSeconds, passesSeconds, numberingSeconds, allSeconds,
                 outcome.passes, classes.count(), communities,
-                static_cast<double>(snapshot.bytes()) / edges, classBytes / edges, layoutSeconds,
-                passSeconds, statsSeconds, stats.modularity);
+                static_cast<double>(snapshot.bytes()) / edges, classBytes / edges, passSeconds,
+                statsSeconds, stats.modularity);
     if (r == 0)
       first = numbers;
     else if (numbers != first) {

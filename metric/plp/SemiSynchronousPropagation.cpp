@@ -1,6 +1,5 @@
 // The label passes over colour classes (see SemiSynchronousPropagation.h).
 #include "metric/plp/SemiSynchronousPropagation.h"
-#include "metric/plp/ClassOrderedGraph.h"
 #include "metric/plp/ParallelFailure.h"
 #include "metric/plp/PropagationRules.h"
 #include "metric/plp/TeamBarrier.h"
@@ -8,7 +7,6 @@
 #include <omp.h>
 
 #include <atomic>
-#include <memory>
 #include <utility>
 
 namespace plp {
@@ -17,34 +15,37 @@ namespace {
 
 struct UnitWeights {
   typedef std::uint32_t Sum;
-  Sum operator()(const ClassOrderedGraph &, std::uint64_t) const { return 1; }
+  Sum operator()(const AdjacencySnapshot &, std::uint32_t, std::uint32_t) const { return 1; }
 };
 struct EdgeWeights {
   typedef double Sum;
-  Sum operator()(const ClassOrderedGraph &g, std::uint64_t k) const { return g.weight(k); }
+  Sum operator()(const AdjacencySnapshot &g, std::uint32_t v, std::uint32_t j) const {
+    return g.weight(v, j);
+  }
 };
 
 // Nodes a thread takes at a time in a class step.
 const std::uint32_t classChunk = 256;
+// How many members ahead of the one it updates a class step asks for a
+// member's entries (and twice as far ahead for where they lie): the members
+// of a class lie apart in the node order, so each update would otherwise
+// wait for its entries.
+const std::uint32_t entriesAhead = 8;
 
-// The passes work on the graph laid out by colour class (ClassOrderedGraph.h):
-// labels, marks and ties are kept in that order, draws and rules are taken
-// by original position, and the labels go back to the original order at the
-// end.
+// The passes work on the snapshot in its own order: labels, marks and ties
+// are kept by node position, and a class step walks its members, which lie
+// in increasing position, fetching their entries ahead.
 template <class Weights> class Passes {
   typedef typename Weights::Sum Sum;
 
 public:
-  Passes(const AdjacencySnapshot &given, const AdjacencySnapshot &givenDependents,
+  Passes(const AdjacencySnapshot &graph, const AdjacencySnapshot &dependents,
          const ColourClasses &classes, std::uint64_t seed, const PassSettings &rules,
-         std::uint32_t keepOwnFrom, int threads)
-      : layout(classes, threads), graph(given, layout, threads),
-        reverse(&given == &givenDependents
-                    ? nullptr
-                    : new ClassOrderedGraph(givenDependents, layout, threads)),
-        dependents(reverse ? *reverse : graph), classes(classes), seed(seed), rules(rules),
-        keepOwnFrom(rules.retention ? 0 : keepOwnFrom), passLimit(reverse ? directedPassLimit : 0),
-        labels(graph.size()), marked(graph.size()), tied(graph.size()), order(classes.count()) {}
+         std::uint32_t keepOwnFrom)
+      : graph(graph), dependents(dependents), classes(classes), seed(seed), rules(rules),
+        keepOwnFrom(rules.retention ? 0 : keepOwnFrom),
+        passLimit(&graph == &dependents ? 0 : directedPassLimit), labels(graph.size()),
+        marked(graph.size()), tied(graph.size()), order(classes.count()) {}
 
   PropagationOutcome run(int threads) {
     const std::uint32_t n = graph.size();
@@ -71,7 +72,7 @@ public:
 #pragma omp master
       barrier.setTeam(static_cast<unsigned int>(omp_get_num_threads()));
       forEach(n, failure, [&](std::uint32_t v) {
-        labels[v] = rules.startLabel(layout.original(v));
+        labels[v] = rules.startLabel(v);
         marked[v].store(1, std::memory_order_relaxed);
         tied[v] = 0;
       });
@@ -81,11 +82,13 @@ public:
         barrier.wait();
         const bool keepOwn = pass >= keepOwnFrom;
         std::uint64_t mine = 0;
+        auto wanted = [&](std::uint32_t v) {
+          return !rules.isFixed(v) &&
+                 (marked[v].load(std::memory_order_relaxed) || (!keepOwn && tied[v]));
+        };
         auto visit = [&](std::uint32_t v) {
-          if (rules.isFixed(layout.original(v)) ||
-              (!marked[v].load(std::memory_order_relaxed) && (keepOwn || !tied[v])))
-            return;
-          mine += update(v, pass, keepOwn, scratch);
+          if (wanted(v))
+            mine += update(v, pass, keepOwn, scratch);
         };
         for (std::size_t k = 0; k < order.size();) {
           const std::uint32_t first = classes.begin[order[k]];
@@ -96,9 +99,17 @@ public:
 #pragma omp master
               halt[step % 2].store(askToStop(pass, failure), std::memory_order_relaxed);
             }
+            const std::uint32_t *members = classes.members.data() + first;
             forEach(
-                size, failure, [&](std::uint32_t i) { visit(first + i); }, classChunk,
-                Barrier::none);
+                size, failure,
+                [&](std::uint32_t i) {
+                  if (i + 2 * entriesAhead < size && wanted(members[i + 2 * entriesAhead]))
+                    graph.prefetchOffsets(members[i + 2 * entriesAhead]);
+                  if (i + entriesAhead < size && wanted(members[i + entriesAhead]))
+                    graph.prefetchEntries(members[i + entriesAhead]);
+                  visit(members[i]);
+                },
+                classChunk, Barrier::none);
             barrier.wait();
           } else {
             // A run of classes smaller than a chunk would each keep one
@@ -116,7 +127,7 @@ public:
                 try {
                   for (std::uint32_t i = classes.begin[order[j]]; i < classes.begin[order[j] + 1];
                        ++i)
-                    visit(i);
+                    visit(classes.members[i]);
                 } catch (...) {
                   failure.capture();
                 }
@@ -159,19 +170,18 @@ public:
       }
     }
     failure.rethrow();
-    // Back to the original order. A node no label reached takes its own
-    // position, a label no other node carries (labels are positions of
-    // labelled nodes).
-    outcome.labels.resize(n);
+    // A node no label reached takes its own position, a label no other node
+    // carries (labels are positions of labelled nodes).
 #pragma omp parallel num_threads(threads)
     forEach(
         n, failure,
-        [&](std::uint32_t i) {
-          const std::uint32_t v = layout.original(i);
-          outcome.labels[v] = labels[i] == unlabelled ? v : labels[i];
+        [&](std::uint32_t v) {
+          if (labels[v] == unlabelled)
+            labels[v] = v;
         },
         4096);
     failure.rethrow();
+    outcome.labels = std::move(labels);
     outcome.passes = pass;
     outcome.changes = changes;
     outcome.converged = settled;
@@ -203,11 +213,12 @@ private:
   // Fills the tally with v's neighbour entries; the maxima go to
   // scratch.maxima. False when no entry counts.
   bool tallyNeighbours(std::uint32_t v, Scratch &scratch, bool &ownAmong) {
-    const std::uint64_t begin = graph.begin(v), end = graph.end(v);
-    scratch.tally.prepare(end - begin);
-    for (std::uint64_t k = begin; k < end; ++k) {
-      const Sum w = weightOf(graph, k);
-      const std::uint32_t label = labels[graph.neighbour(k)];
+    const std::uint32_t *entries = graph.entries(v);
+    const std::uint32_t degree = graph.degree(v);
+    scratch.tally.prepare(degree);
+    for (std::uint32_t j = 0; j < degree; ++j) {
+      const Sum w = weightOf(graph, v, j);
+      const std::uint32_t label = labels[entries[j]];
       if (w != Sum(0) && label != unlabelled)
         scratch.tally.add(label, w);
     }
@@ -225,13 +236,13 @@ private:
       return 0;
     const std::uint32_t own = labels[v];
     tied[v] = scratch.maxima.size() > 1;
-    const std::uint32_t chosen =
-        chooseLabel(seed, pass, layout.original(v), own, scratch.maxima, ownAmong, keepOwn);
+    const std::uint32_t chosen = chooseLabel(seed, pass, v, own, scratch.maxima, ownAmong, keepOwn);
     if (chosen == own)
       return 0;
     labels[v] = chosen;
-    for (std::uint64_t k = dependents.begin(v), end = dependents.end(v); k < end; ++k) {
-      const std::uint32_t u = dependents.neighbour(k);
+    const std::uint32_t *around = dependents.entries(v);
+    for (std::uint32_t j = 0, d = dependents.degree(v); j < d; ++j) {
+      const std::uint32_t u = around[j];
       if (u != v)
         marked[u].store(1, std::memory_order_relaxed);
     }
@@ -240,15 +251,13 @@ private:
 
   bool dominant(std::uint32_t v, Scratch &scratch) {
     bool ownAmong;
-    return rules.isFixed(layout.original(v)) || !tallyNeighbours(v, scratch, ownAmong) || ownAmong;
+    return rules.isFixed(v) || !tallyNeighbours(v, scratch, ownAmong) || ownAmong;
   }
 
-  const ClassOrder layout;
-  const ClassOrderedGraph graph;
-  const std::unique_ptr<const ClassOrderedGraph> reverse; // of a directed snapshot
+  const AdjacencySnapshot &graph;
   // Whose counts change when a node's label does: graph itself, or the
   // reverse of a directed snapshot.
-  const ClassOrderedGraph &dependents;
+  const AdjacencySnapshot &dependents;
   const ColourClasses &classes;
   const std::uint64_t seed;
   const PassSettings &rules;
@@ -278,10 +287,8 @@ PropagationOutcome propagate(const AdjacencySnapshot &graph, const AdjacencySnap
                              const ColourClasses &classes, std::uint64_t seed, int threads,
                              const PassSettings &rules, std::uint32_t keepOwnFrom) {
   if (graph.weighted())
-    return Passes<EdgeWeights>(graph, dependents, classes, seed, rules, keepOwnFrom, threads)
-        .run(threads);
-  return Passes<UnitWeights>(graph, dependents, classes, seed, rules, keepOwnFrom, threads)
-      .run(threads);
+    return Passes<EdgeWeights>(graph, dependents, classes, seed, rules, keepOwnFrom).run(threads);
+  return Passes<UnitWeights>(graph, dependents, classes, seed, rules, keepOwnFrom).run(threads);
 }
 
 } // namespace plp

@@ -41,18 +41,20 @@
 // maximum, its own label); under the fallback no unmarked node is (each would
 // keep its label, which is among its maxima).
 //
-// Layout: the passes first copy the snapshot laid out by colour class
-// (ClassOrderedGraph.h), so that a class step walks its nodes' entries, labels
-// and marks in memory order; the labels return to the snapshot's order at the
-// end. This changes no result: a class is updated at once whatever the order
-// of its members, and every draw is made by the node's original position.
+// Layout: the passes read the snapshot where it is (on our host, the host's
+// own arrays) and keep labels, marks and ties by node position. A class step
+// walks its members in increasing position and asks for the entries of the
+// members a few steps ahead that it will update, so that the wait for each
+// member's entries, which lie apart in memory, overlaps the updates before
+// it. A copy laid out by colour class would walk memory in order, but cost
+// 8 bytes per edge (24 weighted) on top of the host's graph, and its build
+// took about the time its passes saved.
 //
 // Cost per pass: one walk of the neighbour sequences of the nodes updated
 // (all in the first pass, then mostly those near a change or a tie) plus the
-// check; one barrier per colour class. Memory: the laid-out copy (8 bytes per
-// edge and 12 per node unweighted, 24 per edge weighted, twice that for a
-// directed run), 6 bytes per node plus, per thread, a table of twice the
-// largest degree.
+// check; one barrier per colour class. Memory: 6 bytes per node plus, per
+// thread, a table of twice the largest degree; the labels become the
+// outcome's.
 #ifndef VEMORA_METRIC_SEMISYNCHRONOUSPROPAGATION_H
 #define VEMORA_METRIC_SEMISYNCHRONOUSPROPAGATION_H
 
