@@ -29,6 +29,8 @@ std::string optionFor(Setting setting, std::string_view value) {
     return "'vemora plugins'";
   case Setting::AnyMeasure:
     return "'vemora run'";
+  case Setting::Truth:
+    return "--truth";
   case Setting::Parameter:
     if (value == "weight")
       return "--weights";

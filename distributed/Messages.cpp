@@ -32,6 +32,7 @@ std::string optionFor(Setting setting, std::string_view value) {
   case Setting::WholeDrawing:
   case Setting::PluginList:
   case Setting::AnyMeasure:
+  case Setting::Truth:
     break;
   }
   return "vemora";

@@ -28,6 +28,7 @@ enum class Setting : char {
   WholeDrawing = 'W', // draw every node, however many
   PluginList = 'p',   // the list of plug-ins and their parameters
   AnyMeasure = 'r',   // run a measure whose values are not communities
+  Truth = 't',        // compare with a community table read from a file
   Parameter = 'P',    // the measure's parameter of that name
 };
 

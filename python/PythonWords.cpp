@@ -27,6 +27,9 @@ std::string argumentFor(Setting setting, std::string_view value) {
     return "vemora.plugins()";
   case Setting::AnyMeasure:
     return "vemora.run()";
+  case Setting::Truth:
+    // The module reads no community table: the command line does.
+    return "the command line's --truth";
   case Setting::Parameter:
     return std::string(value) + "=";
   }

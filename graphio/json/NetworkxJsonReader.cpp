@@ -1,6 +1,7 @@
 #include "graphio/json/NetworkxJsonReader.h"
 
 #include "graphio/Errors.h"
+#include "graphio/Hint.h"
 #include "graphio/graph/EdgeWeights.h"
 
 #include <nlohmann/json.hpp>
@@ -164,7 +165,8 @@ private:
       rootObject = object;
       if (!object) {
         failure = "a JSON array, not an object: not a networkx graph (node_link_data, "
-                  "adjacency_data or cytoscape_data); a community table is read with --truth";
+                  "adjacency_data or cytoscape_data); a community table is read with " +
+                  hint(Setting::Truth);
         return false;
       }
     }

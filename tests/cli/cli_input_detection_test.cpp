@@ -182,6 +182,12 @@ std::vector<Misnamed> misnamedCases() {
        "vemora: g.txt: looks like Pajek, not an edge list as the file name says; use "
        "--input-format pajek\n",
        "pajek"},
+      // The program's own JSON community table given as the graph: the
+      // command line's option for a table.
+      {"CommunityTableAsGraph", "t.json", "[{\"node\": \"a\", \"community\": 0}]\n",
+       "vemora: t.json: a JSON array, not an object: not a networkx graph (node_link_data, "
+       "adjacency_data or cytoscape_data); a community table is read with --truth\n",
+       ""},
   };
 }
 

@@ -2,6 +2,7 @@
 // compact, indented or with sorted keys, read as networkx means them, and
 // the refusals of what is none of them.
 #include "graphio/Errors.h"
+#include "graphio/Hint.h"
 #include "graphio/json/NetworkxJsonReader.h"
 #include "tests/support/cli_support.h"
 
@@ -10,9 +11,11 @@
 using clitest::edgeNames;
 using clitest::nodeNames;
 using clitest::weightsOf;
+using vmr::graphio::hint;
 using vmr::graphio::InputError;
 using vmr::graphio::LoadedGraph;
 using vmr::graphio::ReadOptions;
+using vmr::graphio::Setting;
 using Names = std::vector<std::string>;
 
 namespace {
@@ -135,7 +138,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "or a literal"},
         BadJson{"CommunityTable", "[{\"node\": \"a\", \"community\": 0}]", 0,
                 "a JSON array, not an object: not a networkx graph (node_link_data, "
-                "adjacency_data or cytoscape_data); a community table is read with --truth"},
+                "adjacency_data or cytoscape_data); a community table is read with " +
+                    hint(Setting::Truth)},
         BadJson{"NoForm", "{\"nodes\": []}", 0,
                 "a JSON object without \"links\", \"edges\", \"adjacency\" or \"elements\": not a "
                 "networkx graph (node_link_data, adjacency_data or cytoscape_data)"},
