@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -98,7 +99,10 @@ TEST_P(AdjacencySizes, MovesLeaveTheSourceEmptyAndReusable) {
 
 // 0, the inline slots, the first block and several growths of it.
 INSTANTIATE_TEST_SUITE_P(Counts, AdjacencySizes,
-                         ::testing::Values(0u, 1u, 2u, 3u, 4u, 5u, 17u, 100u));
+                         ::testing::Values(0u, 1u, 2u, 3u, 4u, 5u, 17u, 100u),
+                         [](const ::testing::TestParamInfo<unsigned int> &info) {
+                           return "Entries" + std::to_string(info.param);
+                         });
 
 TEST(Adjacency, ErasingFromAVectorMovesTheOthersIntact) {
   std::vector<Adjacency> lists(6);

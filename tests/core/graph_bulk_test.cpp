@@ -255,7 +255,12 @@ std::vector<std::pair<unsigned int, unsigned int>> cases() {
   return all;
 }
 
-INSTANTIATE_TEST_SUITE_P(SeedsAndListeners, GraphBulkRandom, ::testing::ValuesIn(cases()));
+INSTANTIATE_TEST_SUITE_P(
+    SeedsAndListeners, GraphBulkRandom, ::testing::ValuesIn(cases()),
+    [](const ::testing::TestParamInfo<std::pair<unsigned int, unsigned int>> &info) {
+      return "Seed" + std::to_string(info.param.first) + "Listened" +
+             std::to_string(info.param.second);
+    });
 
 TEST(GraphBulk, EventsOfASubgraphAdditionComeTopDownPerElement) {
   Hierarchy h;

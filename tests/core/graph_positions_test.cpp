@@ -11,6 +11,7 @@
 
 #include <memory>
 #include <random>
+#include <string>
 #include <vector>
 
 using namespace vmr;
@@ -121,6 +122,9 @@ TEST_P(GraphPositionsRandom, WalksMatchTheModelAfterEveryChange) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, GraphPositionsRandom, ::testing::Range(1u, 21u));
+INSTANTIATE_TEST_SUITE_P(Seeds, GraphPositionsRandom, ::testing::Range(1u, 21u),
+                         [](const ::testing::TestParamInfo<unsigned int> &info) {
+                           return "Seed" + std::to_string(info.param);
+                         });
 
 } // namespace

@@ -1,4 +1,6 @@
 // Host services: message streams, random-sequence set-up, value codecs.
+#include "tests/support/text_case_name.h"
+
 #include <vemora/PropertyTypes.h>
 #include <vemora/RandomSequence.h>
 #include <vemora/Streams.h>
@@ -10,6 +12,7 @@
 #include <iostream>
 #include <locale>
 #include <sstream>
+#include <string>
 
 using namespace vmr;
 
@@ -75,7 +78,10 @@ INSTANTIATE_TEST_SUITE_P(
                       DoubleTextCase{"3abc", false, 0}, DoubleTextCase{"3 4", true, 3.0},
                       DoubleTextCase{" 5 x", true, 5.0}, DoubleTextCase{"x 5", false, 0},
                       DoubleTextCase{"0,5", false, 0}, DoubleTextCase{"++2", false, 0},
-                      DoubleTextCase{"1e", false, 0}));
+                      DoubleTextCase{"1e", false, 0}),
+    [](const ::testing::TestParamInfo<DoubleTextCase> &info) {
+      return testnames::textCaseName(info.param.text);
+    });
 
 namespace {
 struct CommaPunct : std::numpunct<char> {

@@ -2,6 +2,7 @@
 // locale with a decimal comma), refused texts, the binary form of one value
 // on a stream, and the meta-value calculator hook with its fatal warning.
 #include "tests/support/property_test_support.h"
+#include "tests/support/text_case_name.h"
 
 #include <vemora/BooleanProperty.h>
 #include <vemora/DoubleProperty.h>
@@ -235,7 +236,10 @@ TEST_P(DoubleTextTest, TextFormIsTheSameUnderADecimalCommaLocale) {
 INSTANTIATE_TEST_SUITE_P(Values, DoubleTextTest,
                          ::testing::Values(DoubleText{0.5, "0.5"}, DoubleText{3, "3"},
                                            DoubleText{1234567, "1.23457e+06"},
-                                           DoubleText{-0.25, "-0.25"}, DoubleText{1e-7, "1e-07"}));
+                                           DoubleText{-0.25, "-0.25"}, DoubleText{1e-7, "1e-07"}),
+                         [](const ::testing::TestParamInfo<DoubleText> &info) {
+                           return testnames::textCaseName(info.param.text);
+                         });
 
 TEST(DoubleTextParse, ParsesTheDotFormUnderADecimalCommaLocale) {
   std::unique_ptr<Graph> graph(newGraph());
