@@ -20,10 +20,11 @@
 // entries are the host's own (nothing per entry: 16 bytes per node in all);
 // otherwise they are copied as neighbour positions (4 bytes per entry, 2
 // entries per edge), plus 8 bytes per entry for weights: 8 bytes per edge
-// and 16 per node unweighted, 24 per edge weighted. The flat form
-// (begin, end, neighbour of an entry index) of a snapshot that uses the
-// host's arrays is copied on its first use; the measure itself reads each
-// node's entries through entries() and never needs it.
+// and 16 per node unweighted, 24 per edge weighted. The flat form (begin,
+// end, neighbour of an entry index; the distributed program's leader reads
+// it) of a snapshot that uses the host's arrays is copied on its first use;
+// the measure itself reads each node's entries through entries() and never
+// needs it.
 //
 // Building reads the host from `threads` OpenMP threads at once: node
 // vectors, membership, neighbour iterators or arrays and edge values are
@@ -78,8 +79,6 @@ public:
   std::uint64_t end(std::uint32_t v) const { return offsets[v + 1]; }
   std::uint32_t neighbour(std::uint64_t entry) const { return flat()[entry]; }
   double weight(std::uint64_t entry) const { return weights[entry]; }
-  // Whether the entries are the host's own arrays.
-  bool viewsHost() const { return viewed; }
 
   // Hints that v's offsets, or the start of its entries, will be read soon.
   void prefetchOffsets(std::uint32_t v) const {
