@@ -24,6 +24,8 @@
 #include <memory>
 #include <vector>
 
+namespace plp {
+
 ParallelLabelPropagationFactory ParallelLabelPropagationFactoryInitializer;
 
 ParallelLabelPropagation::ParallelLabelPropagation(const vmr::PluginContext *context)
@@ -313,3 +315,5 @@ ParallelLabelPropagationFactory::~ParallelLabelPropagationFactory() {}
 vmr::Plugin *ParallelLabelPropagationFactory::createPluginObject(vmr::PluginContext *context) {
   return new ParallelLabelPropagation(context);
 }
+
+} // namespace plp

@@ -1,4 +1,4 @@
-// ParallelLabelPropagation: the "Parallel Label Propagation" measure,
+// plp::ParallelLabelPropagation: the "Parallel Label Propagation" measure,
 // community detection by label propagation (Raghavan, Albert and Kumara,
 // 2007) on every core, semi-synchronously over the classes of a colouring
 // (Cordasco and Gargano, 2010), with one answer for a seed whatever the
@@ -85,6 +85,8 @@ namespace vmr {
 class DoubleProperty;
 } // namespace vmr
 
+namespace plp {
+
 class ParallelLabelPropagation : public vmr::DoubleAlgorithm {
 public:
   explicit ParallelLabelPropagation(const vmr::PluginContext *context);
@@ -129,5 +131,7 @@ public:
 
 // The library's one factory, constructed (and so registered) at load.
 extern ParallelLabelPropagationFactory ParallelLabelPropagationFactoryInitializer;
+
+} // namespace plp
 
 #endif
