@@ -264,6 +264,31 @@ def test_initial_fixed_and_mode_as_igraph_means_them():
         vemora.communities(chain, fixed=True)
 
 
+def test_starting_labels_in_every_form_mean_the_same():
+    """igraph's membership form (-1: unlabelled) as a list, a numpy array of
+    any integer or float type (NaN: unlabelled), a dict and a pandas Series
+    give one answer, through communities() and run() alike."""
+    g = nx.karate_club_graph()
+    membership = [-1] * 34
+    membership[0], membership[33] = 5, 9
+    expected = vemora.communities(g, seed=2, initial={0: "a", 33: "b"}, fixed=True)
+    assert len(set(expected.values())) == 2
+    forms = [membership, tuple(membership), np.array(membership, dtype=np.int64),
+             np.array(membership, dtype=np.int8), np.array(membership, dtype=np.float64),
+             np.where(np.array(membership) < 0, np.nan, membership),
+             [None if m < 0 else m for m in membership], {0: 5, 33: 9},
+             {n: m for n, m in enumerate(membership)}]
+    pd = pytest.importorskip("pandas", reason="pandas (python3-pandas) is not installed")
+    forms.append(pd.Series({0: "a", 33: "b", 5: None}))
+    for form in forms:
+        assert vemora.communities(g, seed=2, initial=form, fixed=True) == expected
+        ran = vemora.run(PARALLEL, g, seed=2, initial=form, fixed=True)
+        assert ran == {n: float(c) for n, c in expected.items()}
+    # Unlabelled everywhere: no label reaches any node, each ends alone.
+    alone = vemora.communities(g, seed=2, initial=np.full(34, -1))
+    assert sorted(alone.values()) == list(range(34))
+
+
 def test_runs_give_the_consensus_with_each_nodes_stability():
     g = nx.planted_partition_graph(8, 30, 0.25, 0.01, seed=5)
     result = vemora.communities(g, seed=3, runs=20)

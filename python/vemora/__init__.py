@@ -49,6 +49,7 @@ measure that is not loaded, refuses the graph or fails; TypeError and
 ValueError naming the argument for bad arguments.
 """
 
+import numbers as _numbers
 import operator as _operator
 import os as _os
 import sys as _sys
@@ -573,6 +574,7 @@ def _run(algorithm, graph, seed, weight, nodetype, parameters, native_run=_vemor
     if "threads" in parameters:
         parameters["threads"] = _threads(parameters["threads"])
     g = _graph(graph, weight, nodetype)
+    _start_parameters(g, parameters)
     if weight is not None:
         parameters["weight"] = True
     try:
@@ -601,34 +603,95 @@ def _community_numbers(algorithm, graph, seed, threads, weight, nodetype=None, p
     return g, numbers.tolist()
 
 
+# The directions of mode=; "all" is the measures' default and ignores edge
+# direction.
+_MODES = ("all", "out", "in")
+
+
+def _start_parameters(g, parameters):
+    """initial=, fixed= and mode= among a run's parameters, replaced by what
+    the native run takes: the labels and fixed flags in node order, and mode
+    only for a directed graph (an undirected one ignores it with a warning,
+    as the command line does)."""
+    initial = parameters.pop("initial", None)
+    fixed = parameters.pop("fixed", None)
+    mode = parameters.pop("mode", None)
+    if initial is None and fixed not in (None, False):
+        raise ValueError("fixed needs initial: fixed nodes keep their initial label")
+    if mode is not None:
+        if not isinstance(mode, str):
+            raise TypeError("mode must be 'all', 'out' or 'in', not %s" % _type_name(mode))
+        if mode not in _MODES:
+            raise ValueError("mode must be 'all', 'out' or 'in', not %r" % (mode,))
+        if mode != "all":
+            if g.directed:
+                parameters["mode"] = mode
+            else:
+                _warn("the graph is undirected; mode=%r is ignored" % (mode,))
+    if initial is not None:
+        parameters["initial"], chosen = _starting_labels(g, initial, fixed)
+        if chosen is not None:
+            parameters["fixed"] = chosen
+
+
+def _unlabelled(label):
+    """Whether a starting label leaves its node unlabelled: None, NaN or a
+    negative number (igraph's initial marks unlabelled nodes so)."""
+    if label is None:
+        return True
+    if isinstance(label, bool) or not isinstance(label, _numbers.Real):
+        return False
+    return label != label or label < 0
+
+
 def _starting_labels(g, initial, fixed):
     """initial= and fixed= as the native run takes them: one label per node
     in node order (-1: unlabelled), labels numbered by first appearance, and
     one bool per node."""
     keys = g._keys
+    if _is_instance(initial, "pandas", "Series"):
+        initial = dict(zip(initial.index, initial.tolist()))
     if isinstance(initial, dict):
-        index = {k: i for i, k in enumerate(keys)}
+        index = g._position()
         stranger = next((n for n in initial if n not in index), None)
         if stranger is not None:
             raise ValueError("initial labels node %r, which the graph does not have" % (stranger,))
         given = [initial.get(k) for k in keys]
-    else:
-        given = list(initial)
+    elif isinstance(initial, (list, tuple, range)) or \
+            (_is_instance(initial, "numpy", "ndarray") and initial.ndim == 1):
+        given = _as_list(initial)
         if len(given) != len(keys):
             raise ValueError("initial must hold one label per node (%d), not %d"
                              % (len(keys), len(given)))
-        given = [None if (label is None or (isinstance(label, int) and label < 0)) else label
-                 for label in given]
+    else:
+        raise TypeError("initial must be a dict from node to label or a sequence of one label "
+                        "per node in node order (a list, tuple or one-dimensional numpy array), "
+                        "not %s" % _type_name(initial))
     numbers, labels = {}, []
     for label in given:
-        labels.append(-1 if label is None else numbers.setdefault(label, len(numbers)))
+        if _unlabelled(label):
+            labels.append(-1)
+            continue
+        try:
+            labels.append(numbers.setdefault(label, len(numbers)))
+        except TypeError:
+            raise TypeError("initial: a label must be a hashable value (a number or a str), "
+                            "not %s" % _type_name(label)) from None
     if fixed is None or fixed is False:
         return labels, None
     if fixed is True:
         chosen = [label >= 0 for label in labels]
     else:
-        wanted = set(fixed)
-        index = {k: i for i, k in enumerate(keys)}
+        if isinstance(fixed, (str, bytes)) or not hasattr(fixed, "__iter__"):
+            raise TypeError("fixed must be True, False, None or a set of nodes, not %s"
+                            % _type_name(fixed))
+        try:
+            wanted = set(fixed)
+        except TypeError:
+            bad = next(n for n in fixed if not _hashable(n))
+            raise TypeError("fixed: a node must be hashable, not %s" % _type_name(bad)) \
+                from None
+        index = g._position()
         stranger = next((n for n in wanted if n not in index), None)
         if stranger is not None:
             raise ValueError("fixed names node %r, which the graph does not have" % (stranger,))
@@ -657,15 +720,17 @@ def communities(graph, *, seed=None, algorithm=_DEFAULT_MEASURE, threads=None, w
       dominant at the end;
     variant (str, default "dominance"): "retention" keeps a node's label
       while it is among its most frequent neighbour labels;
-    initial (dict or sequence, default None): labels to start from, as
-      igraph's initial: {node: label} for some nodes, or one label per node
-      in node order (None or a negative int: unlabelled); labels are any
-      hashable values, equal ones shared; an unlabelled node takes labels
-      only from labelled neighbours, one no label reaches ends alone;
-    fixed (bool or set of nodes, default None): the nodes that keep their
-      initial label (True: every labelled one); fixed nodes with different
-      labels end apart, with equal labels together where connected through
-      nodes of that label;
+    initial (dict, sequence or None, default None): labels to start from,
+      as igraph's initial: {node: label} (or a pandas Series) for some
+      nodes, or one label per node in node order (a list, tuple or numpy
+      array); None, NaN or a negative number leaves a node unlabelled;
+      labels are any hashable values, equal ones shared; an unlabelled
+      node takes labels only from labelled neighbours, one no label
+      reaches ends alone;
+    fixed (bool, set of nodes or None, default None): the nodes that keep
+      their initial label (True: every labelled one); fixed nodes with
+      different labels end apart, with equal labels together where
+      connected through nodes of that label;
     mode (str, default "all"): for a directed graph, "out" counts the labels
       of a node's predecessors (labels travel along the edges), "in" of its
       successors; an undirected graph ignores it with a warning.
@@ -679,24 +744,10 @@ def communities(graph, *, seed=None, algorithm=_DEFAULT_MEASURE, threads=None, w
     >>> vemora.communities([(1, 2), (2, 3), (3, 1), (4, 5)], seed=1)
     {1: 0, 2: 0, 3: 0, 4: 1, 5: 1}
     """
-    parameters = {name: value for name, value in (("max_passes", max_passes),
-                                                  ("variant", variant)) if value is not None}
-    if initial is None and fixed not in (None, False):
-        raise ValueError("fixed needs initial: fixed nodes keep their initial label")
-    if initial is not None or mode not in (None, "all"):
-        g = _graph(graph, _weight_name(weight), nodetype)
-        graph, nodetype = g, None
-        if initial is not None:
-            parameters["initial"], chosen = _starting_labels(g, initial, fixed)
-            if chosen is not None:
-                parameters["fixed"] = chosen
-        if mode not in (None, "all"):
-            if g._native.directed:
-                parameters["mode"] = mode
-            else:
-                import warnings
-                warnings.warn("the graph is undirected; mode=%r is ignored" % (mode,), stacklevel=2)
-    if runs is not None and runs != 1:
+    parameters = {name: value for name, value in (
+        ("max_passes", max_passes), ("variant", variant), ("initial", initial),
+        ("fixed", fixed), ("mode", mode)) if value is not None}
+    if runs is not None and _runs(runs) != 1:
         return _consensus(algorithm, graph, seed, threads, weight, nodetype, parameters, runs)
     report = {}
     g, numbers = _community_numbers(algorithm, graph, seed, threads, weight, nodetype,
@@ -704,23 +755,32 @@ def communities(graph, *, seed=None, algorithm=_DEFAULT_MEASURE, threads=None, w
     return Result(zip(g._keys, numbers), report.pop("seed"), report)
 
 
+def _runs(runs):
+    if isinstance(runs, bool):
+        raise TypeError("runs must be a whole number, not a bool")
+    try:
+        value = _operator.index(runs)
+    except TypeError:
+        raise TypeError("runs must be a whole number, not %s" % _type_name(runs)) from None
+    if not 1 <= value <= 1000:
+        raise ValueError("runs must be from 1 to 1000, not %d" % value)
+    return value
+
+
 def _consensus(algorithm, graph, seed, threads, weight, nodetype, parameters, runs):
-    if isinstance(runs, bool) or not isinstance(runs, int):
-        raise TypeError("runs must be a whole number, not %s" % _type_name(runs))
-    if not 1 <= runs <= 1000:
-        raise ValueError("runs must be from 1 to 1000, not %d" % runs)
     if not isinstance(algorithm, str):
         raise TypeError("algorithm must be the name of a measure (str), not %s"
                         % _type_name(algorithm))
     weight = _weight_name(weight)
     g = _graph(graph, weight, nodetype)
     parameters = dict(parameters)
+    _start_parameters(g, parameters)
     if threads is not None:
         parameters["threads"] = _threads(threads)
     if weight is not None:
         parameters["weight"] = True
     numbers, stability, used, runs_nmi, consensus_nmi, _ = _vemora.consensus(
-        algorithm, g._native, _seed(seed), parameters, runs)
+        algorithm, g._native, _seed(seed), parameters, _runs(runs))
     result = Result(zip(g._keys, (int(x) for x in numbers.tolist())), used, {})
     result.stability = dict(zip(g._keys, stability.tolist()))
     result.runs_nmi = runs_nmi
