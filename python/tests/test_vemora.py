@@ -289,6 +289,28 @@ def test_starting_labels_in_every_form_mean_the_same():
     assert sorted(alone.values()) == list(range(34))
 
 
+def test_the_options_of_communities_reach_community_sets_and_vertex_clustering():
+    ig = pytest.importorskip("igraph", reason="igraph (python3-igraph) is not installed")
+    g = nx.karate_club_graph()
+    h = ig.Graph.Famous("Zachary")
+    for options in ({"initial": {0: 0, 33: 1}, "fixed": {0, 33}}, {"max_passes": 1},
+                    {"variant": "retention", "threads": 2}, {"runs": 5}):
+        by_node = vemora.communities(g, seed=3, **options)
+        sets = vemora.community_sets(g, seed=3, **options)
+        grouped = {}
+        for n, c in by_node.items():
+            grouped.setdefault(c, set()).add(n)
+        assert sets == sorted(grouped.values(), key=len, reverse=True), options
+        clustering = vemora.vertex_clustering(h, seed=3, **options)
+        assert clustering.membership == list(vemora.communities(h, seed=3, **options).values())
+    chain = nx.DiGraph([("a", "b"), ("b", "c"), ("c", "d")])
+    assert vemora.community_sets(chain, seed=1, initial={"a": 0}, fixed=True, mode="out") == \
+        [{"a", "b", "c", "d"}]
+    with pytest.raises(TypeError, match=r"community_sets\(\) got an unexpected keyword "
+                                        r"argument 'sed' \(it takes those of communities"):
+        vemora.community_sets(g, sed=1)
+
+
 def test_runs_give_the_consensus_with_each_nodes_stability():
     g = nx.planted_partition_graph(8, 30, 0.25, 0.01, seed=5)
     result = vemora.communities(g, seed=3, runs=20)

@@ -49,6 +49,7 @@ measure that is not loaded, refuses the graph or fails; TypeError and
 ValueError naming the argument for bad arguments.
 """
 
+import inspect as _inspect
 import numbers as _numbers
 import operator as _operator
 import os as _os
@@ -788,44 +789,61 @@ def _consensus(algorithm, graph, seed, threads, weight, nodetype, parameters, ru
     return result
 
 
-def community_sets(graph, *, seed=None, algorithm=_DEFAULT_MEASURE, threads=None,
-                   weight=None, nodetype=None):
+def _community_keywords(function, keywords):
+    """Refuses a keyword communities() does not take, under the caller's name."""
+    unknown = next((k for k in keywords if k not in _COMMUNITY_KEYWORDS), None)
+    if unknown is not None:
+        raise TypeError("%s() got an unexpected keyword argument %r (it takes those of "
+                        "communities(): %s)" % (function, unknown, ", ".join(_COMMUNITY_KEYWORDS)))
+
+
+def community_sets(graph, **keywords):
     """The communities as networkx gives them (louvain_communities,
     label_propagation_communities): a list of sets of nodes, the largest
     first (equal sizes in the order of their first node). Keywords as for
-    communities().
+    communities() (seed, algorithm, threads, weight, nodetype, max_passes,
+    variant, initial, fixed, mode, runs); communities() gives the stability
+    of runs=.
 
     >>> vemora.community_sets([(1, 2), (2, 3), (3, 1), (4, 5)], seed=1)
     [{1, 2, 3}, {4, 5}]
     """
-    g, numbers = _community_numbers(algorithm, graph, seed, threads, weight, nodetype)
+    _community_keywords("community_sets", keywords)
     sets = {}
-    for key, number in zip(g._keys, numbers):
+    for key, number in communities(graph, **keywords).items():
         sets.setdefault(number, set()).add(key)
     return sorted(sets.values(), key=len, reverse=True)
 
 
-def vertex_clustering(graph, *, seed=None, algorithm=_DEFAULT_MEASURE, threads=None,
-                      weight=None):
+def vertex_clustering(graph, **keywords):
     """The communities of an igraph graph as igraph gives them
     (community_label_propagation): an igraph.VertexClustering on that graph,
-    whose modularity counts the same weights. Keywords as for communities().
+    whose modularity counts the same weights. Keywords as for communities()
+    (seed, algorithm, threads, weight, max_passes, variant, initial, fixed,
+    mode, runs); communities() gives the stability of runs=.
 
     >>> import igraph
     >>> c = vemora.vertex_clustering(igraph.Graph([(0, 1), (1, 2), (2, 0), (3, 4)]), seed=1)
     >>> c.membership
     [0, 0, 0, 1, 1]
     """
+    _community_keywords("vertex_clustering", keywords)
     ig = _sys.modules.get("igraph")
     if ig is None or not isinstance(graph, ig.Graph):
         raise TypeError("graph must be an igraph Graph for vertex_clustering, not %s "
                         "(communities() and community_sets() take any graph)"
                         % _type_name(graph))
-    _, numbers = _community_numbers(algorithm, graph, seed, threads, weight)
-    weight = _weight_name(weight)
+    membership = list(communities(graph, **keywords).values())
+    weight = _weight_name(keywords.get("weight"))
     params = {"weights": weight} if weight is not None and weight in graph.es.attributes() \
         else None
-    return ig.VertexClustering(graph, numbers, modularity_params=params)
+    return ig.VertexClustering(graph, membership, modularity_params=params)
+
+
+# The keywords of communities(), which community_sets() and
+# vertex_clustering() take too.
+_COMMUNITY_KEYWORDS = tuple(name for name, p in _inspect.signature(communities).parameters.items()
+                            if p.kind is p.KEYWORD_ONLY)
 
 
 # ---- partitions given in the peers' forms ------------------------------------
