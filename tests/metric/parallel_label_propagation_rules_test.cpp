@@ -209,16 +209,19 @@ plp::PropagationOutcome runDirected(const TestGraph &t, std::uint64_t seed, int 
 }
 
 // Random starts: a third of the nodes labelled from five labels (positions
-// of labelled nodes, as the measure makes them), some of those fixed.
+// of labelled nodes, as the measure makes them), some of those fixed; alone
+// and together with retention and a pass cap.
 TEST(StartRules, EveryThreadCountGivesTheReferenceForLabelsFixedNodesAndDirections) {
   for (plptest::Direction direction :
        {plptest::Direction::all, plptest::Direction::out, plptest::Direction::in})
     for (bool weighted : {false, true})
-      for (unsigned int seed : {11u, 12u}) {
+      for (unsigned int seed : {11u, 12u, 13u}) {
         TestGraph t = planted(seed, 300, 20, weighted);
         std::mt19937 random(seed);
         ReferenceRules expectedRules;
         expectedRules.direction = direction;
+        expectedRules.retention = seed == 13;
+        expectedRules.maxPasses = seed == 13 ? 3 : 0;
         expectedRules.initial.assign(300, plptest::noLabel);
         expectedRules.fixed.assign(300, false);
         std::vector<unsigned int> representative(5, plptest::noLabel);
@@ -232,6 +235,8 @@ TEST(StartRules, EveryThreadCountGivesTheReferenceForLabelsFixedNodesAndDirectio
           expectedRules.fixed[v] = random() % 4 == 0;
         }
         plp::PassSettings rules;
+        rules.retention = expectedRules.retention;
+        rules.maxPasses = expectedRules.maxPasses;
         rules.initial.assign(expectedRules.initial.begin(), expectedRules.initial.end());
         rules.fixed.assign(expectedRules.fixed.begin(), expectedRules.fixed.end());
         const Reference reference(*t.g, t.weight.get(), direction);
