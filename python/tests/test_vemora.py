@@ -31,17 +31,24 @@ def program_table(path, *args):
     return [(name, int(c)) for name, c in (line.split("\t") for line in out[1:])]
 
 
-def graphml_file(directory, node_count, edges, directed=False):
+def graphml_file(directory, node_count, edges, directed=False, weights=None):
     """A GraphML file whose nodes are 0..n-1 in that order and whose edges
-    come in the order given: the program reads exactly that graph."""
+    come in the order given (with these weights, as the attribute
+    "weight"): the program reads exactly that graph."""
     path = os.path.join(directory, "g.graphml")
     with open(path, "w") as f:
-        f.write('<?xml version="1.0"?>\n<graphml><graph edgedefault="%s">\n'
-                % ("directed" if directed else "undirected"))
+        f.write('<?xml version="1.0"?>\n<graphml>\n')
+        if weights is not None:
+            f.write('<key id="w" for="edge" attr.name="weight" attr.type="double"/>\n')
+        f.write('<graph edgedefault="%s">\n' % ("directed" if directed else "undirected"))
         for i in range(node_count):
             f.write('<node id="%d"/>\n' % i)
-        for u, v in edges:
-            f.write('<edge source="%d" target="%d"/>\n' % (u, v))
+        for k, (u, v) in enumerate(edges):
+            if weights is None:
+                f.write('<edge source="%d" target="%d"/>\n' % (u, v))
+            else:
+                f.write('<edge source="%d" target="%d"><data key="w">%r</data></edge>\n'
+                        % (u, v, float(weights[k])))
         f.write("</graph></graphml>\n")
     return path
 
@@ -321,6 +328,102 @@ def test_runs_give_the_consensus_with_each_nodes_stability():
     assert vemora.communities(g, seed=3, runs=20, threads=1) == result
     with pytest.raises(ValueError, match="runs"):
         vemora.communities(g, runs=0)
+
+
+def program_answer(directory, nodes, edges, args, directed=False, weights=None):
+    """The program's communities of these nodes and edges (keyed by the node
+    objects), the stability column when there is one, and its JSON summary."""
+    index = {n: i for i, n in enumerate(nodes)}
+    path = graphml_file(directory, len(nodes), [(index[u], index[v]) for u, v in edges],
+                        directed, weights)
+    summary = os.path.join(directory, "summary.json")
+    out = program("communities", path, "-o", "-", "--summary-json", summary, *args).stdout
+    rows = [line.split("\t") for line in out.splitlines()]
+    assert [int(r[0]) for r in rows[1:]] == list(range(len(nodes)))
+    communities = {nodes[int(r[0])]: int(r[1]) for r in rows[1:]}
+    stability = {nodes[int(r[0])]: float(r[2]) for r in rows[1:]} if len(rows[0]) == 3 else None
+    import json
+    with open(summary) as f:
+        return communities, stability, json.load(f)
+
+
+def test_weighted_inputs_give_the_programs_weighted_answer():
+    """Every input with weights gives the table of --weights node for node,
+    and the summary's weighted modularity is networkx's."""
+    g = nx.les_miserables_graph()
+    edges = list(g.edges())
+    weights = [g.edges[e]["weight"] for e in edges]
+    with tempfile.TemporaryDirectory() as d:
+        expected, _, summary = program_answer(d, list(g), edges, ["--weights", "--seed", "6"],
+                                              weights=weights)
+    assert summary["modularity_weighted"] is True
+    sets = vemora.community_sets(g, seed=6, weight="weight")
+    assert summary["modularity"] == pytest.approx(
+        nx.community.modularity(g, sets, weight="weight"), abs=1e-12)
+    assert summary["unweighted_modularity"] == pytest.approx(
+        nx.community.modularity(g, sets, weight=None), abs=1e-12)
+    assert vemora.communities(g, seed=6, weight="weight") == expected
+    assert vemora.communities(vemora.Graph(g, weight="weight"), seed=6, weight=True) == expected
+    # Pairs, frames and igraph's TupleList number the nodes in order of first
+    # appearance, as the program numbers an edge list.
+    appearance = list(dict.fromkeys(n for e in edges for n in e))
+    with tempfile.TemporaryDirectory() as d:
+        expected, _, _ = program_answer(d, appearance, edges, ["--weights", "--seed", "6"],
+                                        weights=weights)
+    assert vemora.communities([(u, v, w) for (u, v), w in zip(edges, weights)], seed=6,
+                              weight=True) == expected
+    pd = pytest.importorskip("pandas", reason="pandas (python3-pandas) is not installed")
+    frame = pd.DataFrame({"source": [u for u, _ in edges], "target": [v for _, v in edges],
+                          "strength": weights})
+    assert vemora.communities(frame, seed=6, weight="strength") == expected
+    ig = pytest.importorskip("igraph", reason="igraph (python3-igraph) is not installed")
+    h = ig.Graph.TupleList(edges, directed=False)
+    h.es["weight"] = weights
+    by_name = vemora.communities(h, seed=6, weight="weight")
+    assert list(by_name) == h.vs["name"] and by_name == expected
+
+
+def test_the_measures_options_give_the_programs_answer():
+    """initial=, fixed=, mode=, max_passes=, variant= and runs= against the
+    same options of the command line, node for node (runs= with the
+    stability column and the summary's agreement)."""
+    karate = nx.karate_club_graph()
+    chain = nx.gnm_random_graph(400, 1600, seed=8, directed=True)
+    start = {n: "c%d" % (n % 4) for n in range(0, 400, 15)}
+    with tempfile.TemporaryDirectory() as d:
+        leaders = os.path.join(d, "leaders.tsv")
+        with open(leaders, "w") as f:
+            f.write("node\tcommunity\n0\tmr hi\n33\tofficer\n")
+        labels = os.path.join(d, "labels.tsv")
+        with open(labels, "w") as f:
+            f.write("node\tcommunity\n")
+            f.writelines("%d\t%s\n" % item for item in start.items())
+        cases = [
+            (karate, {"initial": {0: "mr hi", 33: "officer"}, "fixed": True},
+             ["--initial", leaders, "--fixed"]),
+            (karate, {"max_passes": 1}, ["--max-passes", "1"]),
+            (karate, {"variant": "retention"}, ["--variant", "retention"]),
+            (chain, {"initial": start, "fixed": True, "mode": "out"},
+             ["--initial", labels, "--fixed", "--mode", "out"]),
+            (chain, {"initial": start, "mode": "in", "max_passes": 4},
+             ["--initial", labels, "--mode", "in", "--max-passes", "4"]),
+            (karate, {"runs": 7}, ["--runs", "7"]),
+            (chain, {"runs": 4, "initial": start, "mode": "out", "variant": "retention"},
+             ["--runs", "4", "--initial", labels, "--mode", "out", "--variant", "retention"]),
+        ]
+        for g, options, args in cases:
+            expected, stability, summary = program_answer(
+                d, list(g), list(g.edges()), ["--seed", "5", *args], g.is_directed())
+            got = vemora.communities(g, seed=5, **options)
+            assert got == expected, options
+            assert got.passes == summary.get("passes") and \
+                got.converged == summary.get("converged"), options
+            if "runs" in options:
+                assert got.stability == pytest.approx(stability, abs=5e-7), options
+                assert got.runs_nmi == pytest.approx(summary["runs_nmi"], abs=1e-12)
+                assert got.consensus_nmi == pytest.approx(summary["consensus_nmi"], abs=1e-12)
+            else:
+                assert stability is None and got.stability is None
 
 
 def test_read_keeps_the_attributes_of_graph_files():
