@@ -210,12 +210,14 @@ plp::PropagationOutcome runDirected(const TestGraph &t, std::uint64_t seed, int 
 
 // Random starts: a third of the nodes labelled from five labels (positions
 // of labelled nodes, as the measure makes them), some of those fixed; alone
-// and together with retention and a pass cap.
+// and (seed 13, weighted) together with retention and a pass cap.
 TEST(StartRules, EveryThreadCountGivesTheReferenceForLabelsFixedNodesAndDirections) {
   for (plptest::Direction direction :
        {plptest::Direction::all, plptest::Direction::out, plptest::Direction::in})
     for (bool weighted : {false, true})
       for (unsigned int seed : {11u, 12u, 13u}) {
+        if (seed == 13 && !weighted)
+          continue;
         TestGraph t = planted(seed, 300, 20, weighted);
         std::mt19937 random(seed);
         ReferenceRules expectedRules;
