@@ -5,7 +5,9 @@ of every integer type), a graph converted once, errors that name the
 argument, and the docstrings' examples."""
 
 import doctest
+import inspect
 import math
+import re
 import os
 import tempfile
 import warnings
@@ -380,9 +382,22 @@ def test_every_docstring_example_runs():
     found = doctest.DocTestFinder().find(vemora, globs={"vemora": vemora})
     examples = [t for t in found if t.examples]
     documented = {t.name.split(".")[-1] for t in examples}
-    assert {"communities", "community_sets", "vertex_clustering", "modularity", "compare",
-            "read", "run", "plugins", "Graph", "to_networkx"} <= documented
+    public = {name for name in vemora.__all__ if inspect.isfunction(getattr(vemora, name)) and
+              getattr(vemora, name).__module__ == "vemora"}
+    assert public | {"Graph", "to_networkx"} <= documented
     runner = doctest.DocTestRunner(optionflags=doctest.ELLIPSIS)
     for t in examples:
         runner.run(t)
     assert runner.summarize(verbose=False).failed == 0
+
+
+def test_the_docstring_gives_each_keyword_its_type_default_and_help():
+    """communities() documents each of its keywords as "name (type, default
+    ...): help", and community_sets() and vertex_clustering() refer to it."""
+    doc = vemora.communities.__doc__
+    keywords = [name for name, p in inspect.signature(vemora.communities).parameters.items()
+                if p.kind is p.KEYWORD_ONLY]
+    for name in keywords:
+        assert re.search(r"^    %s \([^()]+, default [^()]+\): \S" % name, doc, re.M), name
+    for function in (vemora.community_sets, vemora.vertex_clustering):
+        assert re.search(r"Keywords as for\s+communities\(\)", function.__doc__)

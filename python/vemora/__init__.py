@@ -710,12 +710,17 @@ def communities(graph, *, seed=None, algorithm=_DEFAULT_MEASURE, threads=None, w
     community number with the run's seed, passes and converged.
 
     Numbers are labels without meaning beyond equality.
+    seed (int, default None: drawn, and given as the result's seed): the
+      random sequence's seed, 0 to 4294967295;
     algorithm (str, default "Parallel Label Propagation"): any measure that
       gives whole numbers ("Label Propagation" is the sequential one);
     threads (int, default None: all cores): the thread count of a measure
       that has a "threads" parameter (0 for all cores; the measure states
       its limit);
-    weight (str or True, default None), nodetype: as for run();
+    weight (str or True, default None: every edge 1): the edge attribute
+      (or DataFrame column) holding the weights, True for "weight";
+    nodetype (callable, default None): for a path, applied to every node
+      name, as for read();
     max_passes (int, default None: no cap): the passes end after this many
       at the latest; the result's converged says whether every label was
       dominant at the end;
