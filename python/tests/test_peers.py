@@ -254,6 +254,21 @@ def test_networkx_subclasses_and_numpy_ids_of_every_integer_type():
     assert list(vemora.communities(np.array([[2**63 + 5, 1]], dtype=np.uint64))) == [2**63 + 5, 1]
 
 
+def test_igraph_names_must_name_each_vertex_once():
+    """Three vertices under two names would give two keys: refused, naming
+    the duplicate, wherever an igraph graph is taken."""
+    g = ig.Graph([(0, 1), (1, 2)])
+    g.vs["name"] = ["a", "a", "b"]
+    text = "the igraph graph names two vertices 'a'"
+    for call in (lambda: vemora.communities(g), lambda: vemora.community_sets(g),
+                 lambda: vemora.vertex_clustering(g), lambda: vemora.Graph(g),
+                 lambda: vemora.modularity(g, [0, 0, 1]), lambda: vemora.draw(g)):
+        with pytest.raises(ValueError, match=text):
+            call()
+    g.vs["name"] = [3, "3", 3.5]  # equal neither as Python values nor as keys
+    assert list(vemora.communities(g, seed=1)) == [3, "3", 3.5]
+
+
 def test_a_dataframe_of_edges_is_networkxs_from_pandas_edgelist():
     frame = pd.DataFrame({"source": ["a", "b", "c", "d", "e", "f", "c"],
                           "target": ["b", "c", "a", "e", "f", "d", "d"],
