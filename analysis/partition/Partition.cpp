@@ -32,14 +32,20 @@ double modularityOf(const std::vector<double> &inside, const std::vector<double>
   return q;
 }
 
+constexpr unsigned int parallelNodes = 1u << 14;
+
 // Dense community numbers in order of first appearance, and the sizes.
 // Values that are all whole numbers from 0 to n - 1 (as every measure of ours
 // gives) go through a table, others through a hash map.
 unsigned int numberCommunities(const std::vector<double> &values, unsigned int n,
                                std::vector<unsigned int> &community,
                                std::vector<unsigned int> &sizes) {
+  // A small graph stays on the calling thread: waking a team costs more than
+  // its work, and on a loaded machine much more (0.2 s for 34 nodes at a
+  // load of 60 on 15 processors, against 0.03 s for the whole process).
+  const bool parallel = n >= parallelNodes;
   bool small = true;
-#pragma omp parallel for reduction(&& : small) schedule(static)
+#pragma omp parallel for if (parallel) reduction(&& : small) schedule(static)
   for (std::int64_t i = 0; i < static_cast<std::int64_t>(n); ++i) {
     const double v = values[i];
     small = small && v >= 0 && v < n && v == std::floor(v);
@@ -54,7 +60,7 @@ unsigned int numberCommunities(const std::vector<double> &values, unsigned int n
     std::vector<std::atomic<unsigned int>> count;
     std::vector<unsigned int> firstsBefore; // per thread of the team
     unsigned int k = 0;
-#pragma omp parallel
+#pragma omp parallel if (parallel)
     {
 #pragma omp for schedule(static)
       for (std::int64_t v = 0; v < static_cast<std::int64_t>(n); ++v)
