@@ -211,10 +211,12 @@ void EdgeListParser::parse(std::size_t bytes) {
 }
 
 // The names of the blocks up to the first faulty one enter the table at
-// once. When no edge of them can pass a bound, their edges are then kept on
-// all threads, each block at its place, and the blocks' notes, counts and
-// fault follow in order; else block by block, the first edge past a bound
-// named.
+// once. When no edge of them can pass a bound, their indices are written by
+// the batch straight into the kept edges (two names per edge, source then
+// target: the pairs of indices in file order), the weights copied beside
+// them, and the blocks' notes, counts and fault follow in order; else the
+// indices go to a buffer and the edges are kept block by block, the first
+// edge past a bound named.
 void EdgeListParser::addBlocksBatched() {
   runs.clear();
   std::size_t taken = 0, chunkEdges = 0;
@@ -225,18 +227,24 @@ void EdgeListParser::addBlocksBatched() {
     if (block.faultLine != 0)
       break;
   }
-  result.names.insertBatch(runs, indices, threads);
-  if (result.names.size() > limits::maxNodes ||
+  if (std::uint64_t(result.names.size()) + 2 * chunkEdges > limits::maxNodes ||
       std::uint64_t(edges) + chunkEdges >= limits::maxEdges) {
-    const unsigned int *batched = indices.data();
-    for (std::size_t k = 0; k < taken; ++k) {
-      addBlock(blocks[k], line, batched);
-      line += blocks[k].lines;
-      batched += blocks[k].names.size();
+    indices.resize(2 * chunkEdges);
+    result.names.insertBatch(runs, indices.data(), threads);
+    if (result.names.size() > limits::maxNodes ||
+        std::uint64_t(edges) + chunkEdges >= limits::maxEdges) {
+      const unsigned int *batched = indices.data();
+      for (std::size_t k = 0; k < taken; ++k) {
+        addBlock(blocks[k], line, batched);
+        line += blocks[k].lines;
+        batched += blocks[k].names.size();
+      }
+      return;
     }
-    return;
+    keepBatched(taken, chunkEdges, indices.data());
+  } else {
+    keepBatched(taken, chunkEdges, nullptr);
   }
-  keepInParallel(taken, chunkEdges);
   for (std::size_t k = 0; k < taken; ++k) {
     countBlock(blocks[k], line);
     if (blocks[k].faultLine != 0)
@@ -245,30 +253,23 @@ void EdgeListParser::addBlocksBatched() {
   }
 }
 
-// The edges of blocks[0 .. taken) by their names' batched indices, with
-// their weights, each block written by one thread at its own place.
-void EdgeListParser::keepInParallel(std::size_t taken, std::size_t chunkEdges) {
-  firstEdge.resize(taken + 1);
-  firstEdge[0] = 0;
-  for (std::size_t k = 0; k < taken; ++k)
-    firstEdge[k + 1] = firstEdge[k] + blocks[k].edgeLines.size();
+// The edges of blocks[0 .. taken), their ends the batch's indices of their
+// names: those given (as many as the blocks' names), else the batch of the
+// runs written into the kept edges themselves; then their weights.
+void EdgeListParser::keepBatched(std::size_t taken, std::size_t chunkEdges,
+                                 const unsigned int *batched) {
   std::pair<vmr::node, vmr::node> *kept = result.keepEdges(chunkEdges);
-  double *weights = nullptr;
-  if (result.weights) {
-    keptWeights.resize(keptWeights.size() + chunkEdges);
-    weights = keptWeights.data() + keptWeights.size() - chunkEdges;
-  }
-  const long count = static_cast<long>(taken);
-#pragma omp parallel for num_threads(threads) schedule(dynamic, 1)
-  for (long b = 0; b < count; ++b) {
-    const std::size_t k = static_cast<std::size_t>(b);
-    const std::size_t first = firstEdge[k], n = firstEdge[k + 1] - first;
-    const unsigned int *index = indices.data() + 2 * first;
-    for (std::size_t i = 0; i < n; ++i)
-      kept[first + i] = {vmr::node(index[2 * i]), vmr::node(index[2 * i + 1])};
-    if (weights != nullptr)
-      std::copy(blocks[k].weights.begin(), blocks[k].weights.end(), weights + first);
-  }
+  static_assert(sizeof(std::pair<vmr::node, vmr::node>) == 2 * sizeof(unsigned int) &&
+                    sizeof(vmr::node) == sizeof(unsigned int),
+                "a kept edge is two name indices, source then target");
+  unsigned int *ends = reinterpret_cast<unsigned int *>(kept);
+  if (batched != nullptr)
+    std::copy(batched, batched + 2 * chunkEdges, ends);
+  else
+    result.names.insertBatch(runs, ends, threads);
+  if (result.weights)
+    for (std::size_t k = 0; k < taken; ++k)
+      keptWeights.insert(keptWeights.end(), blocks[k].weights.begin(), blocks[k].weights.end());
   edges += static_cast<unsigned int>(chunkEdges);
 }
 
@@ -449,7 +450,6 @@ void EdgeListParser::releaseChunk() {
   std::vector<std::pair<unsigned int, unsigned int>>().swap(ends);
   std::vector<NameTable::Run>().swap(runs);
   std::vector<unsigned int>().swap(indices);
-  std::vector<std::size_t>().swap(firstEdge);
 #ifdef __GLIBC__
   // Only after a large read: trimming walks the whole heap.
   if (parsedBytes >= trimAfterBytes)

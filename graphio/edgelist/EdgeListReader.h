@@ -28,8 +28,8 @@
 // Work: the bytes are gathered into chunks of whole lines; each chunk is cut
 // at line ends into blocks, the blocks are tokenised (EdgeListBlock.h) on
 // the threads of OpenMP, their names enter the name table in one batch
-// (NameTable::insertBatch), then their edges are kept by name index, each
-// block's at its place in file order, on all threads; the graph is built
+// (NameTable::insertBatch), which writes the name indices of their edges
+// straight into the kept edges, in file order, on all threads; the graph is built
 // from them at the end in one bulk addition. On one thread each block's
 // names are inserted one after another instead. A plain file's size sizes
 // the kept edges and the name table before they grow. Memory is the graph,
@@ -91,7 +91,7 @@ private:
   void cutBlocks(std::size_t bytes);
   void tokenizeBlocks(int team);
   void addBlocksBatched();
-  void keepInParallel(std::size_t taken, std::size_t chunkEdges);
+  void keepBatched(std::size_t taken, std::size_t chunkEdges, const unsigned int *batched);
   void countBlock(const EdgeListBlock &block, std::size_t firstLine);
   void addBlock(EdgeListBlock &block, std::size_t firstLine, const unsigned int *batched);
   void addEdges(const std::vector<std::pair<unsigned int, unsigned int>> &ends,
@@ -127,8 +127,7 @@ private:
   std::vector<std::pair<unsigned int, unsigned int>> ends;
   std::vector<double> keptWeights; // one per kept edge, when weights are read
   std::vector<NameTable::Run> runs;
-  std::vector<unsigned int> indices;
-  std::vector<std::size_t> firstEdge; // of each block of a batch, within it
+  std::vector<unsigned int> indices; // of a batch whose edges may pass a bound
   std::uint64_t expectedBytes = 0;
   std::uint64_t parsedBytes = 0;
 };

@@ -224,7 +224,7 @@ void NameTable::hashAll() {
 // then those numbered on one thread in order of position, which gives the
 // indices of the inserts one after another. Nothing is allocated on the
 // team's threads, whose allocator arenas would keep the memory.
-bool NameTable::insertNumberBatch(const std::vector<Run> &runs, std::vector<unsigned int> &indices,
+bool NameTable::insertNumberBatch(const std::vector<Run> &runs, unsigned int *indices,
                                   int threads) {
   std::vector<std::size_t> runStart(runs.size() + 1, 0);
   for (std::size_t r = 0; r < runs.size(); ++r)
@@ -360,13 +360,11 @@ void NameTable::insertShard(Shard &s, const std::uint32_t *positions, std::size_
 // names up and keeping the new ones pending; then the new names numbered in
 // order of their first position, which a mark per position and a running
 // sum give, and each shard's pending names and positions given their index.
-void NameTable::insertBatch(const std::vector<Run> &runs, std::vector<unsigned int> &indices,
-                            int threads) {
+void NameTable::insertBatch(const std::vector<Run> &runs, unsigned int *indices, int threads) {
   std::vector<std::size_t> runStart(runs.size() + 1, 0);
   for (std::size_t r = 0; r < runs.size(); ++r)
     runStart[r + 1] = runStart[r] + runs[r].second;
   const std::size_t total = runStart.back();
-  indices.resize(total);
   if (total == 0)
     return;
   if (numbers) {

@@ -67,10 +67,12 @@ public:
   // The same with hash == hashName(name) computed by the caller.
   std::pair<unsigned int, bool> insertHashed(std::string_view name, std::uint64_t hash);
   // Inserts the names of the runs, one run after another, using up to
-  // threads threads: indices[k] is what the k-th insert() would return as
-  // index. Fewer than 2^32 names per call. The table may then hold more than
-  // limits::maxNodes names; the caller checks.
-  void insertBatch(const std::vector<Run> &runs, std::vector<unsigned int> &indices, int threads);
+  // threads threads: indices[k] (room for as many as the runs hold names) is
+  // set to what the k-th insert() would return as index, so that a reader
+  // may have them written straight into its edges. Fewer than 2^32 names per
+  // call. The table may then hold more than limits::maxNodes names; the
+  // caller checks.
+  void insertBatch(const std::vector<Run> &runs, unsigned int *indices, int threads);
   // Asks the processor to load the slot where a name of this hash starts.
   void prefetch(std::uint64_t hash) const {
     if (numbers)
@@ -142,8 +144,7 @@ private:
   void hashAll();
   // The batch of insertBatch() while the table holds numbers: false (and
   // nothing done) when a name of the batch is no number or too large.
-  bool insertNumberBatch(const std::vector<Run> &runs, std::vector<unsigned int> &indices,
-                         int threads);
+  bool insertNumberBatch(const std::vector<Run> &runs, unsigned int *indices, int threads);
   // The key of a name of at most 7 bytes: its bytes, then 0x80 | length in
   // the top byte, so that no short key is 0 and keys of different lengths
   // differ.

@@ -85,8 +85,8 @@ TEST(NameTable, BatchesGiveTheIndicesOfInsertsInOrder) {
       // Runs of uneven sizes, one of them empty.
       std::vector<NameTable::Run> runs = {
           {refs.data(), 1000}, {refs.data() + 1000, 0}, {refs.data() + 1000, 2000}};
-      std::vector<unsigned int> indices;
-      batched.insertBatch(runs, indices, threads);
+      std::vector<unsigned int> indices(expected.size());
+      batched.insertBatch(runs, indices.data(), threads);
       ASSERT_EQ(indices, expected) << "round " << round;
       ASSERT_EQ(batched.size(), one.size());
     }
@@ -165,8 +165,8 @@ TEST(NameTable, BatchesOfNumbersGiveTheIndicesOfInsertsInOrder) {
         expected.push_back(one.insert(n).first);
       }
       std::vector<NameTable::Run> runs = {{refs.data(), 1500}, {refs.data() + 1500, 2500}};
-      std::vector<unsigned int> indices;
-      batched.insertBatch(runs, indices, threads);
+      std::vector<unsigned int> indices(expected.size());
+      batched.insertBatch(runs, indices.data(), threads);
       ASSERT_EQ(indices, expected) << "round " << round;
       ASSERT_EQ(batched.holdsNumbers(), round < 2);
     }
