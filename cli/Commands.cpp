@@ -26,7 +26,6 @@
 #include <memory>
 #include <new>
 #include <optional>
-#include <variant>
 #include <vector>
 
 namespace vmr::cli {
@@ -48,16 +47,6 @@ using messages::say;
 
 double secondsSince(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-// What a measure that reports its passes said of them.
-void readPassReport(const analysis::MeasureResult &measured, RunSummary &summary) {
-  for (const auto &[name, value] : measured.reported) {
-    if (name == "passes" && std::holds_alternative<long long>(value))
-      summary.passes = static_cast<unsigned int>(std::get<long long>(value));
-    else if (name == "converged" && std::holds_alternative<bool>(value))
-      summary.converged = std::get<bool>(value);
-  }
 }
 
 // The parameters whose values come from the graph: the labels to start

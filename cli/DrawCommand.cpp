@@ -105,6 +105,7 @@ int drawGraph(const DrawCommandOptions &options) {
       analysis::MeasureResult measured = request->run(graph);
       summary.runSeconds = secondsSince(started);
       summary.seed = measured.seed;
+      readPassReport(measured, summary);
       communities = measured.communities(graph);
       result.values = std::move(measured.values);
     }

@@ -2,6 +2,8 @@
 
 #include "cli/PluginSearch.h"
 
+#include <variant>
+
 namespace vmr::cli {
 
 analysis::MeasureRequest
@@ -23,6 +25,15 @@ checkedRequest(const std::string &measure, const std::vector<std::string> &plugi
   request.graphParameters = std::move(graphParameters);
   request.check();
   return request;
+}
+
+void readPassReport(const analysis::MeasureResult &measured, RunSummary &summary) {
+  for (const auto &[name, value] : measured.reported) {
+    if (name == "passes" && std::holds_alternative<long long>(value))
+      summary.passes = static_cast<unsigned int>(std::get<long long>(value));
+    else if (name == "converged" && std::holds_alternative<bool>(value))
+      summary.converged = std::get<bool>(value);
+  }
 }
 
 } // namespace vmr::cli

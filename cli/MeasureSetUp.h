@@ -3,11 +3,13 @@
 // (analysis/measure/MeasureRequest.h). --threads and --weights go to the
 // measure's "threads" and "weight" parameters, the further options
 // (--max-passes, --variant) to theirs; a measure without them, or a value
-// the measure refuses, fails here with exit 3.
+// the measure refuses, fails here with exit 3. What a measure reports back
+// of its passes goes to the summary.
 #ifndef VEMORA_CLI_MEASURESETUP_H
 #define VEMORA_CLI_MEASURESETUP_H
 
 #include "analysis/measure/MeasureRequest.h"
+#include "cli/Summary.h"
 
 #include <optional>
 #include <string>
@@ -22,6 +24,10 @@ checkedRequest(const std::string &measure, const std::vector<std::string> &plugi
                std::optional<unsigned int> seed, std::optional<unsigned int> threads, bool weights,
                std::vector<analysis::MeasureParameter> further = {},
                std::vector<std::pair<std::string, std::vector<std::string>>> graphParameters = {});
+
+// The passes made and whether they converged, for a measure that reports
+// them ("passes", "converged"); the summary keeps none otherwise.
+void readPassReport(const analysis::MeasureResult &measured, RunSummary &summary);
 
 } // namespace vmr::cli
 

@@ -170,6 +170,25 @@ TEST(DrawCommand, TheSameCommandDrawsTheSamePicture) {
   EXPECT_NE(readFile(dir.path("a.svg")), readFile(dir.path("c.svg")));
 }
 
+// Without --algorithm, draw colours by "Parallel Label Propagation", as
+// communities does, and its summary names the measure and its passes.
+TEST(DrawCommand, RunsParallelLabelPropagationByDefaultAndReportsItsPasses) {
+  TempDir dir;
+  Outcome plain = vemora(dir, {"draw", karate, "-o", "a.svg", "--seed", "4"});
+  ASSERT_EQ(plain.status, 0) << plain.err;
+  EXPECT_EQ(value(plain.err, "algorithm"), "Parallel Label Propagation");
+  EXPECT_NE(value(plain.err, "passes"), "");
+  EXPECT_EQ(value(plain.err, "converged"), "yes");
+  Outcome named = vemora(dir, {"draw", karate, "-o", "b.svg", "--seed", "4", "--algorithm",
+                               "Parallel Label Propagation", "--threads", "2"});
+  ASSERT_EQ(named.status, 0) << named.err;
+  EXPECT_EQ(readFile(dir.path("a.svg")), readFile(dir.path("b.svg")));
+  Outcome serial = vemora(
+      dir, {"draw", karate, "-o", "c.svg", "--seed", "4", "--algorithm", "Label Propagation"});
+  ASSERT_EQ(serial.status, 0) << serial.err;
+  EXPECT_EQ(value(serial.err, "passes"), ""); // it reports none
+}
+
 TEST(DrawCommand, ColoursComeFromATableWhenGiven) {
   TempDir dir;
   std::string table = "node\tcommunity\n";
