@@ -15,6 +15,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -150,6 +151,44 @@ TEST(InputBounds, BombsRefusedWithinTheBound) {
       EXPECT_EQ(piped.status, 2) << piped.err;
       EXPECT_THAT(piped.err, HasSubstr("<stdin>: zstd content goes on beyond 64 MiB"));
       expectBelow(piped.peakKiB, contentKiB, "zstd through a pipe");
+    }
+  }
+}
+
+// A zstd frame whose header asks for a window beyond libzstd's default bound
+// of 128 MiB (zstd --long=28 and above writes such frames, valid ones) is
+// refused with a message that names the bound and how to read it, never
+// called corrupt; a frame of exactly 128 MiB is read. The frames are written
+// by hand: magic, a descriptor without content size, the window byte
+// (exponent << 3: 2^(10 + exponent) bytes), one raw last block of the text.
+std::string zstdFrameWithWindow(unsigned windowLog, const std::string &text) {
+  std::string frame = "\x28\xb5\x2f\xfd";
+  frame += '\0';
+  frame += static_cast<char>((windowLog - 10) << 3);
+  const std::uint32_t header = 1 | (static_cast<std::uint32_t>(text.size()) << 3);
+  for (int i = 0; i < 3; ++i)
+    frame += static_cast<char>((header >> (8 * i)) & 0xff);
+  return frame + text;
+}
+
+TEST(InputBounds, ZstdWindowBeyondTheBoundIsRefusedNamingTheBound) {
+  TempDir dir;
+  const std::string graph = "a b\nb c\n";
+  writeFile(dir.path("bound.edges.zst"), zstdFrameWithWindow(27, graph));
+  Outcome within = run(dir, {"communities", "bound.edges.zst", "-q"});
+  EXPECT_EQ(within.status, 0) << within.err;
+  for (unsigned windowLog : {28u, 31u}) {
+    const std::string name = "long" + std::to_string(windowLog) + ".edges.zst";
+    writeFile(dir.path(name), zstdFrameWithWindow(windowLog, graph));
+    for (bool piped : {false, true}) {
+      Outcome refused = piped ? run(dir, {"communities", "-", "-o", "r.tsv"}, dir.path(name))
+                              : run(dir, {"communities", name, "-o", "r.tsv"});
+      EXPECT_EQ(refused.status, 2) << name << "\n" << refused.err;
+      EXPECT_EQ(refused.err, "vemora: " + std::string(piped ? "<stdin>" : name) +
+                                 ": a zstd frame needs a window larger than the bound of 128 MiB "
+                                 "(zstd --long or --ultra writes such frames); decompress it "
+                                 "with zstd -d --long=31 first\n");
+      EXPECT_FALSE(std::filesystem::exists(dir.path("r.tsv"))) << name;
     }
   }
 }
