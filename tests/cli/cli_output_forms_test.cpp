@@ -9,6 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
+#include <sstream>
+#include <vector>
 
 using clitest::Outcome;
 using clitest::readFile;
@@ -106,6 +109,20 @@ TEST(OutputForms, AnExtensionThatNamesNoFormatIsRefusedUnlessFormatSays) {
   EXPECT_EQ(readFile(dir.path("result")).substr(0, 15), "node\tcommunity\n");
 }
 
+// A picture is written by its extension alone: a compression suffix or
+// any other extension is a usage error with the list, nothing created.
+TEST(OutputForms, APictureNameThatIsNoPictureFormatIsRefusedWithTheList) {
+  TempDir dir;
+  writeFile(dir.path("g.edges"), graph);
+  for (const char *name : {"pic.svg.gz", "pic.png.zst", "pic.tsv"}) {
+    Outcome run = vemora(dir, {"draw", "g.edges", "-o", name});
+    EXPECT_EQ(run.status, 105) << name;
+    EXPECT_EQ(run.err, std::string("--output: the extension must be .svg, .png, .pdf or .html: ") +
+                           name + "\nRun with --help or --help-all for more information.\n");
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{"g.edges"}) << name;
+  }
+}
+
 TEST(OutputForms, ASymbolicLinkIsKeptAndItsTargetWritten) {
   TempDir dir;
   writeFile(dir.path("g.edges"), graph);
@@ -120,6 +137,12 @@ TEST(OutputForms, ASymbolicLinkIsKeptAndItsTargetWritten) {
     EXPECT_TRUE(fs::is_symlink(dir.path(link))) << link;
     EXPECT_EQ(readFile(dir.path(link)).substr(0, 15), "node\tcommunity\n") << link;
   }
+  // A drawing, too.
+  fs::create_symlink("results/new.svg", dir.path("picture.svg"));
+  Outcome drawn = vemora(dir, {"draw", "g.edges", "-o", "picture.svg", "-q"});
+  ASSERT_EQ(drawn.status, 0) << drawn.err;
+  EXPECT_TRUE(fs::is_symlink(dir.path("picture.svg")));
+  EXPECT_EQ(readFile(dir.path("results/new.svg")).rfind("<?xml", 0), 0u);
   EXPECT_EQ(readFile(dir.path("results/new.tsv")).substr(0, 15), "node\tcommunity\n");
   EXPECT_EQ(readFile(dir.path("results/old.tsv")).substr(0, 15), "node\tcommunity\n");
   // A link into a directory that does not exist: nothing is created.
@@ -129,8 +152,40 @@ TEST(OutputForms, ASymbolicLinkIsKeptAndItsTargetWritten) {
                          "or directory\n");
   EXPECT_TRUE(fs::is_symlink(dir.path("nowhere.tsv")));
   EXPECT_EQ(std::distance(fs::directory_iterator(dir.path("results")), fs::directory_iterator{}),
-            2);
+            3);
 }
+
+namespace {
+
+// The flushes and renames of a traced run, in order, each with its file:
+// "sync TEMP" for a flushed temporary (its name without the random part),
+// "rename TARGET", "sync DIR" for a flushed directory.
+std::vector<std::string> durabilitySteps(const std::string &trace) {
+  std::map<std::string, std::string> opened; // descriptor -> path
+  std::vector<std::string> steps;
+  std::istringstream lines(trace);
+  for (std::string line; std::getline(lines, line);) {
+    std::vector<std::string> quoted; // the call's string arguments
+    for (std::size_t at = line.find('"'); at != std::string::npos;) {
+      const std::size_t end = line.find('"', at + 1);
+      quoted.push_back(line.substr(at + 1, end - at - 1));
+      at = line.find('"', end + 1);
+    }
+    const std::string result = line.substr(line.rfind(" = ") + 3);
+    if (line.find("openat(") != std::string::npos && !quoted.empty()) {
+      opened[result] = quoted[0];
+    } else if (const std::size_t call = line.find("fsync("); call != std::string::npos) {
+      const std::string fd = line.substr(call + 6, line.find(')', call) - call - 6);
+      const std::string &path = opened[fd];
+      steps.push_back("sync " + path.substr(0, path.find(".vemora-")));
+    } else if (line.find("rename") != std::string::npos && quoted.size() == 2) {
+      steps.push_back("rename " + quoted[1]);
+    }
+  }
+  return steps;
+}
+
+} // namespace
 
 TEST(OutputForms, TheFileAndItsDirectoryReachTheDiskBeforeTheRename) {
   if (std::system("strace -o /dev/null true >/dev/null 2>&1") != 0)
@@ -138,27 +193,22 @@ TEST(OutputForms, TheFileAndItsDirectoryReachTheDiskBeforeTheRename) {
   TempDir dir;
   writeFile(dir.path("g.edges"), graph);
   // Under the sanitizers, LeakSanitizer cannot run in a traced process.
-  std::string command = "cd " + clitest::shellQuote(dir.root().string()) +
-                        " && ASAN_OPTIONS=\"${ASAN_OPTIONS:-}:detect_leaks=0\" strace -f -qq -e "
-                        "trace=fsync,rename,renameat,renameat2 -o trace " +
-                        clitest::shellQuote(clitest::vemoraPath()) +
-                        " communities g.edges -o r.tsv -q";
-  ASSERT_EQ(std::system(command.c_str()), 0);
-  std::string trace = readFile(dir.path("trace"));
-  std::size_t firstSync = trace.find("fsync(");
-  std::size_t rename = trace.find("rename");
-  ASSERT_NE(firstSync, std::string::npos) << trace;
-  ASSERT_NE(rename, std::string::npos) << trace;
-  EXPECT_LT(firstSync, rename) << trace;
-  EXPECT_NE(trace.find("fsync(", rename), std::string::npos) << trace; // the directory
+  auto traced = [&](const std::string &args) {
+    std::string command = "cd " + clitest::shellQuote(dir.root().string()) +
+                          " && ASAN_OPTIONS=\"${ASAN_OPTIONS:-}:detect_leaks=0\" strace -f -qq -e "
+                          "trace=openat,fsync,rename,renameat,renameat2 -o trace " +
+                          clitest::shellQuote(clitest::vemoraPath()) + " " + args + " -q";
+    EXPECT_EQ(std::system(command.c_str()), 0) << args;
+    return durabilitySteps(readFile(dir.path("trace")));
+  };
+  using Steps = std::vector<std::string>;
+  EXPECT_EQ(traced("communities g.edges -o r.tsv --summary-json s.json"),
+            (Steps{"sync ./.r.tsv", "rename r.tsv", "sync .", "sync ./.s.json", "rename s.json",
+                   "sync ."}));
+  EXPECT_EQ(traced("draw g.edges -o p.svg"), (Steps{"sync ./.p.svg", "rename p.svg", "sync ."}));
 
-  // --no-sync: the same output, nothing flushed.
-  std::string scratch = "cd " + clitest::shellQuote(dir.root().string()) +
-                        " && ASAN_OPTIONS=\"${ASAN_OPTIONS:-}:detect_leaks=0\" strace -f -qq -e "
-                        "trace=fsync -o trace2 " +
-                        clitest::shellQuote(clitest::vemoraPath()) +
-                        " communities g.edges -o r2.tsv --summary-json s.json -q --no-sync";
-  ASSERT_EQ(std::system(scratch.c_str()), 0);
-  EXPECT_EQ(readFile(dir.path("trace2")).find("fsync("), std::string::npos);
+  // --no-sync: the same outputs, nothing flushed.
+  EXPECT_EQ(traced("communities g.edges -o r2.tsv --summary-json s2.json --no-sync"),
+            (Steps{"rename r2.tsv", "rename s2.json"}));
   EXPECT_EQ(readFile(dir.path("r2.tsv")), readFile(dir.path("r.tsv")));
 }

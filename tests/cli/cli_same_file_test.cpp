@@ -63,6 +63,9 @@ TEST(SameFile, AnOutputThatIsAnInputOrTheOtherOutputIsRefused) {
       {"a drawing over its input",
        {"draw", "pic.svg", "-o", "pic.svg"},
        std::string("pic.svg: the output is the same file as the input pic.svg") + destroys},
+      {"a drawing through a symbolic link to its input",
+       {"draw", "g.edges", "-o", "link.svg"},
+       std::string("link.svg: the output is the same file as the input g.edges") + destroys},
       {"a drawing over its community table",
        {"draw", "g.edges", "--communities", "t.svg", "-o", "t.svg"},
        std::string("t.svg: the output is the same file as the community table t.svg") + destroys},
@@ -74,6 +77,7 @@ TEST(SameFile, AnOutputThatIsAnInputOrTheOtherOutputIsRefused) {
     writeFile(dir.path("pic.svg"), graph);
     writeFile(dir.path("t.svg"), table);
     std::filesystem::create_symlink("g.edges", dir.path("link.tsv"));
+    std::filesystem::create_symlink("g.edges", dir.path("link.svg"));
     std::filesystem::create_hard_link(dir.path("g.edges"), dir.path("hard.tsv"));
     std::filesystem::create_directory_symlink(".", dir.path("linked"));
     std::filesystem::create_symlink("made.json", dir.path("dangling.tsv"));
