@@ -278,6 +278,22 @@ TEST(DrawCommand, WithoutPluginsNamesEveryDirectorySearched) {
   EXPECT_FALSE(clitest::fs::exists(dir.path("k.svg")));
 }
 
+// Graphviz without its layout plug-ins (GVBINDIR naming an empty
+// directory): the drawing fails with exit 1, after Graphviz's own words, and
+// nothing is written.
+TEST(DrawCommand, ALayoutGraphvizCannotMakeIsExitOneWithNothingWritten) {
+  TempDir dir;
+  clitest::fs::create_directory(dir.path("no-plugins"));
+  Outcome run = clitest::runProgram(dir.root().string(), clitest::vemoraPath(),
+                                    {"draw", karate, "-o", "k.svg", "-q"},
+                                    {"GVBINDIR=" + dir.path("no-plugins")});
+  EXPECT_EQ(run.status, 1) << run.err;
+  const std::string ours = "vemora: drawing failed: Graphviz's sfdp layout failed\n";
+  ASSERT_GE(run.err.size(), ours.size()) << run.err;
+  EXPECT_EQ(run.err.substr(run.err.size() - ours.size()), ours);
+  EXPECT_EQ(dir.entries(), std::vector<std::string>{"no-plugins"});
+}
+
 TEST(DrawCommand, WeightsAndThreadsGoToTheMeasureAsForCommunities) {
   TempDir dir;
   // Two 4-cliques, every pair across them joined by an edge of weight 0:
