@@ -490,7 +490,7 @@ TEST(CommandLine, PluginsListingOptionsInEitherOrder) {
   Result b = runIn({"plugins", "--plugins", builtPlugins, "--plugins", testPlugins, "--json"});
   ASSERT_EQ(a.outcome.status, 0) << a.outcome.err;
   EXPECT_EQ(nlohmann::json::parse(a.outcome.out).size(),
-            6u); // two built modules, four test plug-ins
+            7u); // two built modules, five test plug-ins
   EXPECT_EQ(b.outcome.status, 0);
   EXPECT_EQ(b.outcome.out, a.outcome.out);
 }

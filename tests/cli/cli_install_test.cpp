@@ -123,9 +123,10 @@ TEST_F(Installed, PluginPathAddsDirectoriesBeforeTheInstalledOnes) {
                   {std::string("VEMORA_PLUGIN_PATH=") + VEMORA_CLI_TEST_PLUGIN_DIR});
   ASSERT_EQ(r.status, 0) << r.err;
   std::vector<std::string> names = pluginNames(r);
-  ASSERT_GE(names.size(), 5u);
-  EXPECT_EQ(Names(names.begin(), names.begin() + 4),
-            (Names{"Half Degree", "Refusing Measure", "Throwing Measure", "Plain Algorithm"}));
+  ASSERT_GE(names.size(), 6u);
+  EXPECT_EQ(Names(names.begin(), names.begin() + 5),
+            (Names{"Half Degree", "Refusing Measure", "Throwing Measure", "Starving Measure",
+                   "Plain Algorithm"}));
   EXPECT_NE(std::find(names.begin(), names.end(), "Label Propagation"), names.end());
 
   // --plugins replaces both the variable's directories and the defaults.

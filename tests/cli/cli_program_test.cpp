@@ -962,8 +962,9 @@ TEST(Program, OtherMeasuresAndTheirFailures) {
   std::vector<std::string> names;
   for (const auto &p : nlohmann::json::parse(list.out))
     names.push_back(p["name"]);
-  EXPECT_EQ(names, (Names{"Label Propagation", "Parallel Label Propagation", "Half Degree",
-                          "Refusing Measure", "Throwing Measure", "Plain Algorithm"}));
+  EXPECT_EQ(names,
+            (Names{"Label Propagation", "Parallel Label Propagation", "Half Degree",
+                   "Refusing Measure", "Throwing Measure", "Starving Measure", "Plain Algorithm"}));
 }
 
 TEST(Program, ProgressShowsOnATerminalForALargeInputOnly) {

@@ -86,3 +86,14 @@ TEST(Resources, MemoryRunningOutNamesTheFileAndTheStage) {
   EXPECT_EQ(run.err, "vemora: g.edges: out of memory while reading\n");
   EXPECT_EQ(dir.entries(), std::vector<std::string>{"g.edges"});
 }
+
+// Memory that runs out while the measure runs: the stage names the measure.
+TEST(Resources, MemoryRunningOutWhileRunningNamesTheMeasure) {
+  TempDir dir;
+  writeFile(dir.path("g.edges"), "a b\nb c\n");
+  Outcome running = vemora(dir, {"run", "Starving Measure", "g.edges", "--plugins",
+                                 VEMORA_CLI_TEST_PLUGIN_DIR, "-o", "r.tsv"});
+  EXPECT_EQ(running.status, 4);
+  EXPECT_EQ(running.err, "vemora: g.edges: out of memory while running 'Starving Measure'\n");
+  EXPECT_EQ(dir.entries(), std::vector<std::string>{"g.edges"});
+}

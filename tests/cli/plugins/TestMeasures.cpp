@@ -4,6 +4,8 @@
 //   are not whole numbers (0.5 for a node of degree 1);
 // - "Refusing Measure": check() refuses every graph with a reason;
 // - "Throwing Measure": run() throws;
+// - "Starving Measure": run() runs out of memory (throws std::bad_alloc, as
+//   an allocation that the system refuses does);
 // - "Plain Algorithm": an algorithm that is not a measure.
 #include <vemora/Algorithm.h>
 #include <vemora/PropertyAlgorithm.h>
@@ -14,6 +16,7 @@
 #include <vemora/Graph.h>
 #include <vemora/PluginLister.h>
 
+#include <new>
 #include <stdexcept>
 #include <string>
 
@@ -59,6 +62,13 @@ public:
   bool run() override { throw std::runtime_error("no luck today"); }
 };
 
+class StarvingMeasure : public TestPlugin<vmr::DoubleAlgorithm> {
+public:
+  using TestPlugin::TestPlugin;
+  std::string name() const override { return "Starving Measure"; }
+  bool run() override { throw std::bad_alloc(); }
+};
+
 class PlainAlgorithm : public TestPlugin<vmr::Algorithm> {
 public:
   using TestPlugin::TestPlugin;
@@ -75,6 +85,7 @@ public:
 Factory<HalfDegree> halfDegree;
 Factory<RefusingMeasure> refusingMeasure;
 Factory<ThrowingMeasure> throwingMeasure;
+Factory<StarvingMeasure> starvingMeasure;
 Factory<PlainAlgorithm> plainAlgorithm;
 
 } // namespace
