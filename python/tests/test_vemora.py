@@ -191,6 +191,30 @@ def test_errors_are_python_exceptions():
     assert vemora.communities([(1, 2)], seed=np.uint32(4294967295)) == {1: 0, 2: 0}
 
 
+@pytest.mark.parametrize("name, content, program_words, python_words", [
+    ("g.txt", "graph [\n node [ id 1 ]\n node [ id 2 ]\n edge [ source 1 target 2 ]\n]\n",
+     "use --input-format gml", "use format='gml'"),
+    ("t.json", '[{"node": "a", "community": 0}]\n',
+     "a community table is read with --truth",
+     "a community table is read with the command line's --truth"),
+])
+def test_hints_are_in_each_faces_words(name, content, program_words, python_words):
+    """A message that points at a setting names the program's option on the
+    command line and the module's argument in Python (or, where the module
+    has none, says that the option is the command line's)."""
+    with tempfile.TemporaryDirectory() as d:
+        path = os.path.join(d, name)
+        with open(path, "w") as f:
+            f.write(content)
+        done = program("communities", path, check=False)
+        assert done.returncode == 2 and program_words in done.stderr
+        with pytest.raises(vemora.InputError) as raised:
+            vemora.read(path)
+        assert python_words in str(raised.value)
+        assert str(raised.value).replace(python_words, "") == \
+            done.stderr.strip()[len("vemora: "):].replace(program_words, "")
+
+
 def test_plugins_lists_the_measures_and_their_parameters():
     listed = {p["name"]: p for p in vemora.plugins()}
     lp = listed["Label Propagation"]
