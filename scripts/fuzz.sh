@@ -9,9 +9,11 @@
 #   bash scripts/fuzz.sh                        # every target
 #   FUZZ_SECONDS=600 bash scripts/fuzz.sh gml_reader_fuzz
 #   nice bash scripts/fuzz.sh --long            # the campaign beyond CI
+#   nice bash scripts/fuzz.sh --long gml_reader_fuzz=5000000 pajek_reader_fuzz
 #
 # --long is a campaign: each target runs until FUZZ_RUNS executions (default
-# 10^7; FUZZ_SECONDS, if set, bounds the time as well) on a kept corpus,
+# 10^7, or RUNS for a target named as NAME=RUNS, so that a campaign can go on
+# to a total; FUZZ_SECONDS, if set, bounds the time as well) on a kept corpus,
 # ${FUZZ_CORPUS:-$BUILD_DIR/fuzz-corpus}/<target>/, which the next campaign
 # resumes from (the seed corpus is read beside it, never written). At the end
 # one line per target gives its executions, time, coverage (libFuzzer's
@@ -20,7 +22,11 @@
 # $FUZZ_OUT/campaign.txt.
 #
 # Targets run FUZZ_JOBS at a time (default: the number of processors, at
-# most 4; a campaign may ask for one job per target). Installs what it needs (Debian packages, only those missing).
+# most 4; a campaign may ask for one job per target): a job starts as soon as
+# any running one ends. A target stopped by hand (SIGINT or SIGTERM:
+# libFuzzer's status 72) is reported as stopped, not as a find. The build
+# uses FUZZ_BUILD_JOBS (default 5) processes. Installs what it needs (Debian
+# packages, only those missing).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -52,7 +58,7 @@ fi
 CXX=clang++-14 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DVEMORA_FUZZ=ON -DVEMORA_SANITIZE=address,undefined -DVEMORA_TESTS=OFF \
   -DVEMORA_PYTHON_MODULE=OFF -DVEMORA_MAN=OFF >/dev/null
-cmake --build "$build_dir" --target "${targets[@]}"
+cmake --build "$build_dir" -j "${FUZZ_BUILD_JOBS:-5}" --target "${targets[@]%%=*}"
 
 source scripts/sanitizer-env.sh
 root=$(pwd)
@@ -72,7 +78,8 @@ fi
 # Runs one target in its own directory; its log ends with libFuzzer's
 # statistics.
 run_target() {
-  local target=$1 dir="$out/$1"
+  local target=${1%%=*} dir="$out/${1%%=*}" runs_wanted=${FUZZ_RUNS:-10000000}
+  [ "$1" = "$target" ] || runs_wanted=${1#*=}
   rm -rf "$dir"
   mkdir -p "$dir"
   local corpus options
@@ -81,7 +88,7 @@ run_target() {
     mkdir -p "${corpus[0]}"
     # A long timeout: on a shared machine a niced campaign can be starved
     # for seconds, and a find must be a slow input, not a slow machine.
-    options=(-runs="${FUZZ_RUNS:-10000000}" -max_total_time="${FUZZ_SECONDS:-0}" -max_len=8192
+    options=(-runs="$runs_wanted" -max_total_time="${FUZZ_SECONDS:-0}" -max_len=8192
              -timeout=60)
   else
     mkdir -p "$dir/corpus"
@@ -104,10 +111,17 @@ run_target() {
     finds=$(find "$dir" -maxdepth 1 \( -name 'crash-*' -o -name 'leak-*' -o -name 'timeout-*' \
               -o -name 'oom-*' \) | wc -l)
     size=$(find "${corpus[0]}" -type f | wc -l)
-    [ "$status" -ne 0 ] && [ "$finds" -eq 0 ] && finds=1
-    printf '%-26s %10s executions %7s s  cov %6s  ft %7s  corpus %6s  finds %s\n' \
-      "$target" "${runs:-?}" "$elapsed" "${cov:-?}" "${ft:-?}" "$size" "$finds" |
+    local end=""
+    if [ "$status" -eq 72 ] && [ "$finds" -eq 0 ]; then
+      end="  (stopped by hand)"
+    elif [ "$status" -ne 0 ] && [ "$finds" -eq 0 ]; then
+      finds=1
+    fi
+    printf '%-30s %10s executions %7s s  cov %6s  ft %7s  corpus %6s  finds %s%s\n' \
+      "$target" "${runs:-?}" "$elapsed" "${cov:-?}" "${ft:-?}" "$size" "$finds" "$end" |
       tee -a "$out/campaign.txt"
+    # A target stopped by hand has found nothing: its kept corpus is resumed.
+    [ "$status" -eq 72 ] && [ "$finds" -eq 0 ] && return 0
   fi
   if [ "$status" -ne 0 ]; then
     echo "FAIL $target (exit status $status, ${runs:-?} executions); log: $dir/log"
@@ -120,16 +134,18 @@ run_target() {
 
 [ $long -eq 0 ] || : >"$out/campaign.txt"
 failed=0
-pids=()
+running=0
 for target in "${targets[@]}"; do
-  run_target "$target" &
-  pids+=($!)
-  if [ ${#pids[@]} -ge "$jobs" ]; then
-    wait "${pids[0]}" || failed=1
-    pids=("${pids[@]:1}")
+  if [ "$running" -ge "$jobs" ]; then
+    # Whichever job ends first makes room for the next target.
+    wait -n || failed=1
+    running=$((running - 1))
   fi
+  run_target "$target" &
+  running=$((running + 1))
 done
-for pid in "${pids[@]}"; do
-  wait "$pid" || failed=1
+while [ "$running" -gt 0 ]; do
+  wait -n || failed=1
+  running=$((running - 1))
 done
 exit $failed
