@@ -10,6 +10,9 @@
 // - a graph read is written back as an edge list, compressed with the codec
 //   the input had, and read again: the same graph.
 // Any other outcome aborts.
+// Every read tokenises on one thread (EdgeListSettings): a team of threads
+// started per input would take most of each execution, and the reader's
+// division of work is the edge-list target's to check.
 #include "tests/support/graph_round_trip.h"
 
 #include "graphio/edgelist/EdgeListReader.h"
@@ -26,6 +29,8 @@ namespace {
 using vmr::graphio::Compression;
 using vmr::graphio::InputError;
 using vmr::graphio::LoadedGraph;
+
+const vmr::graphio::EdgeListSettings oneThread{1, 0};
 
 struct Outcome {
   std::optional<LoadedGraph> graph;
@@ -59,7 +64,7 @@ Outcome readThroughSource(const std::string &bytes, Compression &found,
   try {
     vmr::graphio::InputSource source(scratch());
     found = source.compression();
-    outcome.graph.emplace(vmr::graphio::readEdgeList(source, options, nullptr));
+    outcome.graph.emplace(vmr::graphio::readEdgeList(source, options, nullptr, oneThread));
   } catch (const InputError &e) {
     outcome.line = e.line();
     outcome.reason = e.what();
@@ -70,7 +75,7 @@ Outcome readThroughSource(const std::string &bytes, Compression &found,
 Outcome readFromMemory(const std::string &bytes) {
   Outcome outcome;
   try {
-    vmr::graphio::EdgeListParser parser("memory", nullptr);
+    vmr::graphio::EdgeListParser parser("memory", nullptr, {}, oneThread);
     parser.feed(bytes.data(), bytes.size());
     outcome.graph.emplace(parser.finish());
   } catch (const InputError &e) {

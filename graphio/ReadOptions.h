@@ -30,6 +30,12 @@ struct ReadOptions {
   // Read edge weights into LoadedGraph::weights; without it, weights in the
   // input are ignored with a note.
   bool weights = false;
+  // Nodes a size header (Pajek's "*Vertices N", a Matrix Market size line,
+  // METIS's first line) may declare beyond limits::pajekVerticesPerByte per
+  // byte of the file; by default limits::pajekVerticesWithoutBytes. The fuzz
+  // targets make it small, so that a few bytes cannot make an execution
+  // build a million nodes (the bound's code is the same at any size).
+  unsigned int declaredNodesWithoutBytes = 1u << 20;
 };
 
 // The delimiters by the names every face takes them: "auto", "tab", "comma",

@@ -11,6 +11,7 @@
 #ifndef VEMORA_GRAPHIO_LOADEDGRAPH_H
 #define VEMORA_GRAPHIO_LOADEDGRAPH_H
 
+#include "graphio/ReadOptions.h"
 #include "graphio/graph/Attributes.h"
 #include "graphio/graph/LineCounts.h"
 #include "graphio/graph/NameTable.h"
@@ -154,6 +155,12 @@ constexpr unsigned int maxXmlDepth = 256;
 // edges, spends bytes on each).
 constexpr unsigned int pajekVerticesWithoutBytes = 1u << 20;
 constexpr unsigned int pajekVerticesPerByte = 16;
+static_assert(ReadOptions{}.declaredNodesWithoutBytes == pajekVerticesWithoutBytes);
+// The nodes a size header of a file of that many bytes may declare.
+inline unsigned long long declaredNodesBound(std::size_t bytes, const ReadOptions &options) {
+  return options.declaredNodesWithoutBytes +
+         static_cast<unsigned long long>(pajekVerticesPerByte) * bytes;
+}
 // Nesting of DOT subgraphs, the graph itself counted as 1.
 constexpr unsigned int maxDotDepth = 64;
 // Edges a DOT file may make: this many plus 4 per byte of the file, since

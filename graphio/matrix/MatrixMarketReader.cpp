@@ -32,7 +32,7 @@ public:
   MatrixMarketParser(std::string_view content, const std::string &file, NoteSink notes,
                      const ReadOptions &options)
       : content(content), lines(content, file), file(file), notes(std::move(notes)),
-        weights(options, file, this->notes) {}
+        options(options), weights(options, file, this->notes) {}
 
   LoadedGraph parse();
 
@@ -53,6 +53,7 @@ private:
   TextLines lines;
   const std::string &file;
   NoteSink notes;
+  ReadOptions options;
   EdgeWeights weights;
   bool pattern = false, integer = false;
   Symmetry symmetry = Symmetry::General;
@@ -136,9 +137,7 @@ void MatrixMarketParser::size(std::string_view text) {
     fail("the size line must be 'ROWS COLUMNS ENTRIES', three counts");
   sized = true;
   sizeLine = lines.number();
-  const unsigned long long bound =
-      limits::pajekVerticesWithoutBytes +
-      static_cast<unsigned long long>(limits::pajekVerticesPerByte) * content.size();
+  const unsigned long long bound = limits::declaredNodesBound(content.size(), options);
   const bool square = rows == columns;
   const unsigned long long nodes = square ? rows : rows + columns;
   if (rows > bound || columns > bound || nodes > bound || nodes > limits::maxNodes)

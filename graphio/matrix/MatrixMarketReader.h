@@ -29,8 +29,9 @@
 // matrices, vectors. Refused on their line: a banner that is none, a size
 // line that is not three counts, an index outside 1..M or 1..N, a missing or
 // extra value, fewer or more entries than NNZ, a symmetric matrix that is not
-// square. Bounds: M + N at most limits::pajekVerticesWithoutBytes +
-// limits::pajekVerticesPerByte per byte of the file (and limits::maxNodes),
+// square. Bounds: M + N at most ReadOptions::declaredNodesWithoutBytes (by
+// default limits::pajekVerticesWithoutBytes) + limits::pajekVerticesPerByte
+// per byte of the file (and limits::maxNodes),
 // NNZ at most limits::maxEdges.
 #ifndef VEMORA_GRAPHIO_MATRIXMARKETREADER_H
 #define VEMORA_GRAPHIO_MATRIXMARKETREADER_H

@@ -32,7 +32,7 @@ public:
   MetisParser(std::string_view content, const std::string &file, NoteSink notes,
               const ReadOptions &options)
       : content(content), lines(content, file), file(file), notes(std::move(notes)),
-        weights(options, file, this->notes) {}
+        options(options), weights(options, file, this->notes) {}
 
   LoadedGraph parse();
 
@@ -49,6 +49,7 @@ private:
   TextLines lines;
   const std::string &file;
   NoteSink notes;
+  ReadOptions options;
   EdgeWeights weights;
   unsigned long long vertices = 0, declaredEdges = 0, constraints = 0;
   bool edgeWeights = false, sizes = false;
@@ -114,9 +115,7 @@ void MetisParser::header(std::string_view text) {
     constraints = 1;
   if (constraints > maxConstraints)
     fail("more than " + std::to_string(maxConstraints) + " weights per vertex");
-  const unsigned long long bound =
-      limits::pajekVerticesWithoutBytes +
-      static_cast<unsigned long long>(limits::pajekVerticesPerByte) * content.size();
+  const unsigned long long bound = limits::declaredNodesBound(content.size(), options);
   if (vertices > bound || vertices > limits::maxNodes)
     fail("the header declares more vertices than a file of " + std::to_string(content.size()) +
          " bytes may (at most " +

@@ -28,7 +28,8 @@
 // outside 1..n, a self-loop, a missing edge weight, an edge listed by one end
 // only or with two weights, more lines than n vertices; and on the header's
 // line, an edge count other than m or fewer vertex lines than n. Bounds: n at
-// most limits::pajekVerticesWithoutBytes + limits::pajekVerticesPerByte per
+// most ReadOptions::declaredNodesWithoutBytes (by default
+// limits::pajekVerticesWithoutBytes) + limits::pajekVerticesPerByte per
 // byte of the file (a vertex takes at least its line end), at most
 // limits::maxEdges edges, ncon at most 1024.
 #ifndef VEMORA_GRAPHIO_METISREADER_H

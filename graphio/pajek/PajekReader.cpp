@@ -106,8 +106,8 @@ class PajekParser {
 public:
   PajekParser(std::string_view content, const std::string &file, NoteSink notes,
               const ReadOptions &options)
-      : content(content), file(file), notes(std::move(notes)), weights(options, file, this->notes) {
-  }
+      : content(content), file(file), notes(std::move(notes)), options(options),
+        weights(options, file, this->notes) {}
 
   LoadedGraph parse();
 
@@ -133,6 +133,7 @@ private:
   std::string_view content;
   const std::string &file;
   NoteSink notes;
+  ReadOptions options;
   EdgeWeights weights;
   std::size_t line = 0;
   Section section = Section::None;
@@ -248,9 +249,7 @@ bool PajekParser::startSection(std::string_view text) {
     auto [to, ec] = std::from_chars(count.data(), count.data() + count.size(), n);
     if (count.empty() || ec != std::errc() || to != count.data() + count.size())
       fail("'*Vertices' must be followed by the number of vertices");
-    const unsigned long long bound =
-        limits::pajekVerticesWithoutBytes +
-        static_cast<unsigned long long>(limits::pajekVerticesPerByte) * content.size();
+    const unsigned long long bound = limits::declaredNodesBound(content.size(), options);
     if (n > bound || n > limits::maxNodes)
       fail("'*Vertices " + std::string(count) + "' declares more vertices than a file of " +
            std::to_string(content.size()) + " bytes may (at most " +

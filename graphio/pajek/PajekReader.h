@@ -42,7 +42,8 @@
 // Nodes are created in vertex-number order (1 first), edges in line order.
 //
 // Bounds: names of at most limits::maxNameBytes, N at most
-// limits::pajekVerticesWithoutBytes + limits::pajekVerticesPerByte per byte
+// ReadOptions::declaredNodesWithoutBytes (by default
+// limits::pajekVerticesWithoutBytes) + limits::pajekVerticesPerByte per byte
 // of the file (and limits::maxNodes), limits::maxEdges edges. Every
 // violation is an InputError on its line.
 #ifndef VEMORA_GRAPHIO_PAJEKREADER_H

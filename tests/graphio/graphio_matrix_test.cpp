@@ -4,6 +4,7 @@
 #include "graphio/Errors.h"
 #include "graphio/matrix/MatrixMarketReader.h"
 #include "graphio/matrix/MetisReader.h"
+#include "graphio/pajek/PajekReader.h"
 #include "tests/support/cli_support.h"
 
 #include <gtest/gtest.h>
@@ -231,5 +232,57 @@ INSTANTIATE_TEST_SUITE_P(
         Bad{"MetisNul", Kind::Metis, std::string("2 1\n2\0\n1\n", 9), 2,
             "NUL byte in a line (is this a binary file?)"}),
     [](const ::testing::TestParamInfo<Bad> &info) { return std::string(info.param.label); });
+
+// The nodes a size header may declare: ReadOptions::declaredNodesWithoutBytes
+// beyond 16 per byte of the file, in each reader that has one (the fuzz
+// targets make it small).
+TEST(SizeHeaders, DeclareAtMostTheBoundOfTheOptions) {
+  using Reader = LoadedGraph (*)(std::string_view, const std::string &, vmr::graphio::NoteSink,
+                                 const ReadOptions &);
+  struct Case {
+    const char *label;
+    Reader read;
+    std::string (*text)(unsigned);
+    bool readsDeclaredNodesAlone; // METIS wants a line per vertex
+  };
+  const Case cases[] = {
+      {"Pajek", vmr::graphio::readPajek,
+       [](unsigned n) { return "*Vertices " + std::to_string(n) + "\n"; }, true},
+      {"MatrixMarket", vmr::graphio::readMatrixMarket,
+       [](unsigned n) {
+         return "%%MatrixMarket matrix coordinate pattern general\n" + std::to_string(n) + " " +
+                std::to_string(n) + " 0\n";
+       },
+       true},
+      {"Metis", vmr::graphio::readMetis, [](unsigned n) { return std::to_string(n) + " 0\n"; },
+       false},
+  };
+  ReadOptions small;
+  small.declaredNodesWithoutBytes = 1000;
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.label);
+    const unsigned bound = 1000 + 16 * static_cast<unsigned>(c.text(1000).size());
+    ASSERT_LT(bound, 10000u); // as many digits as 1000, the same size
+    auto refusal = [&](unsigned n, const ReadOptions &options) -> std::string {
+      try {
+        LoadedGraph g = c.read(c.text(n), "g", nullptr, options);
+        EXPECT_EQ(g.nodeCount(), n);
+        return "";
+      } catch (const InputError &e) {
+        return e.what();
+      }
+    };
+    const std::string atMost = "(at most " + std::to_string(bound);
+    EXPECT_EQ(refusal(bound, small).find(atMost), std::string::npos);
+    if (c.readsDeclaredNodesAlone) {
+      EXPECT_EQ(refusal(bound, small), "");
+    }
+    EXPECT_NE(refusal(bound + 1, small).find(atMost), std::string::npos)
+        << refusal(bound + 1, small);
+    if (c.readsDeclaredNodesAlone) {
+      EXPECT_EQ(refusal(bound + 1, ReadOptions{}), "");
+    }
+  }
+}
 
 } // namespace

@@ -119,13 +119,22 @@ inline std::string printable(std::string_view bytes) {
   return out;
 }
 
+// Nodes a size header may declare beyond those its file's bytes allow
+// (ReadOptions::declaredNodesWithoutBytes) in the first read of a round
+// trip: small, so that a few bytes never make one execution build a million
+// nodes; the bound is checked all the same. The written form, which may be
+// shorter than the bytes read, is read back under the program's bound.
+constexpr unsigned int declaredNodesWithoutBytes = 4096;
+
 // Reads content; throws whatever the reader throws but InputError.
-// An edge list is read as how says, the other formats with weights or not.
+// An edge list is read as how says, the other formats with weights or not
+// and how's bound on declared nodes.
 inline ReadOutcome readGraph(GraphFormat format, std::string_view content, std::size_t piece = 0,
                              bool weights = false, const EdgeListRead &how = {}) {
   ReadOutcome outcome;
   vmr::graphio::ReadOptions options;
   options.weights = weights;
+  options.declaredNodesWithoutBytes = how.options.declaredNodesWithoutBytes;
   try {
     if (format == GraphFormat::EdgeList) {
       vmr::graphio::EdgeListParser parser(
@@ -475,6 +484,7 @@ inline bool roundTrip(GraphFormat format, const std::uint8_t *data, std::size_t 
   const bool weights = format != GraphFormat::EdgeList && size > 0 && (data[0] & 1) != 0;
   try {
     EdgeListRead how;
+    how.options.declaredNodesWithoutBytes = declaredNodesWithoutBytes;
     if (format == GraphFormat::EdgeList && size > 0) {
       using vmr::graphio::CommentLines;
       using vmr::graphio::Delimiter;
