@@ -17,6 +17,8 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace vmr::distributed {
 
@@ -42,44 +44,57 @@ struct Prologue {
 
 // As vemora's reader takes its sample (EdgeListDialect.h): the complete
 // lines of the first 64 KiB after the byte-order mark, at least the first
-// line; the whole content when it is no longer.
+// line; the whole content when it is no longer. A sample of comments only,
+// with more after it, is skipped and the next one taken after it.
 Prologue readPrologue(const RangeFile &file, const ReadRequest &request, const std::string &name) {
   Prologue p;
   p.size = file.size();
-  const std::string head =
-      file.read(0, graphio::limits::maxLineBytes + graphio::dialectSampleBytes + 8);
-  std::uint64_t bom = head.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
-  const std::string_view data = std::string_view(head).substr(bom);
-  const std::uint64_t total = p.size - bom;
-  std::size_t end = 0;
-  if (total <= graphio::dialectSampleBytes) {
-    end = data.size();
-  } else {
-    for (std::size_t i = std::min<std::size_t>(data.size(), graphio::dialectSampleBytes); i > 0;
-         --i)
-      if (isLineEnd(data[i - 1])) {
-        end = i;
-        break;
+  std::uint64_t at = 0;
+  for (;;) {
+    const std::string head =
+        file.read(at, graphio::limits::maxLineBytes + graphio::dialectSampleBytes + 8);
+    const std::uint64_t bom = at == 0 && head.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+    const std::string_view data = std::string_view(head).substr(bom);
+    const std::uint64_t total = p.size - at - bom;
+    std::size_t end = 0;
+    if (total <= graphio::dialectSampleBytes) {
+      end = data.size();
+    } else {
+      for (std::size_t i = std::min<std::size_t>(data.size(), graphio::dialectSampleBytes); i > 0;
+           --i)
+        if (isLineEnd(data[i - 1])) {
+          end = i;
+          break;
+        }
+      if (end == 0) {
+        const std::size_t first = static_cast<std::size_t>(
+            std::find_if(data.begin(), data.end(), isLineEnd) - data.begin());
+        // A first line longer than the bound leaves the sample empty; the
+        // tokeniser then refuses the line.
+        end = first < data.size() ? first + 1 : 0;
       }
-    if (end == 0) {
-      const std::size_t first = static_cast<std::size_t>(
-          std::find_if(data.begin(), data.end(), isLineEnd) - data.begin());
-      // A first line longer than the bound leaves the sample empty; the
-      // tokeniser then refuses the line.
-      end = first < data.size() ? first + 1 : 0;
     }
+    std::vector<std::string> said;
+    const graphio::EdgeListDialect dialect = graphio::chooseDialect(
+        data.substr(0, end), request.options, name,
+        [&said](const std::string &note) { said.push_back(note); }, p.linesBefore);
+    std::uint64_t skip = dialect.dataStart;
+    if (skip > 0 && data[skip - 1] == '\r' && skip < data.size() && data[skip] == '\n')
+      ++skip;
+    p.linesBefore = dialect.dataStartLine;
+    if (dialect.commentsOnly && skip < total) {
+      at += bom + skip;
+      continue;
+    }
+    if (request.notes)
+      for (const std::string &note : said)
+        request.notes(note);
+    p.delimiter = static_cast<int>(dialect.delimiter);
+    p.header = dialect.header;
+    p.rules = dialect.rules;
+    p.dataStart = at + bom + skip;
+    return p;
   }
-  const graphio::EdgeListDialect dialect =
-      graphio::chooseDialect(data.substr(0, end), request.options, name, request.notes);
-  p.delimiter = static_cast<int>(dialect.delimiter);
-  p.header = dialect.header;
-  p.rules = dialect.rules;
-  std::uint64_t skip = dialect.dataStart;
-  if (skip > 0 && data[skip - 1] == '\r' && skip < data.size() && data[skip] == '\n')
-    ++skip;
-  p.dataStart = bom + skip;
-  p.linesBefore = dialect.dataStartLine;
-  return p;
 }
 
 // Calls visit(name) for the names of a block's edges, source then target of

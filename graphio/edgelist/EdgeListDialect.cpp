@@ -40,11 +40,11 @@ std::string_view trimmedLeft(std::string_view text) {
   return text.substr(i);
 }
 
-std::vector<SampleLine> sampleLines(std::string_view sample) {
+std::vector<SampleLine> sampleLines(std::string_view sample, std::size_t linesBefore) {
   std::vector<SampleLine> lines;
   const char *begin = sample.data();
   const char *end = begin + sample.size();
-  std::size_t number = 0, filled = 0;
+  std::size_t number = linesBefore, filled = 0;
   for (const char *p = begin; p < end && filled < maxSampleLines;) {
     ++number;
     const char *e = edgelist::lineEnd(p, end);
@@ -70,6 +70,17 @@ bool markThenBlank(const SampleLine &l) {
 
 bool startsWith(std::string_view text, std::string_view prefix) {
   return text.substr(0, prefix.size()) == prefix;
+}
+
+// Refuses a sample that holds a NUL byte: no text edge list does (a name
+// cannot hold one), binary data and UTF-16 text do. Said before any guess
+// from the bytes (random bytes hold DOT's tokens too).
+void refuseBinary(const std::vector<SampleLine> &lines, const std::string &file) {
+  for (const SampleLine &l : lines)
+    if (l.text.find('\0') != std::string_view::npos)
+      throw InputError(file, l.line,
+                       "the line holds a NUL byte: this is binary data, not a text file (an "
+                       "edge list is text in UTF-8 or another ASCII-based encoding)");
 }
 
 // Refuses a first data line that plainly belongs to another format.
@@ -394,8 +405,10 @@ std::vector<const SampleLine *> dataLines(const std::vector<SampleLine> &lines,
 } // namespace
 
 EdgeListDialect chooseDialect(std::string_view sample, const ReadOptions &options,
-                              const std::string &file, const NoteSink &notes) {
-  const std::vector<SampleLine> lines = sampleLines(sample);
+                              const std::string &file, const NoteSink &notes,
+                              std::size_t linesBefore) {
+  const std::vector<SampleLine> lines = sampleLines(sample, linesBefore);
+  refuseBinary(lines, file);
   std::vector<const SampleLine *> plain, markedWords;
   for (const SampleLine &l : lines) {
     if (!l.blank && !l.marked)
@@ -455,6 +468,7 @@ EdgeListDialect chooseDialect(std::string_view sample, const ReadOptions &option
     // tokenizer would read "# a,b" as an edge in CSV).
     dialect.dataStart = lines.back().next;
     dialect.dataStartLine = lines.back().line;
+    dialect.commentsOnly = true;
   }
   // The lines before dataStart.
   for (const SampleLine &l : lines) {

@@ -5,7 +5,10 @@
 //
 // The sample is the complete lines of the first 64 KiB (at least the first
 // line), up to the 1000th that is not blank; it depends on the content
-// only, never on how it is read. A line is "marked" when its first non-blank
+// only, never on how it is read. A sample of blanks and comments only, with
+// more content after it, decides nothing: its lines are skipped as the lines
+// before the first data line are, and the next sample is taken after them,
+// so that a file may start with any number of comments. A line is "marked" when its first non-blank
 // byte is '#' or '%', "plain" when it is not blank and not marked.
 //
 // Delimiter, when Auto, from the plain sampled lines (the marked ones whose
@@ -82,16 +85,20 @@ struct EdgeListDialect {
   // comments among them that split like data.
   LineCounts skipped;
   std::size_t markedComments = 0, firstMarkedComment = 0;
+  // The sample holds no data line: each of its lines is a blank or a comment.
+  bool commentsOnly = false;
 };
 
 // The bytes the sample is taken from: at most this many, in complete lines.
 constexpr std::size_t dialectSampleBytes = std::size_t(64) << 10;
 
 // sample: complete lines from the start of the input (byte-order mark
-// removed); a last line without its line end is taken as complete.
-// Throws InputError when the content is another format.
+// removed), or after linesBefore lines of comments and blanks; a last line
+// without its line end is taken as complete. Throws InputError when the
+// content is another format, or binary (a NUL byte).
 EdgeListDialect chooseDialect(std::string_view sample, const ReadOptions &options,
-                              const std::string &file, const NoteSink &notes);
+                              const std::string &file, const NoteSink &notes,
+                              std::size_t linesBefore = 0);
 
 } // namespace vmr::graphio
 

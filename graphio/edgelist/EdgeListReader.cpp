@@ -137,8 +137,17 @@ void EdgeListParser::expectFromSample(std::size_t sampleBytes) {
 }
 
 // The sample is content-defined (EdgeListDialect.h), so the decision is the
-// same however the bytes arrive; before it is taken nothing is parsed.
+// same however the bytes arrive; before it is taken nothing is parsed. A
+// sample of comments only, with more after it, is dropped and counted, and
+// the next one awaited.
 bool EdgeListParser::takeSample(bool final) {
+  while (!decided)
+    if (!takeOneSample(final))
+      return false;
+  return true;
+}
+
+bool EdgeListParser::takeOneSample(bool final) {
   std::size_t end = 0;
   if (final && pending.size() <= dialectSampleBytes) {
     end = pending.size();
@@ -162,13 +171,24 @@ bool EdgeListParser::takeSample(bool final) {
         return false;
     }
   }
-  dialect = chooseDialect(std::string_view(pending.data(), end), options, file, notes);
-  decided = true;
-  expectFromSample(end);
-  result.lines = dialect.skipped;
+  std::vector<std::string> said;
+  dialect = chooseDialect(
+      std::string_view(pending.data(), end), options, file,
+      [&said](const std::string &note) { said.push_back(note); }, line);
+  // A sample of comments only decides nothing (its notes are about a choice
+  // no line is read by), unless nothing follows its lines.
+  decided = !dialect.commentsOnly || (final && dialect.dataStart >= pending.size());
+  if (decided) {
+    if (notes)
+      for (const std::string &note : said)
+        notes(note);
+    expectFromSample(end);
+  }
+  if (markedComments == 0 && dialect.markedComments > 0)
+    firstMarkedComment = dialect.firstMarkedComment;
+  markedComments += dialect.markedComments;
+  result.lines.add(dialect.skipped);
   result.lines.counted = true;
-  markedComments = dialect.markedComments;
-  firstMarkedComment = dialect.firstMarkedComment;
   line = dialect.dataStartLine;
   dropParsed(dialect.dataStart);
   return true;

@@ -85,6 +85,7 @@ public:
 private:
   bool takeByteOrderMark(bool final);
   bool takeSample(bool final);
+  bool takeOneSample(bool final);
   void expectFromSample(std::size_t sampleBytes);
   void dropParsed(std::size_t bytes);
   void parse(std::size_t bytes);

@@ -33,6 +33,16 @@ struct LineCounts {
     if (header++ == 0)
       firstHeader = line;
   }
+  // Adds the counts of lines that come after these.
+  void add(const LineCounts &later) {
+    data += later.data;
+    firstHeader = header > 0 ? firstHeader : later.firstHeader;
+    firstComment = comment > 0 ? firstComment : later.firstComment;
+    firstBlank = blank > 0 ? firstBlank : later.firstBlank;
+    header += later.header;
+    comment += later.comment;
+    blank += later.blank;
+  }
 };
 
 } // namespace vmr::graphio

@@ -111,6 +111,11 @@ TEST(InputBounds, EndlessDevicesRefusedByEveryReader) {
       Outcome named = run(dir, withFormat({"communities", device}, format));
       EXPECT_EQ(named.status, 2) << device << " " << format << "\n" << named.err;
       EXPECT_THAT(named.err, StartsWith("vemora: " + device + ":")) << format;
+      // The edge list says what random bytes are (they hold DOT's tokens too).
+      if (device == "/dev/urandom" &&
+          (format.empty() || format == "edgelist" || format == "ncol")) {
+        EXPECT_THAT(named.err, HasSubstr("this is binary data, not a text file")) << format;
+      }
       Outcome piped = run(dir, withFormat({"communities", "-"}, format), device);
       EXPECT_EQ(piped.status, 2) << device << " on stdin " << format << "\n" << piped.err;
       EXPECT_THAT(piped.err, StartsWith("vemora: <stdin>:")) << format;

@@ -778,7 +778,8 @@ INSTANTIATE_TEST_SUITE_P(
                  std::string("\x7F"
                              "ELF\0\0\0 x\n",
                              9),
-                 "vemora: g.txt:1: NUL byte in a node name (is this a binary file?)\n"},
+                 "vemora: g.txt:1: the line holds a NUL byte: this is binary data, not a text "
+                 "file (an edge list is text in UTF-8 or another ASCII-based encoding)\n"},
         BadInput{"EdgeListTenMegabyteLine", "g.edges", "a b\n" + std::string(10u << 20, 'z'),
                  "vemora: g.edges:2: line is longer than 4194304 bytes\n"},
         BadInput{"GmlUnclosed", "g.gml", "graph [\n  node [ id 1 ]\n",

@@ -583,6 +583,9 @@ TEST_P(EdgeListRefuses, WithTheLineAndTheReason) {
 }
 
 const std::string oneName = "only one node name on the line; an edge needs a source and a target";
+const std::string binaryData =
+    "the line holds a NUL byte: this is binary data, not a text file (an "
+    "edge list is text in UTF-8 or another ASCII-based encoding)";
 const std::string commasSetHow =
     " (fields are read as separated by commas; " + hint(Setting::Delimiter) + " sets how)";
 
@@ -611,10 +614,21 @@ INSTANTIATE_TEST_SUITE_P(
         BadEdgeList{"TextAfterQuote", "a,b\n\"c\"x,d\n", 2,
                     "column 1: text after a closing quote (a quote inside a quoted field is "
                     "written twice)"},
-        BadEdgeList{"NulInName", std::string("a b\nc\0d e\n", 10), 2,
-                    "NUL byte in a node name (is this a binary file?)"},
-        BadEdgeList{"NulInQuotedName", std::string("a,b\n\"c\0\",e\n", 11), 2,
-                    "NUL byte in a node name (is this a binary file?)"},
+        // A NUL byte among the first lines: binary data, said before any other
+        // guess from its bytes (random bytes hold DOT's tokens too).
+        BadEdgeList{"NulInName", std::string("a b\nc\0d e\n", 10), 2, binaryData},
+        BadEdgeList{"NulInQuotedName", std::string("a,b\n\"c\0\",e\n", 11), 2, binaryData},
+        BadEdgeList{"NulBeforeDotTokens", std::string("a\0b\n{ -> }\n", 11), 1, binaryData},
+        BadEdgeList{"NulInAComment", std::string("# \0\na b\n", 8), 1, binaryData},
+        // Beyond them, a name holding one is refused as the tokeniser finds it.
+        BadEdgeList{"NulInNameAfterTheSample",
+                    [] {
+                      std::string text;
+                      for (int i = 0; i < 1000; ++i)
+                        text += "x y\n";
+                      return text + std::string("c\0d e\n", 6);
+                    }(),
+                    1001, "NUL byte in a node name (is this a binary file?)"},
         BadEdgeList{"NameTooLong", "a " + std::string(65537, 'n') + "\n", 1,
                     "node name is longer than 65536 bytes"},
         BadEdgeList{"TenMegabyteSingleLine", "a b\n" + std::string(10u << 20, 'x'), 2,
@@ -657,6 +671,70 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<BadEdgeList> &info) {
       return std::string(info.param.label);
     });
+
+// Comments before the first data line that run past the dialect's sample (its
+// 1000 lines, its 64 KiB with a CR LF pair cut at its end) stay comments in
+// a CSV file, whose later marked lines are data: the sample is taken again
+// after them. Fed whole and in pieces; a fault after them is on its line.
+TEST(EdgeListReader, CommentsPastTheSampleStayComments) {
+  struct Prefix {
+    const char *label;
+    std::string text;
+    std::size_t lines;
+  };
+  std::vector<Prefix> prefixes;
+  for (const char *end : {"\n", "\r\n"}) {
+    std::string many;
+    for (int i = 0; i < 1100; ++i)
+      many += "# note " + std::to_string(i) + ", with a comma" + end;
+    prefixes.push_back({"1100 lines", many, 1100});
+    // Lines of 100 bytes up to 64 KiB less 1 byte, so that the sample's last
+    // byte is the CR of a CR LF pair.
+    std::string wide;
+    std::size_t count = 0;
+    const std::string line = "# " + std::string(96, 'x') + ", y";
+    while (wide.size() + 200 < vmr::graphio::dialectSampleBytes) {
+      wide += line + end;
+      ++count;
+    }
+    wide += "# ," + std::string(vmr::graphio::dialectSampleBytes - 1 - wide.size() - 3, 'z') + end;
+    wide += line + end;
+    prefixes.push_back({"64 KiB", wide, count + 2});
+  }
+  for (const Prefix &prefix : prefixes) {
+    SCOPED_TRACE(std::string(prefix.label) +
+                 (prefix.text[prefix.text.size() - 2] == '\r' ? " CRLF" : " LF"));
+    if (std::string(prefix.label) == "64 KiB" && prefix.text[prefix.text.size() - 2] == '\r') {
+      ASSERT_EQ(prefix.text.substr(vmr::graphio::dialectSampleBytes - 1, 2), "\r\n");
+    }
+    const std::string text = prefix.text + "a,b\nb,c\n# d,a\n";
+    for (std::size_t piece : {text.size(), std::size_t(4093), std::size_t(65536)}) {
+      std::vector<std::string> notes;
+      vmr::graphio::EdgeListParser p("g.edges", [&](const std::string &n) { notes.push_back(n); });
+      for (std::size_t at = 0; at < text.size(); at += piece)
+        p.feed(text.data() + at, std::min(piece, text.size() - at));
+      auto g = p.finish();
+      EXPECT_EQ(nodeNames(g), (Names{"a", "b", "c", "# d"}));
+      EXPECT_EQ(edgeNames(g), (Names{"a-b", "b-c", "# d-a"}));
+      EXPECT_EQ(g.delimiter, "comma");
+      EXPECT_EQ(g.lines.comment, prefix.lines);
+      EXPECT_EQ(g.lines.firstComment, 1u);
+      EXPECT_EQ(g.lines.blank, 0u);
+      EXPECT_EQ(g.lines.data, 3u);
+      // The marked line after the data is read as data, with its note.
+      ASSERT_EQ(notes.size(), 1u) << ::testing::PrintToString(notes);
+      EXPECT_NE(notes[0].find("g.edges:" + std::to_string(prefix.lines + 3) + ":"),
+                std::string::npos)
+          << notes[0];
+    }
+    try {
+      edgeList(prefix.text + "a,b\nc,\"d\n");
+      FAIL() << "accepted";
+    } catch (const InputError &e) {
+      EXPECT_EQ(e.line(), prefix.lines + 2);
+    }
+  }
+}
 
 TEST(EdgeListReader, ALongLineSplitAcrossFeedsIsRefusedAsSoonAsItPassesTheBound) {
   vmr::graphio::EdgeListParser p("g.edges", nullptr);
