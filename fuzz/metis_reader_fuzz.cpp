@@ -1,6 +1,8 @@
 // libFuzzer target: the bytes as a METIS graph file, read, written back in the same
 // format and read again; a reader error other than InputError, a refused
-// written form, or two different graphs abort (graph_round_trip.h).
+// written form, or two different graphs abort (graph_round_trip.h). The size
+// header may declare 4096 nodes beyond 16 per byte (the program: 2^20), so
+// that no execution builds a million nodes from a few bytes.
 #include "tests/support/graph_round_trip.h"
 
 #include <cstdio>
