@@ -119,6 +119,7 @@ void GraphImpl::keepNodePositions() {
 void GraphImpl::keepEdgePositions() {
   if (!edgeIdsArePositions)
     return;
+  listEdges();
   edgePos.assign(root->nextEdgeId, UINT_MAX);
   for (unsigned int i = 0; i < _edges.size(); ++i)
     edgePos[_edges[i].id] = i;
@@ -137,14 +138,26 @@ void GraphImpl::joinNode(node n) {
   send(GraphEvent::VMR_ADD_NODE, n);
 }
 
+void GraphImpl::listEdges() const {
+  std::lock_guard<std::mutex> lock(listing);
+  if (edgesListed.load(std::memory_order_relaxed))
+    return;
+  _edges.reserve(edgeCount);
+  for (unsigned int i = 0; i < edgeCount; ++i)
+    _edges.push_back(edge(i));
+  edgesListed.store(true, std::memory_order_release);
+}
+
 void GraphImpl::joinEdge(edge e) {
-  if (e.id != _edges.size())
+  if (e.id != edgeCount)
     keepEdgePositions();
   if (!edgeIdsArePositions) {
     growTo(edgePos, root->nextEdgeId);
-    edgePos[e.id] = static_cast<unsigned int>(_edges.size());
+    edgePos[e.id] = edgeCount;
   }
-  _edges.push_back(e);
+  if (edgesListed.load(std::memory_order_relaxed))
+    _edges.push_back(e);
+  ++edgeCount;
   const std::pair<node, node> &ends = root->edgeEnds[e.id];
   adj[position(ends.first)].push_back(ends.second, e);
   adj[position(ends.second)].push_back(ends.first, e);
@@ -181,17 +194,21 @@ void GraphImpl::joinNewNodesFromRoot(unsigned int first, unsigned int nb) {
 void GraphImpl::joinNewEdgesFromRoot(unsigned int first, unsigned int nb) {
   if (parent != this)
     parent->joinNewEdgesFromRoot(first, nb);
-  const unsigned int start = static_cast<unsigned int>(_edges.size());
+  const unsigned int start = edgeCount;
   if (first != start)
     keepEdgePositions();
-  reserveMore(_edges, nb);
+  const bool listed = edgesListed.load(std::memory_order_relaxed);
+  if (listed)
+    reserveMore(_edges, nb);
   if (!edgeIdsArePositions)
     growTo(edgePos, root->nextEdgeId);
   for (unsigned int i = 0; i < nb; ++i) {
-    _edges.push_back(edge(first + i));
+    if (listed)
+      _edges.push_back(edge(first + i));
     if (!edgeIdsArePositions)
       edgePos[first + i] = start + i;
   }
+  edgeCount += nb;
   appendEntries(first, nb);
 }
 
@@ -410,7 +427,8 @@ void GraphImpl::addEdges(const std::vector<edge> &edges) {
   }
   if (parent != this)
     parent->addEdges(edges);
-  reserveMore(_edges, edges.size());
+  if (edgesListed.load(std::memory_order_relaxed))
+    reserveMore(_edges, edges.size());
   for (edge e : edges) {
     if (contains(e))
       continue;
@@ -429,10 +447,11 @@ void GraphImpl::reserveNodes(unsigned int nb) {
 }
 
 void GraphImpl::reserveEdges(unsigned int nb) {
-  _edges.reserve(nb);
-  if (root == this && nb > _edges.size())
+  if (edgesListed.load(std::memory_order_relaxed))
+    _edges.reserve(nb);
+  if (root == this && nb > edgeCount)
     // Ids of deleted edges keep their place in the table of ends.
-    edgeEnds.reserve(std::size_t(nextEdgeId) + (nb - _edges.size()));
+    edgeEnds.reserve(std::size_t(nextEdgeId) + (nb - edgeCount));
 }
 
 void GraphImpl::leaveEdges(const std::vector<edge> &leaving) {
@@ -456,6 +475,7 @@ void GraphImpl::leaveEdges(const std::vector<edge> &leaving) {
   _edges.erase(std::remove_if(_edges.begin(), _edges.end(),
                               [this](edge e) { return edgePos[e.id] == UINT_MAX; }),
                _edges.end());
+  edgeCount = static_cast<unsigned int>(_edges.size());
   for (unsigned int i = 0; i < _edges.size(); ++i)
     edgePos[_edges[i].id] = i;
 }
@@ -530,6 +550,8 @@ Iterator<node> *GraphImpl::getNodes() const {
   return new ElementIterator<node>(_nodes);
 }
 Iterator<edge> *GraphImpl::getEdges() const {
+  if (!edgesListed.load(std::memory_order_acquire))
+    return new IdIterator<edge>(edgeCount);
   return new ElementIterator<edge>(_edges);
 }
 

@@ -10,8 +10,10 @@
 // table for them: the id is the position. A bulk addition of edges gives the
 // adjacencies it fills one exactly sized block, laid out in node order.
 // Its adjacency arrays can be read directly through vmr::AdjacencyView.
-// Bytes per edge of a root graph built in bulk: 8 (ends) + 4 (edge vector) +
-// 16 (two adjacency entries), plus 28 per node (node vector, adjacency).
+// While a graph's edges are the ids 0 .. numberOfEdges() - 1 in order, it
+// lists them only when edges() is first asked for. Bytes per edge of a root
+// graph built in bulk: 8 (ends) + 16 (two adjacency entries), plus 28 per
+// node (node vector, adjacency); 4 more per edge once its edges are listed.
 //
 // Costs: additions are amortised O(1) per element and graph of the chain (a
 // bulk addition of k edges to a graph of n nodes costs O(k + n) when k is at
@@ -26,6 +28,8 @@
 #include <vemora/AdjacencyView.h>
 #include <vemora/Graph.h>
 
+#include <atomic>
+#include <mutex>
 #include <vector>
 
 namespace vmr {
@@ -50,7 +54,7 @@ public:
   void delEdge(edge e) override;
 
   unsigned int numberOfNodes() const override { return static_cast<unsigned int>(_nodes.size()); }
-  unsigned int numberOfEdges() const override { return static_cast<unsigned int>(_edges.size()); }
+  unsigned int numberOfEdges() const override { return edgeCount; }
   node source(edge e) const override { return ends(e).first; }
   node target(edge e) const override { return ends(e).second; }
   const std::pair<node, node> &ends(edge e) const override { return root->edgeEnds[e.id]; }
@@ -65,7 +69,7 @@ public:
   }
   bool contains(edge e) const override {
     if (edgeIdsArePositions)
-      return e.id < _edges.size();
+      return e.id < edgeCount;
     return e.id < edgePos.size() && edgePos[e.id] != UINT_MAX;
   }
   unsigned int nodeIdBound() const override { return root->nextNodeId; }
@@ -86,7 +90,11 @@ public:
     const Adjacency &a = adj[position];
     return Entries{a.opposites(), a.edges(), a.size()};
   }
-  const std::vector<edge> &edges() const override { return _edges; }
+  const std::vector<edge> &edges() const override {
+    if (!edgesListed.load(std::memory_order_acquire))
+      listEdges();
+    return _edges;
+  }
 
   Graph *addSubGraph() override;
   void delSubGraph(Graph *sg) override;
@@ -143,6 +151,11 @@ private:
   // positions.
   void keepNodePositions();
   void keepEdgePositions();
+  // Fills _edges with the ids 0 .. edgeCount - 1 (safe from several
+  // threads at once, as edges() is a read).
+  void listEdges() const;
+  // The edges first .. first + nb - 1 join at the end of the edge order.
+  void appendEdgeIds(unsigned int first, unsigned int nb);
   void send(GraphEvent::GraphEventType type, node n);
   void send(GraphEvent::GraphEventType type, edge e);
 
@@ -160,8 +173,16 @@ private:
   // Only while !idsArePositions: id -> position in _nodes, UINT_MAX if absent.
   std::vector<unsigned int> nodePos;
   std::vector<Adjacency> adj; // by position in _nodes
-  std::vector<edge> _edges;
-  // The same for edges.
+  unsigned int edgeCount = 0;
+  // The edges in order, once listed: until then, and while every edge sits
+  // at its id's position, the edges are the ids 0 .. edgeCount - 1 and the
+  // vector is empty (4 bytes per edge less on a graph that is only read
+  // through its adjacencies). Listing is for good: later changes keep the
+  // vector as they would have.
+  mutable std::vector<edge> _edges;
+  mutable std::atomic<bool> edgesListed{false};
+  mutable std::mutex listing;
+  // The same as for nodes, for edges.
   bool edgeIdsArePositions = true;
   std::vector<unsigned int> edgePos;
 

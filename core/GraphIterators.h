@@ -23,6 +23,20 @@ private:
   size_t pos = 0;
 };
 
+// The ids 0 .. count - 1 in order, count read as the walk goes (as
+// ElementIterator reads its vector's size): the edges of a graph that has
+// not listed them.
+template <typename T> class IdIterator : public Iterator<T> {
+public:
+  explicit IdIterator(const unsigned int &count) : count(count) {}
+  T next() override { return T(pos++); }
+  bool hasNext() override { return pos < count; }
+
+private:
+  const unsigned int &count;
+  unsigned int pos = 0;
+};
+
 // The opposite end of every adjacency entry: the neighbour walk. Algorithms
 // take one per node update, so it comes from the per-thread pool rather than
 // the general heap.

@@ -137,20 +137,21 @@ unsigned int numberCommunities(const std::vector<double> &values, unsigned int n
 void countEdges(const graphio::LoadedGraph &graph, const std::vector<unsigned int> &community,
                 std::vector<double> &inside, std::vector<double> &degree) {
   const vmr::Graph &g = *graph.graph;
-  const std::vector<vmr::edge> &edges = g.edges();
   const std::size_t k = inside.size();
-  const std::int64_t m = static_cast<std::int64_t>(edges.size());
+  const std::int64_t m = static_cast<std::int64_t>(g.numberOfEdges());
   const int threads = omp_get_max_threads();
   std::vector<std::uint64_t> in(k, 0), deg(k, 0);
   const vmr::AdjacencyView *view = dynamic_cast<const vmr::AdjacencyView *>(&g);
-  if (view != nullptr && threads > 1 && m >= (1 << 16) &&
-      k * std::size_t(threads) <= 2 * community.size() + 4096) {
+  const bool parallel =
+      threads > 1 && m >= (1 << 16) && k * std::size_t(threads) <= 2 * community.size() + 4096;
+  if (view != nullptr) {
     // Node by node through the host's arrays, one call per node: every edge
     // is an entry of both its ends (a self-loop twice of its node), so the
-    // entries inside a community count its edges twice.
+    // entries inside a community count its edges twice. The host need not
+    // list its edges for it.
     const std::vector<vmr::node> &nodes = g.nodes();
     const std::int64_t n = static_cast<std::int64_t>(nodes.size());
-#pragma omp parallel
+#pragma omp parallel if (parallel)
     {
       std::vector<std::uint64_t> myIn(k, 0), myDeg(k, 0);
 #pragma omp for schedule(dynamic, 4096) nowait
@@ -171,8 +172,8 @@ void countEdges(const graphio::LoadedGraph &graph, const std::vector<unsigned in
     }
     for (std::size_t c = 0; c < k; ++c)
       in[c] /= 2;
-  } else if (threads > 1 && m >= (1 << 16) &&
-             k * std::size_t(threads) <= 2 * community.size() + 4096) {
+  } else if (parallel) {
+    const std::vector<vmr::edge> &edges = g.edges();
 #pragma omp parallel
     {
       std::vector<std::uint64_t> myIn(k, 0), myDeg(k, 0);
@@ -192,6 +193,7 @@ void countEdges(const graphio::LoadedGraph &graph, const std::vector<unsigned in
       }
     }
   } else {
+    const std::vector<vmr::edge> &edges = g.edges();
     for (std::int64_t i = 0; i < m; ++i) {
       const std::pair<vmr::node, vmr::node> &ends = g.ends(edges[i]);
       const unsigned int a = community[graph.indexOf(ends.first)];
