@@ -165,10 +165,12 @@ int runCommand(const RunOptions &options, bool communities) {
     readPassReport(measured, summary);
 
     if (communities) {
-      const analysis::Communities found = measured.communities(graph);
+      // The communities themselves only for the comparison (a table of every
+      // label, 0.03 to 0.3 s for 10^6 nodes); the check always.
+      measured.checkCommunities(graph);
       summary.partition = measured.statistics(graph);
       if (truth)
-        summary.truth = analysis::comparePartitions(found.of, truth->of);
+        summary.truth = analysis::comparePartitions(measured.communities(graph).of, truth->of);
     }
     NodeResult result{communities ? "community" : "value", communities, std::move(measured.values)};
     if (consensus) {

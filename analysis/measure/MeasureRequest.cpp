@@ -247,7 +247,7 @@ std::optional<std::size_t> MeasureResult::firstNonCommunity() const {
   return std::nullopt;
 }
 
-Communities MeasureResult::communities(const graphio::LoadedGraph &graph) const {
+void MeasureResult::checkCommunities(const graphio::LoadedGraph &graph) const {
   if (std::optional<std::size_t> node = firstNonCommunity()) {
     std::string value;
     graphio::appendDouble(value, values[*node]);
@@ -257,6 +257,10 @@ Communities MeasureResult::communities(const graphio::LoadedGraph &graph) const 
                            hint(Setting::AnyMeasure) + " writes any measure)",
                        MeasureFault::NotCommunities);
   }
+}
+
+Communities MeasureResult::communities(const graphio::LoadedGraph &graph) const {
+  checkCommunities(graph);
   return communitiesFromValues(values);
 }
 

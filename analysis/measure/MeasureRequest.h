@@ -97,6 +97,8 @@ struct MeasureResult {
   // first node whose value is not a whole number: "'NAME' gave node 'X' the
   // value V, not a community number (HINT writes any measure)".
   Communities communities(const graphio::LoadedGraph &graph) const;
+  // Throws as communities() does, without building them.
+  void checkCommunities(const graphio::LoadedGraph &graph) const;
   // The first node whose value is not a whole number; none when all are.
   std::optional<std::size_t> firstNonCommunity() const;
   // The partition's statistics, the values taken as community labels.
