@@ -4,6 +4,7 @@
 // names a path takes exactly one value per use, so it never swallows INPUT.
 #include "analysis/Suggest.h"
 #include "analysis/drawing/PictureFormat.h"
+#include "cli/AllocatorSettings.h"
 #include "cli/Commands.h"
 #include "cli/FailureReport.h"
 #include "cli/ProcessGuards.h"
@@ -298,6 +299,7 @@ static int runProgram(int argc, char **argv) {
 
 int main(int argc, char **argv) {
   vmr::cli::guardProcess();
+  vmr::cli::settleAllocator();
   // The commands report their own failures; this is for what fails around
   // them (setting the options up), so that nothing ends in terminate().
   try {
