@@ -201,9 +201,11 @@ std::optional<UnreadFormat> sifLook(const std::vector<std::string_view> &lines) 
   for (std::string_view line : lines) {
     if (trimmed(line).empty())
       continue;
+    // SIF has no comments: a line marked '#' or '%' is an edge list's.
+    const char mark = trimmed(line).front();
     const std::vector<std::string_view> f = fields(line);
-    if (f.size() < 3 || f[1].empty() || isNumber(f[1]) || !hasLetter(f[1]) || f[1].front() == '{' ||
-        f[1].front() == '#')
+    if (f.size() < 3 || mark == '#' || mark == '%' || f[1].empty() || isNumber(f[1]) ||
+        !hasLetter(f[1]) || f[1].front() == '{' || f[1].front() == '#')
       return std::nullopt;
     types.insert(f[1]);
     nodes.insert(f[0]);

@@ -13,7 +13,8 @@
 // - GXL: XML whose root element is <gxl> (said by ContentFormat);
 // - TGF (yEd): a line `#` alone between node lines and edge lines;
 // - Cytoscape SIF: at least three lines `SOURCE TYPE TARGET...`, the types
-//   words from a small set that are never a node, the targets no numbers;
+//   words from a small set that are never a node, the targets no numbers,
+//   no line marked '#' or '%';
 // - an adjacency matrix (igraph write_adjacency, numpy savetxt): the whole
 //   content n lines of n numbers each (n >= 3), mostly zeros; or, in a
 //   longer file, lines of the same at least 8 numbers, mostly zeros;

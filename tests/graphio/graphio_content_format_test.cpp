@@ -283,6 +283,9 @@ TEST(UnreadFormats, AreRefusedByNameWithTheirConversion) {
       "1 2 0.5\n2 3 0\n3 1 0\n", // three lines of three numbers, yet not mostly zeros
       "p q\nr s\n",              // 'p' lines of two fields
       "Dh c\n",                  // graph6 bytes with a blank
+      // a head of comments whose words would split like SIF's lines
+      "# note: made by a script\n# note: edited by hand\n# note: weights are not given\n",
+      "% note: made by a script\n% note: edited by hand\n% note: weights are not given\n",
   };
   for (const std::string &text : edgeLists)
     EXPECT_EQ(chooseInputFormat("", "-", text, "F"), InputFormat::EdgeList) << text;
