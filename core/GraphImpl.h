@@ -154,8 +154,6 @@ private:
   // Fills _edges with the ids 0 .. edgeCount - 1 (safe from several
   // threads at once, as edges() is a read).
   void listEdges() const;
-  // The edges first .. first + nb - 1 join at the end of the edge order.
-  void appendEdgeIds(unsigned int first, unsigned int nb);
   void send(GraphEvent::GraphEventType type, node n);
   void send(GraphEvent::GraphEventType type, edge e);
 

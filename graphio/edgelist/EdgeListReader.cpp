@@ -7,10 +7,8 @@
 #include <omp.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <new>
-#include <unistd.h>
 
 #ifdef __GLIBC__
 #include <malloc.h>
