@@ -214,12 +214,12 @@ bool ParallelLabelPropagation::check(std::string &errorMessage) {
   if (!readParameters(settings, errorMessage))
     return false;
   if (settings.weight != nullptr && graph != nullptr) {
-    const vmr::edge bad = plp::findBadWeight(
+    const std::string fault = plp::weightFault(
         *graph, *settings.weight,
         plp::threadCount(static_cast<unsigned int>(settings.threads),
                          2 * std::uint64_t(graph->numberOfEdges()), plp::currentMachine()));
-    if (bad.isValid()) {
-      errorMessage = plp::badWeightMessage(*graph, *settings.weight, bad);
+    if (!fault.empty()) {
+      errorMessage = fault;
       return false;
     }
   }
@@ -237,11 +237,8 @@ bool ParallelLabelPropagation::run() {
   settings.threads =
       plp::threadCount(static_cast<unsigned int>(settings.threads),
                        2 * std::uint64_t(graph->numberOfEdges()), plp::currentMachine());
-  if (read && settings.weight != nullptr) {
-    const vmr::edge bad = plp::findBadWeight(*graph, *settings.weight, settings.threads);
-    if (bad.isValid())
-      why = plp::badWeightMessage(*graph, *settings.weight, bad);
-  }
+  if (read && settings.weight != nullptr)
+    why = plp::weightFault(*graph, *settings.weight, settings.threads);
   const int threads = settings.threads;
   const vmr::DoubleProperty *weight = settings.weight;
   if (!why.empty()) {

@@ -462,6 +462,39 @@ TEST_F(ParallelLabelPropagationTest, WeightsSplitACompleteGraphIntoItsHeavyTrian
   }
 }
 
+// The weighted K6 above scaled towards the largest double: its 69 units of
+// weight still add up (twice) within a double at 10^306 a unit, and the
+// triangles hold; at 2 * 10^306 the sums would overflow and tie, so the run
+// is refused before anything is written.
+TEST_F(ParallelLabelPropagationTest, WeightsWhoseSumsWouldOverflowAreRefused) {
+  TestGraph t = fresh(6);
+  for (unsigned int a = 0; a < 6; ++a)
+    for (unsigned int b = a + 1; b < 6; ++b)
+      join(t.g, a, b);
+  vmr::DoubleProperty weight(t.g);
+  auto scale = [&](double unit) {
+    for (edge e : t.g->edges())
+      weight.setEdgeValue(e, unit * (t.g->source(e).id / 3 == t.g->target(e).id / 3 ? 10 : 1));
+  };
+  scale(1e306);
+  EXPECT_EQ(runPlugin(t.g, 1, 2, &weight), (std::vector<unsigned int>{0, 0, 0, 1, 1, 1}));
+  scale(2e306);
+  vmr::DoubleProperty result(t.g);
+  result.setAllNodeValue(-5);
+  PluginRun plugin(t.g, &result);
+  plugin.dataSet.set("weight", &weight);
+  const std::string expected = "the edge weights add up to more than about 9e307 (half the "
+                               "largest double), so the run's sums of them would overflow; "
+                               "divide them by a constant";
+  std::string why;
+  EXPECT_FALSE(plugin.algorithm->check(why));
+  EXPECT_EQ(why, expected);
+  EXPECT_FALSE(plugin.run(1)) << "run() without check()";
+  EXPECT_EQ(plugin.progress.getError(), expected);
+  for (node n : t.g->nodes())
+    EXPECT_EQ(result.getNodeValue(n), -5);
+}
+
 TEST_F(ParallelLabelPropagationTest, BadWeightsAreRefusedNamingTheEdgeAndNothingIsWritten) {
   struct Case {
     double value;
