@@ -80,9 +80,15 @@ std::vector<double> stability(const Membership &consensus,
   unsigned int count = 0;
   for (unsigned int x : c)
     count = std::max(count, x + 1);
+  std::vector<unsigned int> consensusSize(count, 0);
+  for (unsigned int x : c)
+    ++consensusSize[x];
   std::vector<double> out(n, 0);
   for (const Membership &raw : partitions) {
     const Membership p = renumbered(raw);
+    std::vector<unsigned int> size(n, 0);
+    for (unsigned int x : p)
+      ++size[x];
     // For each consensus community, the sizes of its overlaps with p's
     // communities, and the largest (lowest number on a tie).
     std::vector<std::unordered_map<unsigned int, unsigned int>> overlap(count);
@@ -97,8 +103,10 @@ std::vector<double> stability(const Membership &consensus,
           majority[k] = community;
         }
     }
+    // A node alone in the consensus is always in its own majority
+    // community; what counts for it is whether the partition left it alone.
     for (std::size_t v = 0; v < n; ++v)
-      out[v] += p[v] == majority[c[v]];
+      out[v] += consensusSize[c[v]] == 1 ? size[p[v]] == 1 : p[v] == majority[c[v]];
   }
   if (!partitions.empty())
     for (double &s : out)

@@ -13,7 +13,10 @@
 // - stability: for each node v of consensus community C, the share of the
 //   partitions in which v is in C's majority community (the community of
 //   that partition holding most members of C; a tie goes to the community of
-//   the lowest number).
+//   the lowest number). A node alone in the consensus would be so in every
+//   partition; for it, the share of the partitions that leave it alone (a
+//   node the runs put with one side or the other, and so with neither in the
+//   consensus, is not stable).
 // - meanPairwiseNmi / meanNmiTo: the mean NMI over the pairs of partitions,
 //   and of each partition to one.
 // Partitions are community numbers per node, in the graph's node order.

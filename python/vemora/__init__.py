@@ -743,7 +743,8 @@ def communities(graph, *, seed=None, algorithm=_DEFAULT_MEASURE, threads=None, w
     runs (int, default None: one run): run the measure this many times
       (seeds derived from seed) and give their consensus; the result then
       has stability ({node: the share of runs in which the node was with
-      the majority of its community}), runs_nmi (the mean NMI over pairs of
+      the majority of its community; for a node alone in the consensus,
+      the share of runs that left it alone}), runs_nmi (the mean NMI over pairs of
       runs) and consensus_nmi (of each run to the consensus), and passes and
       converged are None.
 

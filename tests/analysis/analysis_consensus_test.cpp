@@ -49,6 +49,17 @@ TEST(Consensus, StabilityIsTheShareOfRunsWithTheMajorityOfItsCommunity) {
   EXPECT_DOUBLE_EQ(vmr::analysis::meanNmiTo(consensus, {consensus, runs[1]}), (1 + half) / 2);
 }
 
+// A node the runs put with either side ends alone in the consensus, where
+// "with its community's majority" holds in every run: its stability is the
+// share of runs that left it alone, so it is low, while a node alone in
+// every run (node 5, isolated) stays at 1.
+TEST(Consensus, ANodeAloneInTheConsensusIsStableOnlyAsFarAsTheRunsLeftItAlone) {
+  const Membership consensus = {0, 0, 1, 2, 2, 3};
+  const std::vector<Membership> runs = {
+      {0, 0, 0, 1, 1, 2}, {0, 0, 1, 1, 1, 2}, {0, 0, 0, 1, 1, 2}, {0, 0, 2, 1, 1, 3}};
+  EXPECT_EQ(vmr::analysis::stability(consensus, runs), (std::vector<double>{1, 1, 0.25, 1, 1, 1}));
+}
+
 TEST(Consensus, TheCoAssignmentGraphWeighsEachPairOnceAndCutsNoNodeOff) {
   // A path 0-1-2-3 with a repeated edge and a loop.
   const vmr::graphio::LoadedGraph g = graphOf(4, {{0, 1}, {1, 0}, {1, 2}, {2, 3}, {3, 3}});
