@@ -488,10 +488,18 @@ void EdgeListParser::buildGraph() {
 
 LoadedGraph readEdgeList(InputSource &input, const ReadOptions &options, NoteSink notes,
                          const EdgeListSettings &settings) {
-  constexpr std::size_t block = std::size_t(1) << 20;
+  // The buffer holds a small plain file whole; otherwise it starts at 64 KiB
+  // and doubles up to 1 MiB while the reads fill it, so that a small input
+  // never takes a whole MiB.
+  constexpr std::size_t most = std::size_t(1) << 20;
+  const bool plain = input.compression() == Compression::None;
+  std::size_t block =
+      plain && input.knownSize() > 0
+          ? static_cast<std::size_t>(std::min<std::uint64_t>(most, input.knownSize() + 1))
+          : std::size_t(64) << 10;
   std::unique_ptr<char[]> buffer(new char[block]);
   EdgeListParser parser(input.displayName(), std::move(notes), options, settings);
-  if (input.compression() == Compression::None)
+  if (plain)
     parser.expectBytes(input.knownSize());
   for (;;) {
     std::size_t n = input.read(buffer.get(), block);
@@ -500,8 +508,12 @@ LoadedGraph readEdgeList(InputSource &input, const ReadOptions &options, NoteSin
     parser.feed(buffer.get(), n);
     // A short read (a pipe, a terminal) may be followed by a long wait:
     // what has come is parsed now, so that a fault in it is reported at once.
-    if (n < block)
+    if (n < block) {
       parser.parseAvailable();
+    } else if (block < most) {
+      block *= 2;
+      buffer.reset(new char[block]);
+    }
   }
   return parser.finish();
 }
