@@ -17,6 +17,14 @@ void Decoder::truncated() const {
                        " data: the input ends inside the compressed stream");
 }
 
+Decoder::Step Decoder::decodeSome(const char *in, std::size_t inSize, char *out,
+                                  std::size_t outSize, bool inputEnded) {
+  const Step step = decode(in, inSize, out, outSize, inputEnded);
+  if (!step.finished && step.consumed == 0 && step.produced == 0 && (inSize > 0 || inputEnded))
+    corrupt("the decoder cannot go on");
+  return step;
+}
+
 std::unique_ptr<Decoder> makeDecoder(Compression compression, const std::string &file) {
   switch (compression) {
   case Compression::Gzip:

@@ -36,6 +36,12 @@ public:
   virtual Step decode(const char *in, std::size_t inSize, char *out, std::size_t outSize,
                       bool inputEnded) = 0;
 
+  // decode(), refusing a codec that takes nothing and gives nothing while it
+  // has input (or the input has ended) and room: called again it would loop
+  // for ever, as its data cannot be decoded. outSize must not be 0.
+  Step decodeSome(const char *in, std::size_t inSize, char *out, std::size_t outSize,
+                  bool inputEnded);
+
   Compression kind() const { return compression; }
 
 protected:

@@ -82,8 +82,8 @@ void DecompressionThread::run() {
         inputEnded = inSize == 0;
         inputDone += inSize;
       }
-      Decoder::Step step = decoder->decode(in, inSize, block.bytes.get() + block.size,
-                                           BlockQueue::blockBytes - block.size, inputEnded);
+      Decoder::Step step = decoder->decodeSome(in, inSize, block.bytes.get() + block.size,
+                                               BlockQueue::blockBytes - block.size, inputEnded);
       in += step.consumed;
       inSize -= step.consumed;
       block.size += step.produced;
@@ -95,12 +95,6 @@ void DecompressionThread::run() {
       }
       if (step.finished)
         break;
-      // A decoder that takes nothing and gives nothing while it has both
-      // input and room would loop for ever: its data cannot be decoded.
-      if (step.consumed == 0 && step.produced == 0 && (inSize > 0 || inputEnded))
-        throw InputError(file, 0,
-                         std::string("corrupt ") + compressionName(decoder->kind()) +
-                             " data: the decoder cannot go on");
     }
     queue.close(nullptr);
   } catch (...) {

@@ -2,6 +2,7 @@
 
 #include "graphio/Errors.h"
 #include "graphio/input/ContentBound.h"
+#include "graphio/input/Decoder.h"
 #include "graphio/input/DecompressionThread.h"
 #include "graphio/input/ReadProgress.h"
 
@@ -13,6 +14,14 @@
 #include <unistd.h>
 
 namespace vmr::graphio {
+
+namespace {
+
+// The first read of an input: what tells its compression, and the whole of a
+// small file.
+constexpr std::size_t firstReadBytes = std::size_t(64) << 10;
+
+} // namespace
 
 InputSource::InputSource(const std::string &path, ReadProgress *progress) : progress(progress) {
   if (path == "-") {
@@ -38,7 +47,11 @@ InputSource::InputSource(const std::string &path, ReadProgress *progress) : prog
     if (progress != nullptr)
       progress->setTotal(size);
     // The first bytes tell the compression; a pipe may give them in pieces.
-    std::string start(64 << 10, '\0');
+    // A small regular file comes whole, in a buffer of its size.
+    std::string start(regular ? static_cast<std::size_t>(std::clamp<std::uint64_t>(
+                                    size + 1, compressionMagicBytes, firstReadBytes))
+                              : firstReadBytes,
+                      '\0');
     std::size_t got = 0;
     while (got < compressionMagicBytes) {
       std::size_t n = readStored(&start[got], start.size() - got);
@@ -48,11 +61,26 @@ InputSource::InputSource(const std::string &path, ReadProgress *progress) : prog
     }
     start.resize(got);
     kind = compressionOf(start);
-    if (kind == Compression::None)
+    if (kind == Compression::None) {
       peeked = std::move(start);
-    else
-      decompression = std::make_unique<DecompressionThread>(
-          fd, std::move(start), makeDecoder(kind, name), name, watch, done);
+    } else {
+      // Held whole when the file has ended with this read (a read of no
+      // bytes, which also checks that it did not change).
+      bool whole = false;
+      if (regular && done == size) {
+        char more;
+        whole = readStored(&more, 1) == 0;
+        if (!whole)
+          start.push_back(more);
+      }
+      if (whole) {
+        decoder = makeDecoder(kind, name);
+        stored = std::move(start);
+      } else {
+        decompression = std::make_unique<DecompressionThread>(
+            fd, std::move(start), makeDecoder(kind, name), name, watch, done);
+      }
+    }
   } catch (...) {
     if (ownsFd)
       ::close(fd);
@@ -82,7 +110,21 @@ std::size_t InputSource::readStored(char *buffer, std::size_t capacity) {
   }
 }
 
+std::size_t InputSource::decodeStored(char *buffer, std::size_t capacity) {
+  while (!storedDecoded && capacity > 0) {
+    Decoder::Step step = decoder->decodeSome(stored.data() + storedAt, stored.size() - storedAt,
+                                             buffer, capacity, true);
+    storedAt += step.consumed;
+    storedDecoded = step.finished;
+    if (step.produced > 0)
+      return step.produced;
+  }
+  return 0;
+}
+
 std::size_t InputSource::readContent(char *buffer, std::size_t capacity) {
+  if (decoder)
+    return decodeStored(buffer, capacity);
   if (!decompression)
     return readStored(buffer, capacity);
   if (currentAt == current.size) {
@@ -199,6 +241,16 @@ void InputSource::readAll(std::string &out) {
 }
 
 void InputSource::throwDecompressionFailure(std::uint64_t lookAhead) {
+  if (decoder) {
+    std::unique_ptr<char[]> dropped(new char[firstReadBytes]);
+    for (std::uint64_t n = 0; n < lookAhead;) {
+      std::size_t got = decodeStored(dropped.get(), firstReadBytes);
+      if (got == 0)
+        return;
+      n += got;
+    }
+    return;
+  }
   if (!decompression || !regular)
     return;
   for (std::uint64_t dropped = 0; dropped < lookAhead; dropped += current.size) {

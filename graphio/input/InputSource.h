@@ -5,9 +5,12 @@
 // A compressed input (gzip, bzip2, xz or zstd, told by its first bytes, never
 // by its name; standard input too) is decompressed as it is read, on a thread
 // of its own a few blocks ahead of the reader (DecompressionThread): never
-// whole, to disk or to memory. Its corrupt or truncated data is an InputError
-// where the reader reaches it, so a broken stream never reads as a shorter
-// graph.
+// whole, to disk or to memory. A regular file whose stored bytes all come
+// with the first read (64 KiB) is decompressed on the reader's thread instead,
+// straight into the reader's buffer: for so few bytes a thread and its 1 MiB
+// blocks would cost more than the decompression. Its corrupt or truncated
+// data is an InputError where the reader reaches it, so a broken stream never
+// reads as a shorter graph.
 //
 // A regular file that changes while it is read (truncated, appended to,
 // written) is an InputError at the end of the read (FileWatch.h).
@@ -29,6 +32,7 @@
 
 namespace vmr::graphio {
 
+class Decoder;
 class DecompressionThread;
 class ReadProgress;
 
@@ -71,6 +75,8 @@ public:
 private:
   std::size_t readStored(char *buffer, std::size_t capacity);
   std::size_t readContent(char *buffer, std::size_t capacity);
+  // The next decompressed bytes of a stream held whole in stored.
+  std::size_t decodeStored(char *buffer, std::size_t capacity);
   // The bytes of the input as stored taken so far (at least its size, when known).
   std::uint64_t storedSoFar() const;
 
@@ -86,6 +92,10 @@ private:
   std::string peeked; // content taken ahead by peek(), from peekedAt on
   std::size_t peekedAt = 0;
   std::unique_ptr<DecompressionThread> decompression;
+  std::unique_ptr<Decoder> decoder; // for a stream held whole in stored
+  std::string stored;
+  std::size_t storedAt = 0;
+  bool storedDecoded = false;
   Block current; // the decompressed block being read, from currentAt on
   std::size_t currentAt = 0;
 };

@@ -61,9 +61,11 @@ TEST(Resources, AJsonNumberBeyondADoubleIsAnInputErrorOnItsLine) {
 
 TEST(Resources, AThreadTheSystemRefusesIsAMessageAndLeavesNothing) {
   // A stack limit of 1 TiB makes every new thread's stack too large to map.
+  // The file is larger than the reader decompresses itself, so that a thread
+  // decompresses it.
   TempDir dir;
   std::string gzip = "cd " + clitest::shellQuote(dir.root().string()) +
-                     " && printf 'a b\\nb c\\n' | gzip >g.edges.gz";
+                     " && seq 200000 | awk '{print $1, ($1 * 7919) % 200000}' | gzip >g.edges.gz";
   ASSERT_EQ(std::system(gzip.c_str()), 0);
   Outcome run =
       limited(dir, "-s 1073741824", "communities g.edges.gz -o r.tsv --summary-json s.json");

@@ -3,8 +3,9 @@
 // many blocks; peeked bytes are read again; concatenated streams read whole;
 // the inner format comes from the name without the compression suffix, else
 // from the content; corrupt, truncated and trailing-garbage streams are
-// InputErrors naming the file, never a shorter graph; a reader that stops
-// early stops the decompression thread.
+// InputErrors naming the file, never a shorter graph, whether the stream is
+// decompressed by the reader (a small file) or by a thread; a reader that
+// stops early stops the decompression thread.
 #include "graphio/Errors.h"
 #include "graphio/GraphFile.h"
 #include "graphio/input/InputSource.h"
@@ -115,16 +116,22 @@ TEST_P(CompressedInput, TruncatedStreamIsRefusedNamingTheFile) {
   }
 }
 
+// Stored in fewer bytes than the first read takes (decompressed by the
+// reader itself), and in many more (by the decompression thread).
+const std::size_t smallAndLarge[] = {std::size_t(40) << 10, std::size_t(1) << 20};
+
 TEST_P(CompressedInput, CorruptStreamIsRefusedNamingTheFile) {
-  const std::string whole = compressed(GetParam(), bigEdgeList(std::size_t(1) << 20));
-  const std::string path = file("g.edges");
-  for (std::size_t at : {whole.size() / 3, whole.size() / 2, whole.size() - 5}) {
-    SCOPED_TRACE(at);
-    std::string broken = whole;
-    broken[at] = static_cast<char>(broken[at] ^ 0x5A);
-    writeFile(path, broken);
-    EXPECT_EQ(refusal(path).rfind(path + ": corrupt " + codec() + " data: ", 0), 0u)
-        << refusal(path);
+  for (std::size_t bytes : smallAndLarge) {
+    const std::string whole = compressed(GetParam(), bigEdgeList(bytes));
+    const std::string path = file("g.edges");
+    for (std::size_t at : {whole.size() / 3, whole.size() / 2, whole.size() - 5}) {
+      SCOPED_TRACE(std::to_string(whole.size()) + " bytes, broken at " + std::to_string(at));
+      std::string broken = whole;
+      broken[at] = static_cast<char>(broken[at] ^ 0x5A);
+      writeFile(path, broken);
+      EXPECT_EQ(refusal(path).rfind(path + ": corrupt " + codec() + " data: ", 0), 0u)
+          << refusal(path);
+    }
   }
 }
 
@@ -139,15 +146,19 @@ TEST_P(CompressedInput, BytesAfterTheLastStreamAreCorruptData) {
 // A corrupt stream whose garbage troubles the reader before the decoder sees
 // the fault is reported as the corruption it is.
 TEST_P(CompressedInput, CorruptionIsNamedEvenWhenTheReaderStumblesFirst) {
-  std::string whole = compressed(GetParam(), "lonely\n" + bigEdgeList(std::size_t(3) << 20));
-  whole[whole.size() - 5] = static_cast<char>(whole[whole.size() - 5] ^ 0x5A);
-  const std::string path = file("g.edges");
-  writeFile(path, whole);
-  EXPECT_EQ(refusal(path).rfind(path + ": corrupt " + codec() + " data: ", 0), 0u) << refusal(path);
-  // A sound stream keeps the reader's own message.
-  writeFile(path, compressed(GetParam(), "lonely\n" + bigEdgeList(std::size_t(3) << 20)));
-  EXPECT_EQ(refusal(path), path + ":1: only one node name on the line; an edge needs a source "
-                                  "and a target");
+  for (std::size_t bytes : {smallAndLarge[0], std::size_t(3) << 20}) {
+    SCOPED_TRACE(bytes);
+    std::string whole = compressed(GetParam(), "lonely\n" + bigEdgeList(bytes));
+    whole[whole.size() - 5] = static_cast<char>(whole[whole.size() - 5] ^ 0x5A);
+    const std::string path = file("g.edges");
+    writeFile(path, whole);
+    EXPECT_EQ(refusal(path).rfind(path + ": corrupt " + codec() + " data: ", 0), 0u)
+        << refusal(path);
+    // A sound stream keeps the reader's own message.
+    writeFile(path, compressed(GetParam(), "lonely\n" + bigEdgeList(bytes)));
+    EXPECT_EQ(refusal(path), path + ":1: only one node name on the line; an edge needs a source "
+                                    "and a target");
+  }
 }
 
 TEST_P(CompressedInput, InnerFormatFromTheNameWithoutTheSuffix) {
