@@ -12,7 +12,10 @@
 // Any other outcome aborts.
 // Every read tokenises on one thread (EdgeListSettings): a team of threads
 // started per input would take most of each execution, and the reader's
-// division of work is the edge-list target's to check.
+// division of work is the edge-list target's to check. The source
+// decompresses these small files itself; one execution in four has it
+// decompress on its thread instead (DecompressionPlace), so that both paths
+// are checked and the thread's start does not take most of every execution.
 #include "tests/support/graph_round_trip.h"
 
 #include "graphio/edgelist/EdgeListReader.h"
@@ -54,15 +57,15 @@ const std::string &scratch() {
   return path;
 }
 
-Outcome readThroughSource(const std::string &bytes, Compression &found,
-                          const vmr::graphio::ReadOptions &options = {}) {
+Outcome readThroughSource(const std::string &bytes, vmr::graphio::DecompressionPlace place,
+                          Compression &found, const vmr::graphio::ReadOptions &options = {}) {
   FILE *f = std::fopen(scratch().c_str(), "w");
   if (f == nullptr || std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size() ||
       std::fclose(f) != 0)
     fault("cannot write the scratch file");
   Outcome outcome;
   try {
-    vmr::graphio::InputSource source(scratch());
+    vmr::graphio::InputSource source(scratch(), nullptr, place);
     found = source.compression();
     outcome.graph.emplace(vmr::graphio::readEdgeList(source, options, nullptr, oneThread));
   } catch (const InputError &e) {
@@ -101,8 +104,12 @@ void expectSame(const Outcome &a, const Outcome &b, const std::string &what) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
   const std::string bytes(reinterpret_cast<const char *>(data), size);
   try {
+    // Independent of the codec below, which the size's last two bits choose.
+    const vmr::graphio::DecompressionPlace place = (size / 4) % 4 == 0
+                                                       ? vmr::graphio::DecompressionPlace::OnAThread
+                                                       : vmr::graphio::DecompressionPlace::BySize;
     Compression found = Compression::None;
-    const Outcome direct = readThroughSource(bytes, found);
+    const Outcome direct = readThroughSource(bytes, place, found);
     if (found == Compression::None)
       expectSame(readFromMemory(bytes), direct, "plain bytes through the source");
 
@@ -111,7 +118,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const Compression codec = codecs[size % 4];
     Compression ignored;
     expectSame(readFromMemory(bytes),
-               readThroughSource(compressedtext::compressed(codec, bytes), ignored),
+               readThroughSource(compressedtext::compressed(codec, bytes), place, ignored),
                std::string("the bytes compressed with ") + vmr::graphio::compressionName(codec));
 
     if (direct.graph) {
@@ -122,7 +129,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
       vmr::graphio::ReadOptions back;
       back.delimiter = vmr::graphio::Delimiter::Comma;
       back.header = vmr::graphio::HeaderLine::Absent;
-      Outcome again = readThroughSource(compressedtext::compressed(found, written), ignored, back);
+      Outcome again =
+          readThroughSource(compressedtext::compressed(found, written), place, ignored, back);
       if (!again.graph)
         fault("the written graph is refused: " + std::to_string(again.line) + ": " + again.reason);
       std::string difference = vmrfuzz::graphDifference(*direct.graph, *again.graph);

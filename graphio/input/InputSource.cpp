@@ -23,7 +23,8 @@ constexpr std::size_t firstReadBytes = std::size_t(64) << 10;
 
 } // namespace
 
-InputSource::InputSource(const std::string &path, ReadProgress *progress) : progress(progress) {
+InputSource::InputSource(const std::string &path, ReadProgress *progress, DecompressionPlace place)
+    : progress(progress) {
   if (path == "-") {
     name = "<stdin>";
     fd = 0;
@@ -67,7 +68,7 @@ InputSource::InputSource(const std::string &path, ReadProgress *progress) : prog
       // Held whole when the file has ended with this read (a read of no
       // bytes, which also checks that it did not change).
       bool whole = false;
-      if (regular && done == size) {
+      if (place == DecompressionPlace::BySize && regular && done == size) {
         char more;
         whole = readStored(&more, 1) == 0;
         if (!whole)

@@ -36,11 +36,18 @@ class Decoder;
 class DecompressionThread;
 class ReadProgress;
 
+// Where a compressed input is decompressed: by the reader itself when the
+// first read takes the whole file, else on a thread (BySize); or on a thread
+// whatever its size, so that tests and fuzz targets check that path with
+// small inputs too.
+enum class DecompressionPlace { BySize, OnAThread };
+
 class InputSource {
 public:
   // Opens path, or takes standard input for "-", and tells its compression
   // from the first bytes; throws InputError.
-  explicit InputSource(const std::string &path, ReadProgress *progress = nullptr);
+  explicit InputSource(const std::string &path, ReadProgress *progress = nullptr,
+                       DecompressionPlace place = DecompressionPlace::BySize);
   ~InputSource();
   InputSource(const InputSource &) = delete;
   InputSource &operator=(const InputSource &) = delete;

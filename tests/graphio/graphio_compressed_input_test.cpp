@@ -161,6 +161,37 @@ TEST_P(CompressedInput, CorruptionIsNamedEvenWhenTheReaderStumblesFirst) {
   }
 }
 
+// A small file read by the reader itself and on a thread: the same bytes,
+// the same faults.
+TEST_P(CompressedInput, BothPlacesOfDecompressionGiveTheSameBytesAndFaults) {
+  using vmr::graphio::DecompressionPlace;
+  const std::string text = bigEdgeList(smallAndLarge[0]);
+  const std::string whole = compressed(GetParam(), text);
+  std::string corrupt = whole;
+  corrupt[whole.size() / 2] = static_cast<char>(corrupt[whole.size() / 2] ^ 0x5A);
+  const std::string path = file("g.edges");
+  for (const std::string &stored : {whole, whole.substr(0, whole.size() / 2), corrupt}) {
+    writeFile(path, stored);
+    std::string read[2], fault[2];
+    for (DecompressionPlace place : {DecompressionPlace::BySize, DecompressionPlace::OnAThread}) {
+      const int k = place == DecompressionPlace::BySize ? 0 : 1;
+      try {
+        InputSource source(path, nullptr, place);
+        source.readAll(read[k]);
+      } catch (const InputError &e) {
+        fault[k] = e.describe();
+      }
+    }
+    EXPECT_EQ(fault[0], fault[1]);
+    if (stored == whole) {
+      EXPECT_EQ(read[0], text);
+      EXPECT_EQ(read[1], text);
+    } else {
+      EXPECT_NE(fault[0], "");
+    }
+  }
+}
+
 TEST_P(CompressedInput, InnerFormatFromTheNameWithoutTheSuffix) {
   const std::string gml = "graph [\n node [ id 1 label \"x\" ]\n node [ id 2 label \"y\" ]\n"
                           " edge [ source 1 target 2 ]\n]\n";
