@@ -39,22 +39,30 @@
 // unsettled node. A node that is not marked and whose last update found a
 // single maximum is not updated again (the update would find the same single
 // maximum, its own label); under the fallback no unmarked node is (each would
-// keep its label, which is among its maxima).
+// keep its label, which is among its maxima). Once a pass changes few labels,
+// every class keeps a list of its marked and tied members, and the passes
+// and the check walk those lists instead of all nodes; a pass with few nodes
+// listed runs on the calling thread alone, with no barrier. The nodes of a
+// class are updated at once in any order, so neither changes a label.
 //
 // Layout: the passes read the snapshot where it is (on our host, the host's
 // own arrays) and keep labels, marks and ties by node position. A class step
-// walks its members in increasing position and asks for the entries of the
-// members a few steps ahead that it will update, so that the wait for each
-// member's entries, which lie apart in memory, overlaps the updates before
-// it. A copy laid out by colour class would walk memory in order, but cost
-// 8 bytes per edge (24 weighted) on top of the host's graph, and its build
-// took about the time its passes saved.
+// walks its members in increasing position, with where their entries lie
+// copied once in class order (a pointer and a degree per node, read in
+// memory order), and asks for the entries of the members a few steps ahead
+// that it will update, so that the wait for each member's entries, which lie
+// apart in memory, overlaps the updates before it. A copy of the entries
+// laid out by colour class would walk memory in order, but cost 8 bytes per
+// edge (24 weighted) on top of the host's graph, and its build took about the
+// time its passes saved.
 //
 // Cost per pass: one walk of the neighbour sequences of the nodes updated
 // (all in the first pass, then mostly those near a change or a tie) plus the
-// check; one barrier per colour class. Memory: 6 bytes per node plus, per
-// thread, a table of twice the largest degree; the labels become the
-// outcome's.
+// check; one barrier per colour class holding a chunk of nodes to update (a
+// run of smaller ones is taken by one thread behind one barrier), none in a
+// pass run alone. Memory: 6 bytes per node plus 16 for the entries' places
+// while there are no lists, 13 once there are; per thread, a table of twice
+// the largest degree; the labels become the outcome's.
 #ifndef VEMORA_METRIC_SEMISYNCHRONOUSPROPAGATION_H
 #define VEMORA_METRIC_SEMISYNCHRONOUSPROPAGATION_H
 
@@ -77,6 +85,25 @@ const std::uint32_t passesBeforeKeepingOwnLabel = 100;
 // quantity that every change raises, so it ends after this many passes at
 // the latest, unconverged.
 const std::uint32_t directedPassLimit = 1000;
+
+// How the passes share their work, which changes no result; the measure
+// uses the defaults, tests set others to reach every way of running on
+// small graphs.
+struct PassScheduling {
+  // Nodes a thread takes at a time in a class step; a run of classes with
+  // fewer nodes to update is taken by one thread behind one barrier.
+  std::uint32_t classChunk = 256;
+  // Once a pass changes fewer than one label in this many (0: after the
+  // first pass), each class keeps a list of the members to update (marked or
+  // tied), and the passes walk those lists instead of every member: the
+  // later passes update a few thousand nodes out of millions.
+  std::uint32_t listsBelowOneChangeIn = 16;
+  // A pass with fewer nodes listed than this runs on the calling thread
+  // alone, outside the team: its work costs less than the team's barriers,
+  // far less on a loaded machine, where every barrier may wait for a thread
+  // that is not running.
+  std::uint64_t soloBelow = 4096;
+};
 
 struct PropagationOutcome {
   std::vector<std::uint32_t> labels; // by node position
@@ -102,7 +129,8 @@ PropagationOutcome propagate(const AdjacencySnapshot &graph, const ColourClasses
 PropagationOutcome propagate(const AdjacencySnapshot &graph, const AdjacencySnapshot &dependents,
                              const ColourClasses &classes, std::uint64_t seed, int threads,
                              const PassSettings &rules,
-                             std::uint32_t keepOwnFrom = passesBeforeKeepingOwnLabel);
+                             std::uint32_t keepOwnFrom = passesBeforeKeepingOwnLabel,
+                             const PassScheduling &scheduling = PassScheduling());
 
 } // namespace plp
 

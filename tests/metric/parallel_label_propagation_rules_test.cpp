@@ -317,6 +317,103 @@ PluginOutcome runPlugin(Graph *g, unsigned int seed, const std::function<void(vm
   return out;
 }
 
+// ---- how the passes share their work ------------------------------------------
+
+// Work lists from the second pass on, taken by the team in steps of a few
+// nodes or by one thread alone, or every class its own step: each way gives
+// the reference labels, passes and verdict, with ties redrawn, under the
+// fallback, with fixed starts and along one direction, and a host's stop
+// comes at the same poll.
+TEST(Scheduling, EveryWayOfSharingThePassesGivesTheReference) {
+  struct Way {
+    const char *name;
+    plp::PassScheduling scheduling;
+  };
+  const std::uint64_t never = std::numeric_limits<std::uint64_t>::max();
+  const Way ways[] = {{"lists, team steps of 8", {8, 0, 0}},
+                      {"lists, one thread", {256, 0, never}},
+                      {"no lists, every class a step", {1, 1, 0}},
+                      {"the measure's", {}}};
+  struct Case {
+    const char *name;
+    bool weighted;
+    unsigned int keepOwnFrom;
+    bool fixedStarts;
+    plptest::Direction direction;
+  };
+  const Case cases[] = {
+      {"plain", false, plp::passesBeforeKeepingOwnLabel, false, plptest::Direction::all},
+      {"weighted", true, plp::passesBeforeKeepingOwnLabel, false, plptest::Direction::all},
+      {"fallback from pass 2", false, 2, false, plptest::Direction::all},
+      {"fixed starts, out", false, plp::passesBeforeKeepingOwnLabel, true,
+       plptest::Direction::out}};
+  for (const Case &c : cases) {
+    TestGraph t = planted(31, 3000, 30, c.weighted);
+    ReferenceRules expectedRules;
+    expectedRules.direction = c.direction;
+    plp::PassSettings rules;
+    if (c.fixedStarts) {
+      expectedRules.initial.assign(3000, plptest::noLabel);
+      expectedRules.fixed.assign(3000, false);
+      for (unsigned int v = 0; v < 3000; v += 7) {
+        expectedRules.initial[v] = v - v % 70;
+        expectedRules.fixed[v] = v % 70 == 0;
+      }
+      rules.initial.assign(expectedRules.initial.begin(), expectedRules.initial.end());
+      rules.fixed.assign(expectedRules.fixed.begin(), expectedRules.fixed.end());
+    }
+    const Reference reference(*t.g, t.weight.get(), c.direction);
+    const std::uint64_t runSeed = Reference::seedFor(31);
+    const ReferenceOutcome expected = reference.run(runSeed, c.keepOwnFrom, expectedRules);
+    ASSERT_GT(expected.passes, 3u) << c.name; // lists are walked in some passes
+    const plp::AdjacencySnapshot all(*t.g, t.weight.get(), 4);
+    const plp::ColourClasses classes = plp::colourClasses(all, runSeed, 4);
+    const bool out = c.direction == plptest::Direction::out;
+    const plp::AdjacencySnapshot counted(
+        *t.g, t.weight.get(), 4, out ? plp::EntryDirection::incoming : plp::EntryDirection::all);
+    const plp::AdjacencySnapshot dependents(
+        *t.g, t.weight.get(), 4, out ? plp::EntryDirection::outgoing : plp::EntryDirection::all);
+    for (const Way &way : ways)
+      for (int threads : {1, 2, 3, 8}) {
+        SCOPED_TRACE(testing::Message()
+                     << c.name << ", " << way.name << ", " << threads << " threads");
+        const plp::PropagationOutcome outcome =
+            out ? plp::propagate(counted, dependents, classes, runSeed, threads, rules,
+                                 c.keepOwnFrom, way.scheduling)
+                : plp::propagate(all, all, classes, runSeed, threads, rules, c.keepOwnFrom,
+                                 way.scheduling);
+        ASSERT_EQ(outcome.labels, expected.labels);
+        ASSERT_EQ(outcome.passes, expected.passes);
+        ASSERT_EQ(outcome.converged, expected.converged);
+      }
+  }
+
+  // A stop in the third pass: the same labels and polls every way.
+  TestGraph t = planted(32, 3000, 30, false);
+  const std::uint64_t runSeed = Reference::seedFor(32);
+  const plp::AdjacencySnapshot snapshot(*t.g, nullptr, 4);
+  const plp::ColourClasses classes = plp::colourClasses(snapshot, runSeed, 4);
+  const unsigned int stopAt = 2 * classes.count() + 3;
+  plp::PropagationOutcome first;
+  for (const Way &way : ways)
+    for (int threads : {1, 3, 8}) {
+      SCOPED_TRACE(testing::Message() << way.name << ", " << threads << " threads");
+      unsigned int polls = 0;
+      plp::PassSettings rules;
+      rules.poll = [&polls, stopAt](std::uint32_t) { return ++polls >= stopAt; };
+      const plp::PropagationOutcome outcome =
+          plp::propagate(snapshot, snapshot, classes, runSeed, threads, rules,
+                         plp::passesBeforeKeepingOwnLabel, way.scheduling);
+      ASSERT_EQ(polls, stopAt);
+      ASSERT_TRUE(outcome.stopped);
+      ASSERT_EQ(outcome.passes, 3u);
+      if (first.labels.empty())
+        first = outcome;
+      ASSERT_EQ(outcome.labels, first.labels);
+      ASSERT_EQ(outcome.changes, first.changes);
+    }
+}
+
 TEST(PluginRules, ParametersReachTheRulesAndThePassesAreReported) {
   loadPlugin();
   TestGraph t = planted(7, 300, 20, false);
