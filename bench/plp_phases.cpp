@@ -11,8 +11,10 @@
 // edge the snapshot and the classes hold. Then, apart, one pass alone
 // (max_passes 1, on the same classes: "pass1"), so that a full pass can be
 // told from the run's later, lighter ones, and the summary's statistics of
-// the communities found (analysis::partitionStats: "stats", with the modularity). The numbers must
-// be the same in every repetition, else the exit status is 1.
+// the communities found (analysis::partitionStats: "stats", with the modularity), and the
+// processor seconds of the colouring, the passes and the pass alone (*_cpu, all threads: the
+// figures to compare on a loaded machine, where a step also waits for processors). The numbers
+// must be the same in every repetition, else the exit status is 1.
 #include "analysis/partition/Partition.h"
 #include "graphio/GraphFile.h"
 #include "metric/plp/AdjacencySnapshot.h"
@@ -33,12 +35,23 @@
 #include <string>
 #include <vector>
 
+#include <time.h>
+
 namespace {
 
 typedef std::chrono::steady_clock Clock;
 
 double since(Clock::time_point start) {
   return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// Processor seconds of the whole process so far (all its threads): on a
+// loaded machine a step's wall time counts the time its threads waited for a
+// processor, its processor time does not (but counts spinning waits).
+double processorSeconds() {
+  timespec t;
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
 }
 
 } // namespace
@@ -78,11 +91,15 @@ int main(int argc, char **argv) {
     const plp::AdjacencySnapshot snapshot(graph, nullptr, threads);
     const double snapshotSeconds = since(start);
     Clock::time_point step = Clock::now();
+    double cpu = processorSeconds();
     const plp::ColourClasses classes = plp::colourClasses(snapshot, seed, threads);
     const double colouringSeconds = since(step);
+    const double colouringCpu = processorSeconds() - cpu;
     step = Clock::now();
+    cpu = processorSeconds();
     const plp::PropagationOutcome outcome = plp::propagate(snapshot, classes, seed, threads);
     const double passesSeconds = since(step);
+    const double passesCpu = processorSeconds() - cpu;
     step = Clock::now();
     const std::vector<std::uint32_t> numbers =
         plp::numberLabelGroups(snapshot, outcome.labels, threads);
@@ -91,8 +108,10 @@ int main(int argc, char **argv) {
     plp::PassSettings one;
     one.maxPasses = 1;
     step = Clock::now();
+    cpu = processorSeconds();
     plp::propagate(snapshot, snapshot, classes, seed, threads, one);
     const double passSeconds = since(step);
+    const double passCpu = processorSeconds() - cpu;
     const std::vector<double> values(numbers.begin(), numbers.end());
     step = Clock::now();
     const vmr::analysis::PartitionStats stats =
@@ -105,11 +124,12 @@ int main(int argc, char **argv) {
         static_cast<double>(classes.members.size() * 4 + classes.begin.size() * 4);
     std::printf("snapshot=%.3f colouring=%.3f passes=%.3f numbering=%.3f run=%.3f passcount=%u "
                 "classes=%u communities=%u snapshot_bytes_per_edge=%.1f "
-                "class_bytes_per_edge=%.1f pass1=%.3f stats=%.3f modularity=%.17g\n",
+                "class_bytes_per_edge=%.1f pass1=%.3f stats=%.3f modularity=%.17g "
+                "colouring_cpu=%.3f passes_cpu=%.3f pass1_cpu=%.3f\n",
                 snapshotSeconds, colouringSeconds, passesSeconds, numberingSeconds, allSeconds,
                 outcome.passes, classes.count(), communities,
                 static_cast<double>(snapshot.bytes()) / edges, classBytes / edges, passSeconds,
-                statsSeconds, stats.modularity);
+                statsSeconds, stats.modularity, colouringCpu, passesCpu, passCpu);
     if (r == 0)
       first = numbers;
     else if (numbers != first) {
