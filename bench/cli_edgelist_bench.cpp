@@ -6,6 +6,10 @@
 //   reader of the format;
 // - NameTable: the line scan plus each name inserted into the name table,
 //   one after the other (the reader batches them and prefetches);
+// - NameBatch: the names alone entering the table in the reader's batches
+//   (about 3.5 million names each, in runs of a block's names), on the
+//   given number of threads, the step that numbers a batch's new names
+//   included;
 // - GraphOnly: adding the same edges to a fresh vmr::Graph with no text at all,
 //   as the reader does (the pairs gathered, then one bulk addition), the
 //   host graph's share;
@@ -112,6 +116,34 @@ void NameTable(benchmark::State &state) {
   setCounters(state, in);
 }
 
+void NameBatch(benchmark::State &state) {
+  const Input &in = input(state.range(0), state.range(1), state.range(2) != 0);
+  const int threads = static_cast<int>(state.range(3));
+  std::vector<vmr::graphio::NameRef> refs;
+  scan(in.text, [&](std::string_view s, std::string_view t) {
+    for (std::string_view n : {s, t})
+      refs.push_back({n.data(), static_cast<std::uint32_t>(n.size()),
+                      static_cast<std::uint32_t>(vmr::graphio::hashName(n))});
+  });
+  constexpr std::size_t batchNames = std::size_t(7) << 19, runNames = std::size_t(1) << 14;
+  std::vector<std::vector<vmr::graphio::NameTable::Run>> batches;
+  for (std::size_t at = 0; at < refs.size(); at += batchNames) {
+    batches.emplace_back();
+    for (std::size_t r = at; r < std::min(refs.size(), at + batchNames); r += runNames)
+      batches.back().emplace_back(refs.data() + r,
+                                  std::min({runNames, refs.size() - r, at + batchNames - r}));
+  }
+  std::vector<unsigned int> indices(batchNames);
+  for (auto _ : state) {
+    vmr::graphio::NameTable names;
+    names.expectNames(in.edges.size());
+    for (const auto &runs : batches)
+      names.insertBatch(runs, indices.data(), threads);
+    benchmark::DoNotOptimize(names.size());
+  }
+  setCounters(state, in);
+}
+
 void GraphOnly(benchmark::State &state) {
   const Input &in = input(state.range(0), state.range(1), state.range(2) != 0);
   for (auto _ : state) {
@@ -165,3 +197,9 @@ void readerSizes(benchmark::internal::Benchmark *b) {
 }
 
 BENCHMARK(Reader)->Apply(readerSizes);
+void batchSizes(benchmark::internal::Benchmark *b) {
+  b->Unit(benchmark::kMillisecond)->UseRealTime();
+  for (int threads : {1, 4, 12})
+    b->Args({10000000, 1000000, 0, threads});
+}
+BENCHMARK(NameBatch)->Apply(batchSizes);

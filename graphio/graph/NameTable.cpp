@@ -3,6 +3,7 @@
 #include <omp.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cstring>
 
 namespace vmr::graphio {
@@ -218,46 +219,96 @@ void NameTable::hashAll() {
   std::vector<std::uint32_t>().swap(byNumber); // assigning {} would keep the capacity
 }
 
-// Three steps: the numbers of the batch's names read on all threads (and
-// checked: any other name ends the numbers' form); their indices looked up
-// in the array on all threads, the positions of numbers not held marked;
-// then those numbered on one thread in order of position, which gives the
-// indices of the inserts one after another. Nothing is allocated on the
-// team's threads, whose allocator arenas would keep the memory.
+namespace {
+
+// Numbers are below 10^9 < 2^30, so that the top bit of a batch's index
+// word can mark a number not held (missing) while the batch numbers.
+constexpr std::uint32_t missing = 0x80000000u;
+constexpr std::uint32_t numberMask = 0x3FFFFFFFu;
+// A number claimed by a batch position p, before it is numbered, holds
+// claimed | p in the array; a held number's index + 1 is below 2^30.
+constexpr std::uint32_t claimed = 0x80000000u;
+// Fewer missing positions than this per thread are numbered on one
+// thread: the team's extra waits (each as long as the slowest thread on a
+// loaded machine) would cost more than they save. In a file's first batch
+// nearly every position misses; in the later ones a few percent or fewer.
+constexpr std::size_t parallelMissesPerThread = std::size_t(1) << 13;
+// The steps of a batch split it into this many parts (and its numbers into
+// as many ranges) per thread, taken in turn, so that a thread slowed by the
+// machine's other work takes fewer.
+constexpr std::size_t partsPerThread = 4;
+
+unsigned int decimalDigits(std::uint32_t number) {
+  unsigned int digits = 1;
+  while (number >= 10) {
+    number /= 10;
+    ++digits;
+  }
+  return digits;
+}
+
+// Relaxed atomic access to a word of the array that a batch's numbering
+// reads on one thread while another may write it.
+std::uint32_t loadWord(const std::uint32_t &word) {
+  return __atomic_load_n(&word, __ATOMIC_RELAXED);
+}
+void storeWord(std::uint32_t &word, std::uint32_t value) {
+  __atomic_store_n(&word, value, __ATOMIC_RELAXED);
+}
+
+} // namespace
+
+// The positions of a batch whose numbers are not held, per part of the
+// batch, and counted per range of numbers [g << shift, (g + 1) << shift).
+struct NameTable::Misses {
+  std::size_t total = 0, parts = 1;
+  std::unique_ptr<std::uint32_t[]> at; // part k's from at + begin(k), in order
+  std::vector<std::size_t> count;      // per part
+  unsigned int shift = 0;
+  std::size_t ranges = 1;
+  std::size_t stride = 8;           // a row of whole cache lines per part
+  std::vector<std::size_t> inRange; // [part * stride + range]
+
+  std::size_t begin(std::size_t part) const { return total * part / parts; }
+};
+
+// Two passes on all threads: the numbers of the batch's names read (and
+// checked: any other name ends the numbers' form), then their indices
+// looked up in the array, the positions of numbers not held (missing)
+// listed per part and counted per range of numbers; the second pass has no
+// branch on the data, so that many of its reads of the array are under way
+// at once. The missing positions are then numbered in order of first
+// position, which gives the indices of the inserts one after another: on
+// one thread when few, else on all threads (numberMisses). Large blocks are
+// allocated on the calling thread or by the team's master, whose allocator
+// arena gives its memory back.
 bool NameTable::insertNumberBatch(const std::vector<Run> &runs, unsigned int *indices,
                                   int threads) {
   std::vector<std::size_t> runStart(runs.size() + 1, 0);
   for (std::size_t r = 0; r < runs.size(); ++r)
     runStart[r + 1] = runStart[r] + runs[r].second;
-  const std::size_t total = runStart.back();
-  const std::size_t parts = static_cast<std::size_t>(std::max(threads, 1));
+  Misses m;
+  m.total = runStart.back();
+  m.parts = threads > 1 ? partsPerThread * static_cast<std::size_t>(threads) : 1;
+  m.at.reset(new std::uint32_t[m.total]);
+  m.count.assign(m.parts, 0);
+  m.stride = (m.parts + 7) / 8 * 8;
+  m.inRange.assign(m.parts * m.stride, 0);
   const std::size_t limit = numberLimit();
-  // Numbers are below 10^9 < 2^30: the top bit marks a number not held.
-  constexpr std::uint32_t missing = 0x80000000u;
-  std::vector<std::uint32_t> largest(parts, 0);
-  std::vector<std::size_t> misses(parts, 0), firstMiss(parts, 0);
+  std::vector<std::uint32_t> largest(m.parts, 0);
   bool other = false, outOfMemory = false;
-  auto partBegin = [&](std::size_t part) { return total * part / parts; };
-  // The run that holds position p, from the run r of an earlier position.
-  auto runOf = [&](std::size_t p, std::size_t r) {
-    while (p >= runStart[r + 1])
-      ++r;
-    return r;
-  };
-  auto firstRun = [&](std::size_t p) {
-    return static_cast<std::size_t>(std::upper_bound(runStart.begin(), runStart.end(), p) -
-                                    runStart.begin() - 1);
-  };
-  const long partCount = static_cast<long>(parts);
+  const long partCount = static_cast<long>(m.parts);
 #pragma omp parallel num_threads(threads)
   {
-#pragma omp for schedule(static, 1)
+#pragma omp for schedule(dynamic, 1)
     for (long part = 0; part < partCount; ++part) {
       const std::size_t k = static_cast<std::size_t>(part);
       std::uint32_t most = 0;
-      std::size_t r = firstRun(partBegin(k));
-      for (std::size_t p = partBegin(k); p < partBegin(k + 1); ++p) {
-        r = runOf(p, r);
+      std::size_t r = static_cast<std::size_t>(
+          std::upper_bound(runStart.begin(), runStart.end(), m.begin(k)) - runStart.begin() - 1);
+      for (std::size_t p = m.begin(k); p < m.begin(k + 1); ++p) {
+        while (p >= runStart[r + 1])
+          ++r;
         const NameRef &ref = runs[r].first[p - runStart[r]];
         std::uint32_t number;
         if (!canonicalNumber(ref.data, ref.size, number) || number >= limit) {
@@ -270,32 +321,37 @@ bool NameTable::insertNumberBatch(const std::vector<Run> &runs, unsigned int *in
       }
       largest[k] = most;
     }
-#pragma omp single
+#pragma omp master
     {
       try {
-        if (!other)
-          coverNumber(*std::max_element(largest.begin(), largest.end()));
+        if (!other) {
+          const std::uint32_t most = *std::max_element(largest.begin(), largest.end());
+          coverNumber(most);
+          while ((most >> m.shift) >= m.parts)
+            ++m.shift;
+          m.ranges = (most >> m.shift) + 1;
+        }
       } catch (const std::bad_alloc &) {
         outOfMemory = true;
       }
     }
+#pragma omp barrier
     if (!other && !outOfMemory) {
-#pragma omp for schedule(static, 1)
+#pragma omp for schedule(dynamic, 1)
       for (long part = 0; part < partCount; ++part) {
         const std::size_t k = static_cast<std::size_t>(part);
-        std::size_t count = 0, first = 0;
-        for (std::size_t p = partBegin(k); p < partBegin(k + 1); ++p) {
-          const std::uint32_t held = byNumber[indices[p]];
-          if (held != 0) {
-            indices[p] = held - 1;
-          } else {
-            if (count++ == 0)
-              first = p;
-            indices[p] |= missing;
-          }
+        std::uint32_t *at = m.at.get() + m.begin(k);
+        std::size_t *inRange = &m.inRange[k * m.stride];
+        std::size_t count = 0;
+        for (std::size_t p = m.begin(k); p < m.begin(k + 1); ++p) {
+          const std::uint32_t number = indices[p];
+          const std::uint32_t held = byNumber[number];
+          indices[p] = held != 0 ? held - 1 : number | missing;
+          at[count] = static_cast<std::uint32_t>(p);
+          count += held == 0;
+          inRange[number >> m.shift] += held == 0;
         }
-        misses[k] = count;
-        firstMiss[k] = first;
+        m.count[k] = count;
       }
     }
   }
@@ -303,24 +359,145 @@ bool NameTable::insertNumberBatch(const std::vector<Run> &runs, unsigned int *in
     throw std::bad_alloc();
   if (other)
     return false;
-  for (std::size_t k = 0; k < parts; ++k) {
-    std::size_t left = misses[k];
-    std::size_t r = left > 0 ? firstRun(firstMiss[k]) : 0;
-    for (std::size_t p = firstMiss[k]; left > 0; ++p) {
-      if ((indices[p] & missing) == 0)
-        continue;
-      --left;
-      std::uint32_t &held = byNumber[indices[p] & ~missing];
+  std::size_t allMisses = 0;
+  for (std::size_t count : m.count)
+    allMisses += count;
+  if (threads > 1 && allMisses >= parallelMissesPerThread * static_cast<std::size_t>(threads) &&
+      m.total < claimed) {
+    numberMisses(indices, m, allMisses, threads);
+    return true;
+  }
+  for (std::size_t k = 0; k < m.parts; ++k) {
+    const std::uint32_t *at = m.at.get() + m.begin(k);
+    for (std::size_t i = 0; i < m.count[k]; ++i) {
+      unsigned int &index = indices[at[i]];
+      const std::uint32_t number = index & numberMask;
+      std::uint32_t &held = byNumber[number];
       if (held == 0) {
-        r = runOf(p, r);
-        const NameRef &ref = runs[r].first[p - runStart[r]];
-        entries.push_back(Entry{store(numberText, {ref.data, ref.size}), ref.size});
+        char text[9];
+        const std::size_t size =
+            static_cast<std::size_t>(std::to_chars(text, text + 9, number).ptr - text);
+        entries.push_back(Entry{store(numberText, {text, size}), size});
         held = static_cast<std::uint32_t>(entries.size());
       }
-      indices[p] = held - 1;
+      index = held - 1;
     }
   }
   return true;
+}
+
+// The missing positions, grouped by range of numbers with a counting sort
+// over the parts (in order of position within each range), let one thread
+// per range claim each of its numbers for the first position that brings
+// it, writing claimed | position into the array (no two threads write one
+// number), and count the claims per part and their text's bytes. Each part
+// then sums the counts of the parts before it, which gives the index of its
+// first new number and its place in one block of text, and numbers its
+// first positions (those whose claim is their own), writing the text and
+// entries in place; the other missing positions read their number's index,
+// once every new number holds one. The entries and the text are sized for
+// every missing position at first (pages never written cost address space
+// only), then the entries cut to the new ones.
+void NameTable::numberMisses(unsigned int *indices, Misses &m, std::size_t allMisses, int threads) {
+  const std::size_t parts = m.parts, ranges = m.ranges, stride = m.stride;
+  std::vector<std::size_t> rangeStart(ranges + 1, 0);
+  // Per range and part: the claims, and their text's bytes.
+  std::vector<std::size_t> claims(ranges * stride, 0), claimBytes(ranges * stride, 0);
+  std::unique_ptr<std::uint32_t[]> grouped(new std::uint32_t[allMisses]);
+  const unsigned int digits = decimalDigits(static_cast<std::uint32_t>(byNumber.size() - 1));
+  std::unique_ptr<char[]> block(new char[allMisses * digits]);
+  char *const text = block.get();
+  numberText.chunks.reserve(numberText.chunks.size() + 1);
+  const std::size_t base = entries.size();
+  entries.resize(base + allMisses); // the last allocation: a failure leaves the table as it was
+  numberText.chunks.push_back(std::move(block));
+  // Calls f(p) on each missing position of part k, in order.
+  auto eachMiss = [&](std::size_t k, auto &&f) {
+    const std::uint32_t *at = m.at.get() + m.begin(k);
+    for (std::size_t i = 0; i < m.count[k]; ++i)
+      f(at[i]);
+  };
+  const long partCount = static_cast<long>(parts);
+  const long rangeCount = static_cast<long>(ranges);
+#pragma omp parallel num_threads(threads)
+  {
+#pragma omp single
+    {
+      std::size_t running = 0;
+      for (std::size_t g = 0; g < ranges; ++g) {
+        rangeStart[g] = running;
+        for (std::size_t k = 0; k < parts; ++k) {
+          const std::size_t n = m.inRange[k * stride + g];
+          m.inRange[k * stride + g] = running;
+          running += n;
+        }
+      }
+      rangeStart[ranges] = running;
+    }
+    // inRange: where each part's positions of each range go in grouped, and
+    // after this step where they end.
+#pragma omp for schedule(dynamic, 1)
+    for (long part = 0; part < partCount; ++part) {
+      const std::size_t k = static_cast<std::size_t>(part);
+      std::size_t *at = &m.inRange[k * stride];
+      eachMiss(k,
+               [&](std::uint32_t p) { grouped[at[(indices[p] & numberMask) >> m.shift]++] = p; });
+    }
+#pragma omp for schedule(dynamic, 1)
+    for (long range = 0; range < rangeCount; ++range) {
+      const std::size_t g = static_cast<std::size_t>(range);
+      std::size_t i = rangeStart[g];
+      for (std::size_t k = 0; k < parts; ++k) {
+        std::size_t count = 0, bytes = 0;
+        for (const std::size_t end = m.inRange[k * stride + g]; i < end; ++i) {
+          const std::uint32_t p = grouped[i];
+          const std::uint32_t number = indices[p] & numberMask;
+          if (byNumber[number] == 0) {
+            byNumber[number] = claimed | p;
+            ++count;
+            bytes += decimalDigits(number);
+          }
+        }
+        claims[g * stride + k] = count;
+        claimBytes[g * stride + k] = bytes;
+      }
+    }
+#pragma omp for schedule(dynamic, 1)
+    for (long part = 0; part < partCount; ++part) {
+      const std::size_t k = static_cast<std::size_t>(part);
+      std::size_t index = base, offset = 0;
+      for (std::size_t g = 0; g < ranges; ++g)
+        for (std::size_t before = 0; before < k; ++before) {
+          index += claims[g * stride + before];
+          offset += claimBytes[g * stride + before];
+        }
+      char *at = text + offset;
+      eachMiss(k, [&](std::uint32_t p) {
+        const std::uint32_t number = indices[p] & numberMask;
+        std::uint32_t &word = byNumber[number];
+        const std::uint32_t held = loadWord(word);
+        if (held == (claimed | p)) {
+          char *end = std::to_chars(at, at + digits, number).ptr;
+          entries[index] = Entry{at, static_cast<std::size_t>(end - at)};
+          at = end;
+          storeWord(word, static_cast<std::uint32_t>(index + 1));
+          indices[p] = static_cast<unsigned int>(index++);
+        } else if ((held & claimed) == 0) {
+          indices[p] = held - 1; // numbered already by an earlier part
+        }
+      });
+    }
+#pragma omp for schedule(dynamic, 1)
+    for (long part = 0; part < partCount; ++part)
+      eachMiss(static_cast<std::size_t>(part), [&](std::uint32_t p) {
+        if ((indices[p] & missing) != 0)
+          indices[p] = byNumber[indices[p] & numberMask] - 1;
+      });
+  }
+  std::size_t news = 0;
+  for (std::size_t count : claims)
+    news += count;
+  entries.resize(base + news);
 }
 
 void NameTable::insertShard(Shard &s, const std::uint32_t *positions, std::size_t count,

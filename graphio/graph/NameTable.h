@@ -100,6 +100,10 @@ public:
 
 private:
   struct Entry {
+    // Left unset, so that a batch sizes the entries at once and fills them
+    // on all threads.
+    Entry() {}
+    Entry(const char *text, std::size_t bytes) : data(text), size(bytes) {}
     const char *data;
     std::size_t size;
   };
@@ -145,6 +149,12 @@ private:
   // The batch of insertBatch() while the table holds numbers: false (and
   // nothing done) when a name of the batch is no number or too large.
   bool insertNumberBatch(const std::vector<Run> &runs, unsigned int *indices, int threads);
+  struct Misses;
+  // The batch's new numbers on all threads: indices holds each number, with
+  // the top bit set where it is not held, and m lists those positions
+  // (allMisses of them). Each of them gets the index of its number, the new
+  // ones in order of first position.
+  void numberMisses(unsigned int *indices, Misses &m, std::size_t allMisses, int threads);
   // The key of a name of at most 7 bytes: its bytes, then 0x80 | length in
   // the top byte, so that no short key is 0 and keys of different lengths
   // differ.

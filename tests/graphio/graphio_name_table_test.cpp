@@ -177,3 +177,80 @@ TEST(NameTable, BatchesOfNumbersGiveTheIndicesOfInsertsInOrder) {
     }
   }
 }
+
+// Batches with many numbers not held (10^4 per thread and more), numbered
+// on all threads, give the indices, names and look-ups of inserts in order
+// whatever the numbers' spread over the batch and their range; later
+// rounds with fewer are numbered on one thread. Each case's rounds are
+// batches, one after another, into the same table.
+TEST(NameTable, LargeBatchesOfNewNumbersGiveTheIndicesOfInsertsInOrder) {
+  using Rounds = std::vector<std::vector<std::uint32_t>>;
+  std::mt19937 rng(17);
+  auto uniform = [&rng](std::size_t count, std::uint32_t below) {
+    std::vector<std::uint32_t> v(count);
+    for (std::uint32_t &x : v)
+      x = rng() % below;
+    return v;
+  };
+  std::vector<std::uint32_t> ascending(40000), descending(40000);
+  for (std::uint32_t i = 0; i < 40000; ++i) {
+    ascending[i] = i;
+    descending[i] = 39999 - i;
+  }
+  // Numbers first brought late in the batch, after many repeats of others.
+  std::vector<std::uint32_t> late = uniform(30000, 50);
+  for (std::uint32_t i = 0; i < 10000; ++i)
+    late.push_back(i % 2 == 0 ? 1000 + i : late[i]);
+  // Nearly every number in the first range of the batch's largest.
+  std::vector<std::uint32_t> skewed = uniform(40000, 100);
+  skewed[12345] = 4000000;
+  std::vector<std::uint32_t> one(40000, 7);
+  one[0] = 8;
+  for (std::uint32_t i = 0; i < 10000; ++i)
+    one[4 * i + 1] = 10 + i;
+  struct Case {
+    const char *what;
+    Rounds rounds;
+  };
+  const std::vector<Case> cases = {
+      {"ascending, then descending", {ascending, descending}},
+      {"descending, then new ones among them", {descending, uniform(40000, 80000)}},
+      {"random with repeats, three rounds",
+       {uniform(40000, 30000), uniform(40000, 60000), uniform(40000, 90000)}},
+      {"first brought late", {late}},
+      {"skewed to one range", {skewed, uniform(30000, 200000)}},
+      {"one number most of the time", {one}},
+  };
+  for (const Case &c : cases) {
+    for (int threads : {2, 3, 4}) {
+      SCOPED_TRACE(std::string(c.what) + ", threads " + std::to_string(threads));
+      NameTable inOrder, batched;
+      batched.expectNames(100000);
+      for (const std::vector<std::uint32_t> &round : c.rounds) {
+        std::vector<std::string> names;
+        for (std::uint32_t x : round)
+          names.push_back(std::to_string(x));
+        std::vector<vmr::graphio::NameRef> refs;
+        std::vector<unsigned int> expected;
+        for (const std::string &n : names) {
+          refs.push_back({n.data(), static_cast<std::uint32_t>(n.size()),
+                          static_cast<std::uint32_t>(vmr::graphio::hashName(n))});
+          expected.push_back(inOrder.insert(n).first);
+        }
+        const std::size_t cut = refs.size() / 3;
+        std::vector<NameTable::Run> runs = {{refs.data(), cut},
+                                            {refs.data() + cut, refs.size() - cut}};
+        std::vector<unsigned int> indices(expected.size());
+        batched.insertBatch(runs, indices.data(), threads);
+        ASSERT_EQ(indices, expected);
+        ASSERT_TRUE(batched.holdsNumbers());
+      }
+      ASSERT_EQ(batched.size(), inOrder.size());
+      for (unsigned int i = 0; i < inOrder.size(); ++i) {
+        ASSERT_EQ(batched.name(i), inOrder.name(i));
+        ASSERT_EQ(batched.find(inOrder.name(i)), i);
+      }
+      EXPECT_EQ(batched.find("100000000"), NameTable::npos);
+    }
+  }
+}
