@@ -32,9 +32,8 @@ const std::uint32_t entriesAhead = 8;
 
 // The passes work on the snapshot in its own order: labels, marks and ties
 // are kept by node position, and a class step walks its members, which lie
-// in increasing position, fetching their entries ahead (where each member's
-// entries lie is copied once in class order, so that a step reads it in
-// memory order), or, once there are lists, the members on its list.
+// in increasing position, fetching their entries ahead, or, once there are
+// lists, the members on its list.
 template <class Weights> class Passes {
   typedef typename Weights::Sum Sum;
 
@@ -50,22 +49,12 @@ public:
   PropagationOutcome run(int threads) {
     const std::uint32_t n = graph.size();
     ParallelFailure failure;
-    spans.resize(n);
 #pragma omp parallel num_threads(threads)
-    {
-      forEach(
-          n, failure,
-          [&](std::uint32_t v) {
-            labels[v] = rules.startLabel(v);
-            marked[v].store(1, std::memory_order_relaxed);
-            tied[v] = 0;
-          },
-          1024, Barrier::none);
-      forEach(n, failure, [&](std::uint32_t i) {
-        const std::uint32_t v = classes.members[i];
-        spans[i] = Span{graph.entries(v), graph.degree(v)};
-      });
-    }
+    forEach(n, failure, [&](std::uint32_t v) {
+      labels[v] = rules.startLabel(v);
+      marked[v].store(1, std::memory_order_relaxed);
+      tied[v] = 0;
+    });
     failure.rethrow();
     shuffleClassOrder(seed, pass, order);
     // The team runs the passes until they are few enough for one thread,
@@ -98,10 +87,6 @@ public:
   }
 
 private:
-  struct Span {
-    const std::uint32_t *entries;
-    std::uint32_t degree;
-  };
   struct Scratch {
     LabelTally<Sum> tally;
     std::vector<std::uint32_t> maxima;
@@ -146,25 +131,17 @@ private:
             forEach(
                 static_cast<std::uint32_t>(count), failure,
                 [&](std::uint32_t i) {
-                  if (listed) {
-                    if (i + 2 * entriesAhead < count) {
-                      const std::uint32_t u = item(c, first + i + 2 * entriesAhead);
-                      if (wanted(u, keepOwn))
-                        graph.prefetchOffsets(u);
-                    }
-                    if (i + entriesAhead < count) {
-                      const std::uint32_t u = item(c, first + i + entriesAhead);
-                      if (wanted(u, keepOwn))
-                        graph.prefetchEntries(u);
-                    }
-                    mine += visit(item(c, first + i), keepOwn, scratch);
-                  } else {
-                    const std::uint32_t at = classes.begin[c] + i;
-                    if (i + entriesAhead < count &&
-                        wanted(classes.members[at + entriesAhead], keepOwn))
-                      __builtin_prefetch(spans[at + entriesAhead].entries);
-                    mine += visitSpan(classes.members[at], spans[at], keepOwn, scratch);
+                  if (i + 2 * entriesAhead < count) {
+                    const std::uint32_t u = item(c, first + i + 2 * entriesAhead);
+                    if (wanted(u, keepOwn))
+                      graph.prefetchOffsets(u);
                   }
+                  if (i + entriesAhead < count) {
+                    const std::uint32_t u = item(c, first + i + entriesAhead);
+                    if (wanted(u, keepOwn))
+                      graph.prefetchEntries(u);
+                  }
+                  mine += visit(item(c, first + i), keepOwn, scratch);
                 },
                 scheduling.classChunk, Barrier::none);
             barrier.wait();
@@ -316,8 +293,11 @@ private:
 #pragma omp single
     {
       try {
-        std::vector<Span>().swap(spans); // no longer read
-        classOf.resize(graph.size());
+        // A byte per node where the classes are few (a sparse graph's dozen).
+        if (colours <= 256)
+          classByte.resize(graph.size());
+        else
+          classOf.resize(graph.size());
         listedFlag = std::vector<std::atomic<std::uint8_t>>(graph.size());
         list.resize(graph.size());
         head.assign(colours, 0);
@@ -335,7 +315,10 @@ private:
           classes.begin[c + 1] - first, failure,
           [&](std::uint32_t i) {
             const std::uint32_t v = classes.members[first + i];
-            classOf[v] = c;
+            if (classByte.empty())
+              classOf[v] = c;
+            else
+              classByte[v] = static_cast<std::uint8_t>(c);
             listedFlag[v].store(0, std::memory_order_relaxed);
           },
           4096, Barrier::none);
@@ -361,7 +344,7 @@ private:
     if (listedFlag[v].load(std::memory_order_relaxed) ||
         listedFlag[v].exchange(1, std::memory_order_relaxed))
       return;
-    const std::uint32_t c = classOf[v];
+    const std::uint32_t c = classByte.empty() ? classOf[v] : classByte[v];
     const std::uint64_t at = tail[c].fetch_add(1, std::memory_order_relaxed);
     list[classes.begin[c] + at % (classes.begin[c + 1] - classes.begin[c])] = v;
   }
@@ -389,12 +372,6 @@ private:
   bool wanted(std::uint32_t v, bool keepOwn) const {
     return !rules.isFixed(v) &&
            (marked[v].load(std::memory_order_relaxed) || (!keepOwn && tied[v]));
-  }
-
-  std::uint32_t visitSpan(std::uint32_t v, const Span &span, bool keepOwn, Scratch &scratch) {
-    if (!wanted(v, keepOwn))
-      return 0;
-    return update(v, keepOwn, scratch, span.entries, span.degree);
   }
 
   // Updates v if it is to be; 1 when its label changed.
@@ -487,7 +464,6 @@ private:
   // Set when the node's last update found more than one maximum.
   std::vector<std::uint8_t> tied;
   std::vector<std::uint32_t> order; // of the classes, in the current pass
-  std::vector<Span> spans;          // by index into classes.members
 
   // The state between passes, written by one thread between barriers.
   std::uint32_t pass = 0;
@@ -504,6 +480,7 @@ private:
   // it is marked and when its last update found a tie (listedFlag: it is on
   // it now).
   bool listed = false;
+  std::vector<std::uint8_t> classByte; // the class of every node, or
   std::vector<std::uint32_t> classOf;
   std::vector<std::atomic<std::uint8_t>> listedFlag;
   std::vector<std::uint32_t> list;

@@ -47,22 +47,22 @@
 //
 // Layout: the passes read the snapshot where it is (on our host, the host's
 // own arrays) and keep labels, marks and ties by node position. A class step
-// walks its members in increasing position, with where their entries lie
-// copied once in class order (a pointer and a degree per node, read in
-// memory order), and asks for the entries of the members a few steps ahead
-// that it will update, so that the wait for each member's entries, which lie
-// apart in memory, overlaps the updates before it. A copy of the entries
-// laid out by colour class would walk memory in order, but cost 8 bytes per
-// edge (24 weighted) on top of the host's graph, and its build took about the
-// time its passes saved.
+// walks its members in increasing position and asks for the entries of the
+// members a few steps ahead that it will update, so that the wait for each
+// member's entries, which lie apart in memory, overlaps the updates before
+// it. A copy laid out by colour class would walk memory in order, but cost
+// 8 bytes per edge (24 weighted) on top of the host's graph, and its build
+// took about the time its passes saved; a copy of where each member's
+// entries lie, in class order (16 bytes per node), saved about a tenth of a
+// full pass on one thread and took the run's peak past 36 bytes per edge.
 //
 // Cost per pass: one walk of the neighbour sequences of the nodes updated
 // (all in the first pass, then mostly those near a change or a tie) plus the
 // check; one barrier per colour class holding a chunk of nodes to update (a
 // run of smaller ones is taken by one thread behind one barrier), none in a
-// pass run alone. Memory: 6 bytes per node plus 16 for the entries' places
-// while there are no lists, 13 once there are; per thread, a table of twice
-// the largest degree; the labels become the outcome's.
+// pass run alone. Memory: 6 bytes per node, 6 more once there are lists (9
+// with more than 256 classes); per thread, a table of twice the largest
+// degree; the labels become the outcome's.
 #ifndef VEMORA_METRIC_SEMISYNCHRONOUSPROPAGATION_H
 #define VEMORA_METRIC_SEMISYNCHRONOUSPROPAGATION_H
 
