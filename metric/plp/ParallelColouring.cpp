@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <climits>
+#include <limits>
 #include <thread>
 
 #include <omp.h>
@@ -15,18 +16,26 @@ namespace plp {
 
 namespace {
 
-// A node's colour, noColour until it has one; written by the thread that
-// colours the node, and by any thread that colours it while waiting for it
-// (the same colour). Priorities are computed where they are compared: a few
-// multiplications cost less than a table read at random. Once a node has a
-// colour, neighbours after it may get theirs while a late thread still
-// reads the node's entries, so every entry is compared by priority.
-const std::uint32_t noColour = UINT_MAX;
+// A node's colour is a Word, noColour (the largest Word) until it has one;
+// written by the thread that colours the node, and by any thread that
+// colours it while waiting for it (the same colour). Priorities are computed
+// where they are compared: a few multiplications cost less than a table read
+// at random. Once a node has a colour, neighbours after it may get theirs
+// while a late thread still reads the node's entries, so every entry is
+// compared by priority.
+//
+// A greedy colour is at most the number of the node's entries, so where no
+// node has more than 254 the colours are bytes: the colours read at random,
+// one per entry, then come from a table of 1 MB per million nodes, which
+// stays in a processor's own cache, where 4 bytes a colour would not.
+const std::uint32_t byteColours = 255;
 // Colours 0..62 are kept as bits of a mask while a node's entries are read;
 // bit 63 says that a neighbour before it has a colour of 63 or more.
 const std::uint64_t wideColour = std::uint64_t(1) << 63;
 
-class GreedySweep {
+template <class Word> class GreedySweep {
+  static constexpr std::uint32_t noColour = std::numeric_limits<Word>::max();
+
 public:
   GreedySweep(const AdjacencySnapshot &graph, std::uint64_t seed)
       : graph(graph), seed(seed), n(graph.size()), word(n), order(n) {
@@ -49,7 +58,10 @@ public:
     {
       std::vector<Keyed> keyed; // a bucket with its priorities
       forEach(
-          n, failure, [&](std::uint32_t v) { word[v].store(noColour, std::memory_order_relaxed); },
+          n, failure,
+          [&](std::uint32_t v) {
+            word[v].store(static_cast<Word>(noColour), std::memory_order_relaxed);
+          },
           4096);
       sortIntoBuckets(counts, failure);
       forEach(
@@ -116,7 +128,7 @@ private:
         return c;
       std::uint32_t found;
       if (smallestFree(u, used, failure, false, found)) {
-        word[u].store(found, std::memory_order_release);
+        word[u].store(static_cast<Word>(found), std::memory_order_release);
         return found;
       }
       if (spins >= 16)
@@ -130,7 +142,7 @@ private:
     std::uint32_t c;
     if (!smallestFree(v, used, failure, true, c))
       return false;
-    word[v].store(c, std::memory_order_release);
+    word[v].store(static_cast<Word>(c), std::memory_order_release);
     return true;
   }
 
@@ -241,7 +253,7 @@ private:
   const std::uint64_t seed;
   const std::uint32_t n;
   std::uint64_t key;
-  std::vector<std::atomic<std::uint32_t>> word; // the colours
+  std::vector<std::atomic<Word>> word; // the colours
   // The nodes in the greedy order: buckets of decreasing priority, each in
   // that order; bucket b is order[bucketBegin[b]] .. order[bucketBegin[b + 1] - 1].
   std::vector<std::uint32_t> order;
@@ -253,7 +265,14 @@ private:
 
 std::vector<std::uint32_t> greedyColouring(const AdjacencySnapshot &graph, std::uint64_t seed,
                                            int threads) {
-  return GreedySweep(graph, seed).run(threads);
+  std::uint32_t largest = 0;
+  const std::int64_t n = graph.size();
+#pragma omp parallel for num_threads(threads) schedule(static) reduction(max : largest)
+  for (std::int64_t v = 0; v < n; ++v)
+    largest = std::max(largest, graph.degree(static_cast<std::uint32_t>(v)));
+  if (largest < byteColours)
+    return GreedySweep<std::uint8_t>(graph, seed).run(threads);
+  return GreedySweep<std::uint32_t>(graph, seed).run(threads);
 }
 
 ColourClasses colourClasses(const AdjacencySnapshot &graph, std::uint64_t seed, int threads) {

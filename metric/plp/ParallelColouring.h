@@ -21,13 +21,14 @@
 // those alone), and else yields its processor. The first node not coloured
 // never waits, so the sweep always ends.
 //
-// Cost: one walk over the entries (one read of a 4-byte colour per entry, the
+// Cost: one walk over the entries (one read of a colour per entry, the
 // entries of nodes ahead fetched early, as the nodes come in no memory
 // order), a priority per node and per entry whose neighbour has no colour
-// yet, and no barrier but the sorting's. Memory while it runs: 8 bytes per
-// node (the colour, the order), 4 per bucket for the buckets' bounds (a
-// bucket per 32 to 64 nodes) and 4 per thread and bucket for the sort; at the
-// end 4 more per node for the colours it returns.
+// yet, and no barrier but the sorting's. Memory while it runs: 5 bytes per
+// node (the colour, a byte where no node has more than 254 entries, else 4;
+// the order), 4 per bucket for the buckets' bounds (a bucket per 32 to 64
+// nodes) and 4 per thread and bucket for the sort; at the end 4 more per node
+// for the colours it returns.
 #ifndef VEMORA_METRIC_PARALLELCOLOURING_H
 #define VEMORA_METRIC_PARALLELCOLOURING_H
 

@@ -350,6 +350,27 @@ TEST_P(ParallelLabelPropagationKinds, TheColouringIsTheGreedyOneForEveryThreadCo
   }
 }
 
+// Graphs that need many colours: past the 63 a node's mask of neighbour
+// colours holds, and on both sides of the largest degree whose colours fit
+// in a byte (254: colours 0..254).
+TEST(ParallelColouring, ManyColoursAreTheGreedyOnesForEveryThreadCount) {
+  for (unsigned int nodes : {100u, 255u, 256u, 300u}) {
+    TestGraph t = fresh(nodes);
+    for (unsigned int a = 0; a < nodes; ++a)
+      for (unsigned int b = a + 1; b < nodes; ++b)
+        join(t.g, a, b);
+    const Reference reference(*t.g, nullptr);
+    const std::vector<unsigned int> expected = reference.colours(7);
+    ASSERT_EQ(*std::max_element(expected.begin(), expected.end()), nodes - 1) << nodes;
+    const plp::AdjacencySnapshot snapshot(*t.g, nullptr, 1);
+    for (int threads : {1, 3, 8}) {
+      const std::vector<std::uint32_t> colour = plp::greedyColouring(snapshot, 7, threads);
+      ASSERT_EQ(std::vector<unsigned int>(colour.begin(), colour.end()), expected)
+          << nodes << " nodes, " << threads << " threads";
+    }
+  }
+}
+
 // What a host can check without the reference: numbers 0..k-1 in the order
 // of first nodes, each community connected through its own members, and no
 // node outnumbered (outweighed) among its neighbours by another community.
