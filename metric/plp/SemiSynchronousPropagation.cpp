@@ -49,13 +49,6 @@ public:
   PropagationOutcome run(int threads) {
     const std::uint32_t n = graph.size();
     ParallelFailure failure;
-#pragma omp parallel num_threads(threads)
-    forEach(n, failure, [&](std::uint32_t v) {
-      labels[v] = rules.startLabel(v);
-      marked[v].store(1, std::memory_order_relaxed);
-      tied[v] = 0;
-    });
-    failure.rethrow();
     shuffleClassOrder(seed, pass, order);
     // The team runs the passes until they are few enough for one thread,
     // which runs them until there is work for a team again.
@@ -108,6 +101,8 @@ private:
     // master (read by all after the barrier that ends the run).
     std::size_t resume = 0;
     TeamBarrier barrier;
+    const bool first = !started;
+    started = true;
 #pragma omp parallel num_threads(threads)
     {
       Scratch scratch;
@@ -115,7 +110,17 @@ private:
       const bool master = omp_get_thread_num() == 0;
 #pragma omp master
       barrier.setTeam(static_cast<unsigned int>(omp_get_num_threads()));
+      // The first team starts the labels, marks and ties; its loop's
+      // barrier, as the one of any later team, comes before the first wait.
+      if (first) {
+        forEach(graph.size(), failure, [&](std::uint32_t v) {
+          labels[v] = rules.startLabel(v);
+          marked[v].store(1, std::memory_order_relaxed);
+          tied[v] = 0;
+        });
+      } else {
 #pragma omp barrier
+      }
       while (!stop && !solo) {
         const bool keepOwn = pass >= keepOwnFrom;
         bool halted = false;
@@ -177,9 +182,11 @@ private:
         if (!halted)
           check(failure, scratch);
         barrier.wait();
-        // The lists are read by no one now: the ties go back on them.
-        relist(scratch);
-        barrier.wait();
+        if (listed) {
+          // The lists are read by no one now: the ties go back on them.
+          relist(scratch);
+          barrier.wait();
+        }
         if (master)
           endPass(halted, failure);
         barrier.wait();
@@ -471,6 +478,7 @@ private:
   std::uint64_t changesBefore = 0; // changes before the current pass
   std::atomic<bool> unsettled{false};
   bool stop = false, settled = false, stopped = false;
+  bool started = false;    // the labels, marks and ties are set
   bool solo = false;       // the next pass runs on one thread
   bool startLists = false; // the lists are to be made before the next pass
   Scratch soloScratch;
