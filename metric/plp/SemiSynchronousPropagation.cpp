@@ -130,7 +130,7 @@ private:
           const std::uint64_t first = listed ? head[c] : 0;
           const std::uint64_t count = pending(c);
           std::size_t next = k + 1;
-          if (count >= scheduling.classChunk) {
+          if (count >= stepFrom()) {
             if (rules.poll && master)
               halt[step % 2].store(askToStop(failure), std::memory_order_relaxed);
             forEach(
@@ -148,7 +148,7 @@ private:
                   }
                   mine += visit(item(c, first + i), keepOwn, scratch);
                 },
-                scheduling.classChunk, Barrier::none);
+                listed ? scheduling.listedChunk : scheduling.classChunk, Barrier::none);
             barrier.wait();
             // Every thread read head[c] before the barrier.
             if (master && listed)
@@ -229,7 +229,7 @@ private:
     for (; k < order.size() && !halting && !failure.raised(); ++k) {
       const std::uint32_t c = order[k];
       const std::uint64_t count = pending(c);
-      if (!all && count >= scheduling.classChunk)
+      if (!all && count >= stepFrom())
         break;
       // The host's answer ends the passes after this class, as after a
       // class step of the team.
@@ -361,6 +361,13 @@ private:
       for (std::uint32_t v : scratch.stillTied)
         enlist(v);
     scratch.stillTied.clear();
+  }
+
+  // The fewest nodes to look at for which a class is a step of the team:
+  // with lists every node listed is to be updated, in a full walk most are
+  // skipped.
+  std::uint64_t stepFrom() const {
+    return listed ? scheduling.listedChunk : scheduling.classChunk;
   }
 
   // The number of nodes to look at in class c's step: its members, or

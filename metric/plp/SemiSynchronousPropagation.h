@@ -93,6 +93,8 @@ struct PassScheduling {
   // Nodes a thread takes at a time in a class step; a run of classes with
   // fewer nodes to update is taken by one thread behind one barrier.
   std::uint32_t classChunk = 256;
+  // The same once there are lists, whose nodes are all to be updated.
+  std::uint32_t listedChunk = 16;
   // Once a pass changes fewer than one label in this many (0: after the
   // first pass), each class keeps a list of the members to update (marked or
   // tied), and the passes walk those lists instead of every member: the
@@ -102,7 +104,7 @@ struct PassScheduling {
   // alone, outside the team: its work costs less than the team's barriers,
   // far less on a loaded machine, where every barrier may wait for a thread
   // that is not running.
-  std::uint64_t soloBelow = 4096;
+  std::uint64_t soloBelow = 512;
 };
 
 struct PropagationOutcome {

@@ -330,9 +330,18 @@ TEST(Scheduling, EveryWayOfSharingThePassesGivesTheReference) {
     plp::PassScheduling scheduling;
   };
   const std::uint64_t never = std::numeric_limits<std::uint64_t>::max();
-  const Way ways[] = {{"lists, team steps of 8", {8, 0, 0}},
-                      {"lists, one thread", {256, 0, never}},
-                      {"no lists, every class a step", {1, 1, 0}},
+  auto way = [](const char *name, std::uint32_t chunk, std::uint32_t listedChunk,
+                std::uint32_t listsFrom, std::uint64_t soloBelow) {
+    Way w{name, {}};
+    w.scheduling.classChunk = chunk;
+    w.scheduling.listedChunk = listedChunk;
+    w.scheduling.listsBelowOneChangeIn = listsFrom;
+    w.scheduling.soloBelow = soloBelow;
+    return w;
+  };
+  const Way ways[] = {way("lists, team steps of 4", 8, 4, 0, 0),
+                      way("lists, one thread", 256, 16, 0, never),
+                      way("no lists, every class a step", 1, 1, 1, 0),
                       {"the measure's", {}}};
   struct Case {
     const char *name;
