@@ -465,17 +465,40 @@ TEST_F(ParallelLabelPropagationTest, IsolatedNodesAreNumberedInNodeOrder) {
   EXPECT_EQ(runPlugin(t.g, 3, 2), (std::vector<unsigned int>{0, 1, 2, 3, 4}));
 }
 
-// Two triangles fully joined to each other (K6): unweighted, any split leaves
-// some node outnumbered, so one community; with heavy triangle edges each
-// triangle holds.
-TEST_F(ParallelLabelPropagationTest, WeightsSplitACompleteGraphIntoItsHeavyTriangles) {
+// Two triangles fully joined to each other (K6), and weights of 10 units on
+// the triangles' edges and 1 on the others.
+TestGraph twoTrianglesJoined() {
   TestGraph t = fresh(6);
   for (unsigned int a = 0; a < 6; ++a)
     for (unsigned int b = a + 1; b < 6; ++b)
       join(t.g, a, b);
+  return t;
+}
+
+void weighTriangles(Graph *g, vmr::DoubleProperty &weight, double unit) {
+  for (edge e : g->edges())
+    weight.setEdgeValue(e, unit * (g->source(e).id / 3 == g->target(e).id / 3 ? 10 : 1));
+}
+
+// A plug-in run whose check() and run() both refuse with the expected
+// message, leaving the result as it was (every node at -5).
+void expectRefusedUntouched(PluginRun &plugin, const vmr::DoubleProperty &result, Graph *g,
+                            const std::string &expected) {
+  std::string why = "untouched";
+  EXPECT_FALSE(plugin.algorithm->check(why));
+  EXPECT_EQ(why, expected);
+  EXPECT_FALSE(plugin.run(1)) << "run() without check()";
+  EXPECT_EQ(plugin.progress.getError(), expected);
+  for (node n : g->nodes())
+    EXPECT_EQ(result.getNodeValue(n), -5);
+}
+
+// Unweighted, any split of the K6 leaves some node outnumbered, so one
+// community; with heavy triangle edges each triangle holds.
+TEST_F(ParallelLabelPropagationTest, WeightsSplitACompleteGraphIntoItsHeavyTriangles) {
+  TestGraph t = twoTrianglesJoined();
   vmr::DoubleProperty weight(t.g);
-  for (edge e : t.g->edges())
-    weight.setEdgeValue(e, t.g->source(e).id / 3 == t.g->target(e).id / 3 ? 10.0 : 1.0);
+  weighTriangles(t.g, weight, 1);
   for (unsigned int seed = 1; seed <= 10; ++seed) {
     EXPECT_EQ(runPlugin(t.g, seed, 2), std::vector<unsigned int>(6, 0)) << "seed " << seed;
     EXPECT_EQ(runPlugin(t.g, seed, 2, &weight), (std::vector<unsigned int>{0, 0, 0, 1, 1, 1}))
@@ -488,32 +511,19 @@ TEST_F(ParallelLabelPropagationTest, WeightsSplitACompleteGraphIntoItsHeavyTrian
 // triangles hold; at 2 * 10^306 the sums would overflow and tie, so the run
 // is refused before anything is written.
 TEST_F(ParallelLabelPropagationTest, WeightsWhoseSumsWouldOverflowAreRefused) {
-  TestGraph t = fresh(6);
-  for (unsigned int a = 0; a < 6; ++a)
-    for (unsigned int b = a + 1; b < 6; ++b)
-      join(t.g, a, b);
+  TestGraph t = twoTrianglesJoined();
   vmr::DoubleProperty weight(t.g);
-  auto scale = [&](double unit) {
-    for (edge e : t.g->edges())
-      weight.setEdgeValue(e, unit * (t.g->source(e).id / 3 == t.g->target(e).id / 3 ? 10 : 1));
-  };
-  scale(1e306);
+  weighTriangles(t.g, weight, 1e306);
   EXPECT_EQ(runPlugin(t.g, 1, 2, &weight), (std::vector<unsigned int>{0, 0, 0, 1, 1, 1}));
-  scale(2e306);
+  weighTriangles(t.g, weight, 2e306);
   vmr::DoubleProperty result(t.g);
   result.setAllNodeValue(-5);
   PluginRun plugin(t.g, &result);
   plugin.dataSet.set("weight", &weight);
-  const std::string expected = "the edge weights add up to more than about 9e307 (half the "
-                               "largest double), so the run's sums of them would overflow; "
-                               "divide them by a constant";
-  std::string why;
-  EXPECT_FALSE(plugin.algorithm->check(why));
-  EXPECT_EQ(why, expected);
-  EXPECT_FALSE(plugin.run(1)) << "run() without check()";
-  EXPECT_EQ(plugin.progress.getError(), expected);
-  for (node n : t.g->nodes())
-    EXPECT_EQ(result.getNodeValue(n), -5);
+  expectRefusedUntouched(plugin, result, t.g,
+                         "the edge weights add up to more than about 9e307 (half the largest "
+                         "double), so the run's sums of them would overflow; divide them by a "
+                         "constant");
 }
 
 TEST_F(ParallelLabelPropagationTest, BadWeightsAreRefusedNamingTheEdgeAndNothingIsWritten) {
@@ -544,13 +554,7 @@ TEST_F(ParallelLabelPropagationTest, BadWeightsAreRefusedNamingTheEdgeAndNothing
                                  c.text + "; weights must be finite and not negative";
     for (unsigned int threads : {1u, 4u}) {
       plugin.dataSet.set("threads", threads);
-      std::string why = "untouched";
-      EXPECT_FALSE(plugin.algorithm->check(why));
-      EXPECT_EQ(why, expected);
-      EXPECT_FALSE(plugin.run(1)) << "run() without check()";
-      EXPECT_EQ(plugin.progress.getError(), expected);
-      for (node n : t.g->nodes())
-        EXPECT_EQ(result.getNodeValue(n), -5);
+      expectRefusedUntouched(plugin, result, t.g, expected);
     }
   }
 }
