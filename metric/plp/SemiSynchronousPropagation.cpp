@@ -316,32 +316,27 @@ private:
     if (failure.raised())
       return; // on every thread alike: raised before the single's barrier
     const bool keepOwn = pass >= keepOwnFrom;
-    for (std::uint32_t c = 0; c < colours; ++c) {
-      const std::uint32_t first = classes.begin[c];
-      forEach(
-          classes.begin[c + 1] - first, failure,
-          [&](std::uint32_t i) {
-            const std::uint32_t v = classes.members[first + i];
-            if (classByte.empty())
-              classOf[v] = c;
-            else
-              classByte[v] = static_cast<std::uint8_t>(c);
-            listedFlag[v].store(0, std::memory_order_relaxed);
-          },
-          4096, Barrier::none);
-    }
+    // Every member of every class, class by class, shared by the team.
+    auto everyMember = [&](auto visit) {
+      for (std::uint32_t c = 0; c < colours; ++c) {
+        const std::uint32_t first = classes.begin[c];
+        forEach(
+            classes.begin[c + 1] - first, failure,
+            [&](std::uint32_t i) { visit(c, classes.members[first + i]); }, 4096, Barrier::none);
+      }
+    };
+    everyMember([&](std::uint32_t c, std::uint32_t v) {
+      if (classByte.empty())
+        classOf[v] = c;
+      else
+        classByte[v] = static_cast<std::uint8_t>(c);
+      listedFlag[v].store(0, std::memory_order_relaxed);
+    });
 #pragma omp barrier
-    for (std::uint32_t c = 0; c < colours; ++c) {
-      const std::uint32_t first = classes.begin[c];
-      forEach(
-          classes.begin[c + 1] - first, failure,
-          [&](std::uint32_t i) {
-            const std::uint32_t v = classes.members[first + i];
-            if (wanted(v, keepOwn) || (tied[v] && !rules.isFixed(v)))
-              enlist(v);
-          },
-          4096, Barrier::none);
-    }
+    everyMember([&](std::uint32_t, std::uint32_t v) {
+      if (wanted(v, keepOwn) || (tied[v] && !rules.isFixed(v)))
+        enlist(v);
+    });
 #pragma omp master
     listed = true;
   }
